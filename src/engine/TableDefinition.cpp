@@ -33,16 +33,6 @@ std::string CharacterType(int size, MapFormat format)
     return format == kHarrowFormat ? "MEMO" : "TEXT";
 }
 
-// One more than the autoincrement value of the last row; a table without
-// rows starts at 1.
-int IdentitySeed(const TField& field)
-{
-    Variant last = field.Value();
-    if (last.IsNull())
-        return 1;
-    return last.Add(1).ToInt32();
-}
-
 // The suffix of one column clause, by the first rule that applies.
 std::string ColumnSuffix(const ConversionContext& context, const TField& field,
                          const TColumnDefault& def, bool& primaryKeyAssigned)
@@ -71,6 +61,15 @@ std::string ColumnSuffix(const ConversionContext& context, const TField& field,
 }
 
 } // namespace
+
+int IdentitySeed(const TField& Field)
+{
+    // An empty table has no last value: its numbering starts at 1.
+    Variant last = Field.Value();
+    if (last.IsNull())
+        return 1;
+    return last.Add(1).ToInt32();
+}
 
 std::optional<std::string> ColumnTypeText(TFieldType Type, int Size, MapFormat Format, int Seed)
 {

@@ -25,6 +25,10 @@ using TColumnDefaults = std::vector<TColumnDefault>;
 void ReadColumnDefaults(ConversionContext& Context, const std::string& TableName,
                         TColumnDefaults& Defaults);
 
+// The IDENTITY seed of an ftAutoInc field on the source's last row: one
+// more than its value there, or 1 for a table without rows.
+int IdentitySeed(const TField& Field);
+
 // The destination column type for a field kind, or nothing for a kind the
 // map does not know.  `Seed` is used for ftAutoInc only.
 std::optional<std::string> ColumnTypeText(TFieldType Type, int Size, MapFormat Format, int Seed);

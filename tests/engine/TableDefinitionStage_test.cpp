@@ -100,6 +100,15 @@ TEST(ColumnTypes, TypeMapForBothDestinations)
         EXPECT_FALSE(ColumnTypeText(static_cast<TFieldType>(unknown), 10, kTesselFormat, 1)) << unknown;
 }
 
+TEST(ColumnTypes, IdentitySeedOfATableWithoutRowsIsOne)
+{
+    TZQuery closed;  // no current row: the last value is null
+    TColumnInfo info;
+    info.name = "Counter";
+    info.type = ftAutoInc;
+    EXPECT_EQ(IdentitySeed(TField(closed, 0, info)), 1);
+}
+
 TEST_F(TableDefinition, UnknownFieldTypeStopsTheRunBeforeThatTablesCreate)
 {
     RunSql(File("src.dbm"), {"CREATE TABLE T1 (A INTEGER)", "CREATE TABLE T2 (A INTEGER, Big BIGINT)",

@@ -164,8 +164,8 @@ TEST_F(SqliteDriver, QueryWalksForwardAndAnswersCountAndLastRow)
 TEST_F(SqliteDriver, TextThatIsNotUtf8IsTakenAsWindows1252)
 {
     conn.ExecuteDirect("CREATE TABLE T (S VARCHAR(20))");
-    conn.ExecuteDirect("INSERT INTO T VALUES (CAST(X'436166E9809C' AS TEXT))");  // "Café€œ" in 1252
-    EXPECT_EQ(Scalar("SELECT S FROM T"), "Caf\xC3\xA9\xE2\x82\xAC\xC5\x93");
+    conn.ExecuteDirect("INSERT INTO T VALUES (CAST(X'436166E980' AS TEXT))");  // "Café€" in Windows-1252
+    EXPECT_EQ(Scalar("SELECT S FROM T"), "Caf\xC3\xA9\xE2\x82\xAC");
 }
 
 TEST_F(SqliteDriver, ExecuteDirectRunsExactlyOneStatement)

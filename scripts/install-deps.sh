@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libsqlite3-dev sqlite3 libgtest-dev
+packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config libsqlite3-dev sqlite3 libgtest-dev
           qt6-base-dev mdbtools)
 missing=()
 for p in "${packages[@]}"; do

@@ -3,10 +3,7 @@
 
 #include "util/UTILS.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>

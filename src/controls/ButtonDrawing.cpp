@@ -160,7 +160,10 @@ std::int64_t GaugeScale(std::int64_t value, std::int64_t span, std::int64_t maxi
         return span;
     if (value <= 0)
         return 0;
-    const std::int64_t q = (value * 100 * span) / (maximum * 100);
+    // (value x 100 x span) div (maximum x 100) equals (value x span) div
+    // maximum; the shorter form cannot pass 64 bits for 32-bit inputs, where
+    // value x 100 x span can.
+    const std::int64_t q = (value * span) / maximum;
     if (q == span)
         return span - 1;
     if (q == 0)

@@ -25,7 +25,11 @@ void RenderBackground(QWidget* target, QPainter& p, const QRect& area)
     if (!PaintsOwnBackground(target) && target->parentWidget())
         RenderBackground(target->parentWidget(), p, area.translated(target->pos()));
     target->setProperty(kPaintingCopyProperty, true);
-    target->render(&p, QPoint(0, 0), QRegion(area), QWidget::DrawWindowBackground);
+    // Only widgets that fill their background get it drawn: for the others
+    // the palette colour would hide what lies behind them.
+    const bool fills = target->isWindow() || target->autoFillBackground();
+    target->render(&p, QPoint(0, 0), QRegion(area),
+                   fills ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
     target->setProperty(kPaintingCopyProperty, QVariant());
 }
 

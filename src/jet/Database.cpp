@@ -110,9 +110,9 @@ bool Table::LastRow(std::vector<Value>& out) const {
 
 Database::~Database() = default;
 
-std::unique_ptr<Database> Database::Open(const std::string& path) {
+std::unique_ptr<Database> Database::Open(const std::string& path, const OpenOptions& options) {
   std::unique_ptr<Database> db(new Database());
-  db->store_ = std::make_shared<Store>(path);
+  db->store_ = std::make_shared<Store>(path, options.jet3CodePage);
   db->entries_ = ReadCatalog(db->store_);
   for (const CatalogEntry& e : db->entries_) {
     CatalogObject o;

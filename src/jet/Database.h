@@ -132,10 +132,17 @@ struct CatalogObject {
   bool userTable = false;
 };
 
+struct OpenOptions {
+  // Code page of Jet 3 text, overriding the one the header names (0 = the
+  // header's).  Jet 3 files written on a system with another ANSI code page
+  // can hold text in that code page while the header still says 1252.
+  uint16_t jet3CodePage = 0;
+};
+
 class Database {
  public:
   // Opens `path` read-only and reads its catalogue.  Throws Error.
-  static std::unique_ptr<Database> Open(const std::string& path);
+  static std::unique_ptr<Database> Open(const std::string& path, const OpenOptions& options = {});
   ~Database();
 
   const std::string& Path() const;

@@ -2,7 +2,7 @@
 
 namespace jet {
 
-Store::Store(const std::string& path) : file_(path) {
+Store::Store(const std::string& path, uint16_t codePage) : file_(path) {
   header_ = ReadHeader(file_);
   fmt_ = header_.version == kVersionJet3 ? &Format::Jet3() : &Format::Jet4();
   if (file_.Size() < uint64_t(fmt_->pageSize) * 3)
@@ -11,7 +11,7 @@ Store::Store(const std::string& path) : file_(path) {
     Fail("the database is protected by a password; remove the password in Access and try again");
   file_.SetPageSize(fmt_->pageSize);
   if (header_.databaseKey != 0) file_.DecodePages(header_.databaseKey);
-  text_ = std::make_unique<TextDecoder>(fmt_->jet3, header_.codePage);
+  text_ = std::make_unique<TextDecoder>(fmt_->jet3, codePage ? codePage : header_.codePage, codePage != 0);
 }
 
 void Store::Fail(const std::string& what) const { throw Error(file_.Path() + ": " + what); }

@@ -61,8 +61,8 @@ void AppendUtf16(const uint8_t* p, size_t n, std::string& out) {
   }
 }
 
-TextDecoder::TextDecoder(bool jet3, uint16_t codePage)
-    : jet3_(jet3), codePage_(codePage ? codePage : kDefaultCodePage) {}
+TextDecoder::TextDecoder(bool jet3, uint16_t codePage, bool forced)
+    : jet3_(jet3), codePage_(codePage ? codePage : kDefaultCodePage), forced_(forced) {}
 
 TextDecoder::~TextDecoder() {
   if (main_) iconv_close(static_cast<iconv_t>(main_));
@@ -72,7 +72,7 @@ TextDecoder::~TextDecoder() {
 void TextDecoder::Decode(const uint8_t* p, size_t n, std::string& out, uint16_t codePage) {
   out.clear();
   if (jet3_) {
-    DecodeCodePage(p, n, out, codePage ? codePage : codePage_);
+    DecodeCodePage(p, n, out, (codePage && !forced_) ? codePage : codePage_);
     return;
   }
   if (n >= 2 && p[0] == kCompressedMark0 && p[1] == kCompressedMark1) {

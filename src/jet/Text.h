@@ -20,7 +20,9 @@ void AppendCodePoint(uint32_t cp, std::string& out);
 
 class TextDecoder {
  public:
-  TextDecoder(bool jet3, uint16_t codePage);
+  // `forced`: the code page was chosen by the caller and wins over the
+  // code pages of columns.
+  TextDecoder(bool jet3, uint16_t codePage, bool forced = false);
   ~TextDecoder();
   TextDecoder(const TextDecoder&) = delete;
   TextDecoder& operator=(const TextDecoder&) = delete;
@@ -40,6 +42,7 @@ class TextDecoder {
 
   bool jet3_;
   uint16_t codePage_;
+  bool forced_;
   // iconv handles for the database code page and for the last other one asked for.
   void* main_ = nullptr;
   uint16_t otherCodePage_ = 0;

@@ -1,6 +1,7 @@
 #include "jet/LongValue.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "jet/Bytes.h"
 #include "jet/DataPage.h"
@@ -46,7 +47,11 @@ void ReadLongValue(const Store& store, const uint8_t* p, size_t n, std::string& 
   }
   if (kind != kKindChain) store.Fail(where + ": unknown long-value kind " + std::to_string(p[kKindOffset]));
   out.reserve(length);
+  std::unordered_set<uint32_t> visited;  // page << 8 | row
   while (true) {
+    if (!visited.insert(page << 8 | row).second)
+      store.Fail(where + ": the long-value chain loops back to page " + std::to_string(page) + ", row " +
+                 std::to_string(row));
     RowSlot slot = RowAt(store, page, row, (where + ": the long-value chain").c_str());
     if (slot.size < kChainHeader) store.Fail(where + ": long-value chain row on page " + std::to_string(page) + " is too short");
     uint32_t nextRow = slot.data[0];
@@ -54,7 +59,6 @@ void ReadLongValue(const Store& store, const uint8_t* p, size_t n, std::string& 
     size_t payload = slot.size - kChainHeader;
     out.append(reinterpret_cast<const char*>(slot.data + kChainHeader), std::min<size_t>(payload, length - out.size()));
     if (nextPage == 0 || out.size() >= length) break;
-    // Every row but the last adds bytes, so a loop ends when `length` is reached.
     if (payload == 0) store.Fail(where + ": long-value chain has an empty row on page " + std::to_string(page));
     page = nextPage;
     row = nextRow;

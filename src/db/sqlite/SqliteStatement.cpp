@@ -1,0 +1,98 @@
+#include "db/sqlite/SqliteStatement.h"
+
+#include "db/DbError.h"
+#include "db/sqlite/SqliteValues.h"
+
+namespace {
+
+// The text stays alive and unchanged until the statement runs.
+void BindText(sqlite3_stmt* s, int index, const std::string& text)
+{
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// The stored date-time form 'yyyy-mm-dd hh:mm:ss', written without the
+// printf machinery: this runs once per date value of every row.
+void FormatStoredDateTime(double days, std::string& out)
+{
+    int y, mo, d, h, mi, sec, ms;
+    DecodeDateTime(days, y, mo, d, h, mi, sec, ms);
+    if (y < 0 || y > 9999) {
+        out = FormatDateTime(days);
+        return;
+    }
+    char text[] = "0000-00-00 00:00:00";
+    auto put = [&text](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, y, 4);
+    put(5, mo, 2);
+    put(8, d, 2);
+    put(11, h, 2);
+    put(14, mi, 2);
+    put(17, sec, 2);
+    out.assign(text, sizeof text - 1);
+}
+
+} // namespace
+
+void SqliteStatement::Bind(int index, const TParam& param)
+{
+    sqlite3_stmt* s = stmt_.get();
+    std::string& text = texts_[static_cast<std::size_t>(index - 1)];
+    if (param.IsNull()) {
+        sqlite3_bind_null(s, index);
+        return;
+    }
+    switch (param.Kind()) {
+    case TParamKind::Boolean:
+        text = param.AsBool() ? "Y" : "N";
+        BindText(s, index, text);
+        break;
+    case TParamKind::SmallInt: case TParamKind::Integer: case TParamKind::LargeInt:
+        sqlite3_bind_int64(s, index, param.AsInt64());
+        break;
+    case TParamKind::Float:
+        // Bound as a double, so the value arrives exactly.
+        sqlite3_bind_double(s, index, param.AsDouble());
+        break;
+    case TParamKind::DateTime:
+        FormatStoredDateTime(param.AsDateTime(), text);
+        BindText(s, index, text);
+        break;
+    case TParamKind::Blob:
+        text = EscapeBlobText(param.AsBytes());
+        BindText(s, index, text);
+        break;
+    case TParamKind::Text: case TParamKind::Unknown:
+        if (param.Value().IsString())
+            text.assign(param.Value().RawText());
+        else
+            text = param.AsText();
+        BindText(s, index, text);
+        break;
+    }
+}
+
+void SqliteStatement::Execute(const std::vector<TParam>& params)
+{
+    sqlite3_stmt* s = stmt_.get();
+    sqlite3_reset(s);
+    int count = sqlite3_bind_parameter_count(s);
+    texts_.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (i < static_cast<int>(params.size()))
+            Bind(i + 1, params[static_cast<std::size_t>(i)]);
+        else
+            sqlite3_bind_null(s, i + 1);
+    }
+    int rc = sqlite3_step(s);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) {
+        std::string message = sqlite3_errmsg(db_.get());
+        sqlite3_reset(s);
+        throw EDatabaseError("SQL Error: " + message);
+    }
+}

@@ -175,6 +175,7 @@ protected:
         App();
         Window = std::make_unique<TConvMain>(&Boxes, &Dialogs);
         Window->show();
+        QApplication::processEvents();  // the window is exposed and paints
     }
     void TearDown() override { Window.reset(); }
 

@@ -19,6 +19,7 @@ constexpr size_t kKindOffset = 3;
 constexpr size_t kRowOffset = 4;
 constexpr size_t kPageOffset = 5;
 constexpr size_t kChainHeader = 4;
+constexpr size_t kMaxReserve = size_t(1) << 24;
 
 }  // namespace
 
@@ -46,7 +47,8 @@ void ReadLongValue(const Store& store, const uint8_t* p, size_t n, std::string& 
     return;
   }
   if (kind != kKindChain) store.Fail(where + ": unknown long-value kind " + std::to_string(p[kKindOffset]));
-  out.reserve(length);
+  // The declared length is only trusted as far as the chain bears it out.
+  out.reserve(std::min<size_t>(length, kMaxReserve));
   std::unordered_set<uint32_t> visited;  // page << 8 | row
   while (true) {
     if (!visited.insert(page << 8 | row).second)

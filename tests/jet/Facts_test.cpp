@@ -116,6 +116,20 @@ TEST_F(Facts, LastRowAndRowCount) {
   EXPECT_FALSE(empty->LastRow(last));
 }
 
+// mdbtools prints every date before 1900 as 1900-01-00; the values are
+// these (mdb-reader agrees, and the days count back from 1899-12-30).
+TEST_F(Facts, DatesBefore1900) {
+  auto t = Open("meza__test.mdb")->OpenTable("merchant_taylors");
+  auto c = t->Scan();
+  int court = t->FindColumn("Date of order of Court"), freedom = t->FindColumn("Freedom");
+  ASSERT_TRUE(c->Next());
+  EXPECT_EQ(jet::FormatDateTime(c->Get(size_t(court)).real), "1760-06-05 00:00:00");
+  EXPECT_EQ(jet::FormatDateTime(c->Get(size_t(freedom)).real), "1760-07-03 00:00:00");
+  ASSERT_TRUE(c->Next());
+  EXPECT_TRUE(c->IsNull(size_t(court)));
+  EXPECT_EQ(jet::FormatDateTime(c->Get(size_t(freedom)).real), "1601-05-11 00:00:00");
+}
+
 TEST_F(Facts, ValuesOfEveryKind) {
   // GUID (Replication ID) and Decimal values, and an encoded database.
   auto enc = Open("jackcessencrypt__db-enc.mdb");

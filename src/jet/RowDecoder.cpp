@@ -66,9 +66,8 @@ void RowDecoder::FailRow(const std::string& what) const {
               ": " + what);
 }
 
-std::string RowDecoder::Where(size_t column) const {
-  return "table '" + def_->name + "', page " + std::to_string(page_) + ", row " + std::to_string(slot_) +
-         ", column '" + def_->columns[column].name + "'";
+CellName RowDecoder::Where(size_t column) const {
+  return CellName{&def_->name, &def_->columns[column].name, page_, slot_};
 }
 
 void RowDecoder::ReadVarOffsets(const uint8_t* row, size_t size, size_t maskBytes, size_t& varAreaEnd) {

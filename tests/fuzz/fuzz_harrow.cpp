@@ -1,48 +1,10 @@
-// Any bytes as a Harrow map: the Jet library through the "ado" driver, the
-// way a conversion reads a source: catalogue, every table's columns, indexes,
-// row count, last row and rows.
+// Any bytes as a Harrow map: the catalogue, every table definition, every
+// row with its long values, and every index.
 
-#include "FuzzFile.h"
-#include "db/TZQuery.h"
-#include "engine/DBConvert.h"
-#include "engine/SqlNames.h"
-
-#include <exception>
+#include "FuzzMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string file = WriteFuzzFile(data, size, ".mdb");
-    try {
-        auto connection = CreateMapConnection(file, kHarrowFormat);
-        connection->ReadOnly = true;
-        connection->Connect();
-        std::vector<std::string> tables;
-        GetTableNames(*connection, tables);
-        for (const std::string& table : tables) {
-            try {
-                TZResultSet columns = connection->GetColumns("", "", table, "");
-                while (columns.Next())
-                    columns.GetString("COLUMN_DEF");
-                TZResultSet indexes = connection->GetIndexInfo("", "", table, false, false);
-                while (indexes.Next())
-                    indexes.GetString("COLUMN_NAME");
-                TZQuery query;
-                query.Connection = connection.get();
-                query.SetSQL("SELECT * FROM " + QuoteTableName(kHarrowFormat, table));
-                query.Open();
-                query.RecordCount();
-                for (int rows = 0; !query.Eof() && rows < 10000; query.Next(), ++rows)
-                    for (int i = 0; i < query.FieldCount(); ++i) {
-                        query.Fields(i).Value();
-                        query.GetBlob(i + 1);
-                    }
-                query.Last();
-                if (!query.Eof() && query.FieldCount() > 0)
-                    query.Fields(0).Value();
-            } catch (const std::exception&) {
-            }
-        }
-    } catch (const std::exception&) {
-    }
+    ReadWholeMap(WriteFuzzFile(data, size, ".mdb"), kHarrowFormat);
     return 0;
 }

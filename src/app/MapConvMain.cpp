@@ -109,7 +109,10 @@ TConvMain::TConvMain(IMessageBoxes* Boxes, IFileDialogs* Dialogs, QWidget* Paren
     setObjectName(QStringLiteral("ConvMain"));
     setWindowTitle(QStringLiteral("Quenmark Map Conversion"));
     setWindowIcon(ProgramIcon());
-    QFont font(QStringLiteral("Tahoma"));
+    // Tahoma where it is installed; otherwise a sans face of about its width.
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kFontPixels);
     setFont(font);

@@ -2,6 +2,8 @@
 // outcome texts, the clean-up that always runs, and errors shown after it.
 #include "AppTestKit.h"
 
+#include "app/WindowControls.h"
+
 #include "engine/DBConvert.h"
 
 #include <QProgressBar>
@@ -56,8 +58,8 @@ protected:
 
     TWindowState State() const
     {
-        return {Window->dxStatusBar1Container1->isVisible(), Window->GoBtn->isEnabled(),
-                Window->RepairBtn->isEnabled(), CancelRequested, Status()};
+        return {Window->dxStatusBar1Container1->isVisible(), ButtonEnabled(Window->GoBtn),
+                ButtonEnabled(Window->RepairBtn), CancelRequested, Status()};
     }
 
     void ExpectIdle() const

@@ -78,8 +78,7 @@ void StackColumn(QWidget* Column, THeaderStrip* Header, QWidget* File, QWidget* 
     for (QLabel* info : {Info1, Info2}) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(kInfoLabelsLeft, 0, 0, 0);
-        row->addWidget(info);
-        row->addStretch(1);
+        row->addWidget(info, 1);  // the whole row: a new text never waits for a re-layout
         stack->addLayout(row);
     }
     stack->addStretch(1);

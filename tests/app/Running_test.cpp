@@ -145,6 +145,22 @@ TEST_F(Running, StatusTextsArePaintedAtOnceFromStartToOutcome)
     EXPECT_EQ(painted.Texts.back(), " Conversion successful!");
 }
 
+TEST_F(Running, GoAndRepairCannotStartASecondRunDuringOne)
+{
+    SelectTesselCopy();
+    int clicks = 0;
+    OnReport = [&](const std::string&) {
+        if (clicks++ == 0) {
+            Click(Window->GoBtn);
+            Click(Window->RepairBtn);
+        }
+    };
+    Click(Window->GoBtn);
+    EXPECT_EQ(Reports.size(), 6u);  // one run's reports, nothing nested
+    EXPECT_EQ(Status(), " Conversion successful!");
+    EXPECT_FALSE(std::filesystem::exists(InDir("town_bak.dbm")));  // no repair ran
+}
+
 TEST_F(Running, RepairRebuildsTheSourceInPlace)
 {
     MakeTesselMap(InDir("town.dbm"), 2, 3);

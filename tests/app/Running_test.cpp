@@ -48,8 +48,11 @@ protected:
     {
         WindowTest::SetUp();
         QObject::connect(Window.get(), &TConvMain::ProgressShown, Window.get(),
-                         [this](const QString& Text, int, int) {
-                             Reports.push_back(Text.toStdString());
+                         [this](const QString& Text, int, int Maximum) {
+                             // The driver's per-table reports; the row counts
+                             // of a table carry its record total.
+                             if (Maximum <= 0)
+                                 Reports.push_back(Text.toStdString());
                              During.push_back(State());
                              if (OnReport)
                                  OnReport(Text.toStdString());
@@ -87,8 +90,8 @@ protected:
         ASSERT_EQ(Window->DestMapFormat(), 1);
     }
 
-    std::vector<std::string> Reports;
-    std::vector<TWindowState> During;
+    std::vector<std::string> Reports;  // the per-table texts reported, in order
+    std::vector<TWindowState> During;  // the window at every report
     std::function<void(const std::string&)> OnReport;
 };
 

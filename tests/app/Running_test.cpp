@@ -164,6 +164,20 @@ TEST_F(Running, GoAndRepairCannotStartASecondRunDuringOne)
     EXPECT_FALSE(std::filesystem::exists(InDir("town_bak.dbm")));  // no repair ran
 }
 
+TEST_F(Running, ClosingTheWindowDuringARunLetsTheRunFinish)
+{
+    SelectTesselCopy();
+    OnReport = [&](const std::string& Text) {
+        if (Text.rfind("Reading ", 0) == 0 && Window->isVisible())
+            Window->close();
+    };
+    Click(Window->GoBtn);
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(Reports.size(), 6u);
+    EXPECT_EQ(Status(), " Conversion successful!");
+    ExpectIdle();
+}
+
 TEST_F(Running, RepairRebuildsTheSourceInPlace)
 {
     MakeTesselMap(InDir("town.dbm"), 2, 3);

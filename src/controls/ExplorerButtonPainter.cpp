@@ -222,11 +222,6 @@ QRect PaintExplorerButton(QPainter& p, const ExplorerButtonPaintState& s)
     p.setFont(s.font);
 
     const ExplorerButtonGeometry g = MeasureExplorerButton(p, s);
-    if (s.designing)
-        DrawPolyline(p, {{0, 0}, {s.size.width() - 1, 0}, {s.size.width() - 1, s.size.height() - 1},
-                         {0, s.size.height() - 1}, {0, 0}},
-                     Qt::black);
-
     QRect innerRect;
     if (s.enabled)
         PaintEnabled(p, s, g, innerRect);

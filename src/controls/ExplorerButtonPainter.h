@@ -37,7 +37,6 @@ struct ExplorerButtonPaintState {
     bool pressed = false;
     bool mouseInside = false;
     bool showDownPattern = true;
-    bool designing = false;
     bool hasDropDownMenu = false;
     TColor buttonColor = 0;
     TColor gaugeColor = 0;

@@ -5,6 +5,7 @@
 namespace {
 
 struct HlsCase {
+    const char* name;
     TColor color;
     int h, l, s;
     TColor back;  // HLSToRGB of the three values
@@ -25,14 +26,15 @@ TEST_P(HlsRoundTrip, ConvertsBothWays)
 
 INSTANTIATE_TEST_SUITE_P(
     ListedColours, HlsRoundTrip,
-    ::testing::Values(HlsCase{0x0000FF, 0, 120, 240, 0x0000FF},      // red
-                      HlsCase{0x00FF00, 80, 120, 240, 0x00FF00},     // green
-                      HlsCase{0xFF0000, 160, 120, 240, 0xFF0000},    // blue
-                      HlsCase{0xFFFFFF, 160, 240, 0, 0xFFFFFF},      // white
-                      HlsCase{0x000000, 160, 0, 0, 0x000000},        // black
-                      HlsCase{0x808080, 160, 120, 0, 0x7F7F7F},      // grey rounds down
-                      HlsCase{RGBColor(212, 208, 200), 27, 194, 29, RGBColor(213, 208, 200)},
-                      HlsCase{RGBColor(153, 102, 51), 20, 96, 120, RGBColor(153, 102, 51)}));
+    ::testing::Values(HlsCase{"red", 0x0000FF, 0, 120, 240, 0x0000FF},
+                      HlsCase{"green", 0x00FF00, 80, 120, 240, 0x00FF00},
+                      HlsCase{"blue", 0xFF0000, 160, 120, 240, 0xFF0000},
+                      HlsCase{"white", 0xFFFFFF, 160, 240, 0, 0xFFFFFF},
+                      HlsCase{"black", 0x000000, 160, 0, 0, 0x000000},
+                      HlsCase{"grey_rounds_down", 0x808080, 160, 120, 0, 0x7F7F7F},
+                      HlsCase{"face", RGBColor(212, 208, 200), 27, 194, 29, RGBColor(213, 208, 200)},
+                      HlsCase{"brown", RGBColor(153, 102, 51), 20, 96, 120, RGBColor(153, 102, 51)}),
+    [](const ::testing::TestParamInfo<HlsCase>& info) { return std::string(info.param.name); });
 
 TEST(HLSToRGB, SaturationZeroGivesGreysWithoutRounding)
 {

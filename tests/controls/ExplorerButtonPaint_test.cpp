@@ -108,6 +108,48 @@ TEST_F(ButtonPaint, GoButtonPutsGlyphAtTwoAndCaptionDirectlyBelow)
     EXPECT_FALSE(Find(img, IsDarkText).any());
 }
 
+TEST_F(ButtonPaint, RepairButtonShowsItsBevelAlwaysAndGlyphLeftOfCaption)
+{
+    button->resize(67, 21);
+    button->SetBitmap(KeyedImage(16, 16, kKey, kGlyph));
+    button->SetCaption(QStringLiteral(" Repair"));
+    button->SetLayout(blBitmapLeft);
+    button->SetMargin(0);
+    button->SetOptions(boPopupMark | boShowBevel | boShowBorder | boAlwaysBevel);
+    const QImage img = button->RenderPicture();
+    EXPECT_EQ(img.pixel(0, 0), qRgb(0, 0, 0));  // bevel with the pointer away
+    EXPECT_EQ(img.pixel(1, 1), ToQColor(clBtnHighlight).rgb());
+    EXPECT_EQ(img.pixel(65, 10), ToQColor(clBtnShadow).rgb());
+
+    int textW = QFontMetrics(button->font()).horizontalAdvance(QStringLiteral(" Repair"));
+    textW = std::min(textW, 67 - 4);
+    if (textW + 16 > 67 - 4)
+        textW = 67 - 4 - 16;
+    const int glyphX = (67 - (16 + textW)) / 2;
+    const Ink glyph = Find(img, IsGlyph);
+    EXPECT_EQ(glyph.left, glyphX + 1);
+    EXPECT_EQ(glyph.top, (21 - 16) / 2 + 1);
+    const Ink text = Find(img, IsDarkText, QRect(2, 2, 63, 17));
+    ASSERT_TRUE(text.any());
+    EXPECT_GE(text.left, glyphX + 16);  // caption right of the glyph, no spacing
+}
+
+TEST_F(ButtonPaint, SwapButtonIsGlyphOnly)
+{
+    button->resize(28, 28);
+    button->SetBitmap(KeyedImage(24, 24, kKey, kGlyph));
+    button->SetCaption(QStringLiteral("Swap"));
+    button->SetLayout(blBitmapLeft);
+    button->SetOptions(boIconOnly | boPopupMark | boShowBevel | boShowBorder);
+    const QImage img = button->RenderPicture();
+    const Ink glyph = Find(img, IsGlyph);
+    EXPECT_EQ(glyph.left, 3);
+    EXPECT_EQ(glyph.top, 3);
+    EXPECT_EQ(glyph.right, 24);
+    EXPECT_FALSE(Find(img, IsDarkText).any());
+    EXPECT_EQ(button->Hint(), QStringLiteral("Swap"));
+}
+
 TEST_F(ButtonPaint, HoverRaisesTheBevelInsideTheBorder)
 {
     MakeGoButton();

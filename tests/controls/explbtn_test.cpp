@@ -241,6 +241,7 @@ TEST_F(ButtonBehaviour, DropDownMenuPopsUpWithoutClick)
         EXPECT_TRUE(a->Pressed());
         QTimer::singleShot(0, &menu, &QMenu::close);
     });
+    QTimer::singleShot(5000, &menu, &QMenu::close);  // never hang on a menu left open
     ClickAt(a);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(a->Pressed());

@@ -380,14 +380,30 @@ TEST_F(Panel, DockedSetterNeedsADockingControl)
     EXPECT_FALSE(panel->Docked());
 }
 
-TEST(SuspendRedraw, SwitchesUpdatesOffAndOn)
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST(SuspendRedraw, ResumesWithAndWithoutRepaint)
 {
     EnsureApp();
-    QWidget w;
-    SuspendRedraw(&w, true, false);
+    PaintCounter w;
+    w.resize(50, 50);
+    w.show();
+    QCoreApplication::processEvents();
+    SuspendRedraw(&w, true, true);  // repaint is not looked at when suspending
     EXPECT_FALSE(w.updatesEnabled());
+    w.paints = 0;
     SuspendRedraw(&w, false, false);
     EXPECT_TRUE(w.updatesEnabled());
+    EXPECT_EQ(w.paints, 0);  // switched on only, nothing painted
+    SuspendRedraw(&w, true, false);
+    SuspendRedraw(&w, false, true);
+    EXPECT_GE(w.paints, 1);  // painted at once, not on the next event loop turn
 }
 
 }  // namespace

@@ -312,4 +312,46 @@ TEST_F(Running, ProgressReportsChangeOnlyWhatTheyCarry)
     EXPECT_EQ(bars.front(), std::make_pair(0, 40));
 }
 
+TEST_F(Running, HarrowMapIntoItsDerivedTesselMap)
+{
+    std::filesystem::copy_file(std::string(QM_FIXTURE_DIR) + "/format-corpus__reviews.mdb", InDir("town.mdb"));
+    std::filesystem::permissions(InDir("town.mdb"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    if (!HarrowDriverOpens(InDir("town.mdb")))
+        GTEST_SKIP() << "the Harrow (Access) driver cannot open maps yet";
+    BrowseSource(InDir("town.mdb"), 1);
+    ASSERT_EQ(DestFile(), "town.dbm");
+    ASSERT_EQ(Dest1(), "Create new file");
+    Click(Window->GoBtn);
+    EXPECT_EQ(Status(), " Conversion successful!");
+    EXPECT_TRUE(Boxes.Errors.empty()) << Boxes.Errors.front();
+    ExpectIdle();
+    // The destination now exists, so a second conversion would back it up.
+    EXPECT_EQ(DestFile(), "town.dbm");
+    EXPECT_EQ(Dest1(), "Backup existing file");
+    EXPECT_EQ(Dest2(), "Create new file");
+}
+
+TEST_F(Running, TesselMapIntoItsDerivedHarrowMap)
+{
+    try {
+        CreateAccessDatabase(InDir("probe.mdb"));
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "writing Harrow (Access) maps is not available yet";
+    }
+    MakeTesselMap(InDir("town.dbm"), 2, 3);
+    BrowseSource(InDir("town.dbm"), 2);
+    ASSERT_EQ(DestFile(), "town.mdb");
+    Click(Window->GoBtn);
+    EXPECT_EQ(Status(), " Conversion successful!");
+    EXPECT_TRUE(Boxes.Errors.empty()) << Boxes.Errors.front();
+    EXPECT_EQ(Dest1(), "Backup existing file");
+    // The new Harrow map opens with its counts once the sides are swapped.
+    Click(Window->SwapBtn);
+    EXPECT_EQ(SourceFile(), "town.mdb");
+    EXPECT_EQ(Window->SourceMapFormat(), 0);
+    EXPECT_EQ(Zone(), "2 Zones");
+    EXPECT_EQ(Room(), "3 Rooms");
+}
+
 } // namespace

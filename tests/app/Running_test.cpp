@@ -336,8 +336,8 @@ TEST_F(Running, TesselMapIntoItsDerivedHarrowMap)
 {
     try {
         CreateAccessDatabase(InDir("probe.mdb"));
-    } catch (const std::exception&) {
-        GTEST_SKIP() << "writing Harrow (Access) maps is not available yet";
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "Harrow (Access) maps cannot be written yet: " << e.what();
     }
     MakeTesselMap(InDir("town.dbm"), 2, 3);
     BrowseSource(InDir("town.dbm"), 2);

@@ -335,7 +335,13 @@ TEST_F(Running, HarrowMapIntoItsDerivedTesselMap)
 TEST_F(Running, TesselMapIntoItsDerivedHarrowMap)
 {
     try {
+        // Writing works when a new Harrow map takes a table.
         CreateAccessDatabase(InDir("probe.mdb"));
+        TZConnection probe;
+        probe.Protocol = "ado";
+        probe.Database = kJetConnectionPrefix + InDir("probe.mdb");
+        probe.Connect();
+        probe.ExecuteDirect("CREATE TABLE Probe ([Id] INTEGER)");
     } catch (const std::exception& e) {
         GTEST_SKIP() << "Harrow (Access) maps cannot be written yet: " << e.what();
     }

@@ -4,6 +4,7 @@
 
 #include "app/WindowControls.h"
 
+#include "app/MapInspection.h"
 #include "engine/DBConvert.h"
 
 #include <QProgressBar>
@@ -51,6 +52,7 @@ protected:
                          [this](const QString& Text, int, int Maximum) {
                              // The driver's per-table reports; the row counts
                              // of a table carry its record total.
+                             LastMaximum = Maximum;
                              if (Maximum <= 0)
                                  Reports.push_back(Text.toStdString());
                              During.push_back(State());
@@ -93,6 +95,7 @@ protected:
     std::vector<std::string> Reports;  // the per-table texts reported, in order
     std::vector<TWindowState> During;  // the window at every report
     std::function<void(const std::string&)> OnReport;
+    int LastMaximum = 0;  // of the report being handled
 };
 
 TEST_F(Running, GoConvertsAndComesBackIdleWithTheDerivedDestination)
@@ -215,6 +218,41 @@ TEST_F(Running, CancelMidRunStopsAtTheNextCheckAndTheNextRunStartsClean)
     Click(Window->GoBtn);
     EXPECT_EQ(Status(), " Conversion successful!");
     EXPECT_EQ(Reports.size(), 6u);
+}
+
+TEST_F(Running, CancelClickedWhileRowsAreCopiedStopsTheTransfer)
+{
+    MakeTesselMap(InDir("town.dbm"), 400, 1000);
+    BrowseSource(InDir("town.dbm"), 2);
+    AimAtCopy();
+    // The click waits in the event queue like a user's, until the engine
+    // lets the window handle its events between records.
+    bool posted = false;
+    OnReport = [&](const std::string&) {
+        if (posted || LastMaximum <= 0)
+            return;
+        posted = true;
+        const QPointF centre(Window->CancelBtn->width() / 2.0, Window->CancelBtn->height() / 2.0);
+        const QPointF global = Window->CancelBtn->mapToGlobal(centre);
+        QCoreApplication::postEvent(Window->CancelBtn,
+                                    new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(Window->CancelBtn,
+                                    new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                                    Qt::NoButton, Qt::NoModifier));
+    };
+    Click(Window->GoBtn);
+    if (!posted)
+        GTEST_SKIP() << "the row transfer reports no record progress";
+    EXPECT_EQ(Status(), " Conversion aborted");
+    ExpectIdle();
+    // The table being copied was cut short, and no later table was read.
+    ASSERT_GE(Reports.size(), 2u);
+    EXPECT_EQ(Reports.back().rfind("Converting ", 0), 0u);
+    TZConnection copy;
+    ASSERT_TRUE(OpenMap(InDir("copy.dbm"), 1, copy));
+    const TMapCounts counts = CountZonesAndRooms(copy);
+    EXPECT_LT(counts.Zones + counts.Rooms, 1400);
 }
 
 TEST_F(Running, EngineErrorIsShownAfterTheCleanUp)

@@ -352,6 +352,8 @@ TEST_F(Running, ProgressReportsChangeOnlyWhatTheyCarry)
 
 TEST_F(Running, HarrowMapIntoItsDerivedTesselMap)
 {
+    if (!std::filesystem::exists(std::string(QM_FIXTURE_DIR) + "/format-corpus__reviews.mdb"))
+        GTEST_SKIP() << "the Access fixtures are not here";
     std::filesystem::copy_file(std::string(QM_FIXTURE_DIR) + "/format-corpus__reviews.mdb", InDir("town.mdb"));
     std::filesystem::permissions(InDir("town.mdb"), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);

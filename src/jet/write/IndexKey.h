@@ -1,0 +1,21 @@
+#pragma once
+// Index keys: the byte strings index entries are sorted by.
+
+#include "jet/write/Bytes.h"
+#include "jet/write/Format.h"
+#include "jet/write/Status.h"
+#include "jet/write/Value.h"
+
+namespace jet::write {
+
+// Appends one key column (flag byte + value bytes) for a value of `type`.
+// Fails for values the General sort order table here cannot encode.
+Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending);
+
+// The General (legacy) collation bytes of a text, without the flag byte.
+Status GeneralTextKey(const std::u16string& text, Bytes& out);
+
+// True if the type can be part of an index.
+bool IsIndexableType(JetType type);
+
+}  // namespace jet::write

@@ -75,8 +75,9 @@ ColumnShape ShapeOf(const ColumnSpec& c) {
 
 DatabaseWriter::~DatabaseWriter() = default;
 
-Status DatabaseWriter::Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out) {
+Status DatabaseWriter::Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out, std::uint32_t pageLimit) {
     std::unique_ptr<DatabaseWriter> db(new DatabaseWriter());
+    db->file_.SetPageLimit(pageLimit);
     JET_RETURN_IF_ERROR(db->file_.Create(path));
     JET_RETURN_IF_ERROR(db->file_.Write(kHeaderPage, BuildHeaderPage(kCreationDate, kEngineBuild)));
     db->file_.SetPageCount(kFirstFreePage);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "jet/write/Format.h"
 #include "jet/write/PageFile.h"
 #include "jet/write/Schema.h"
 #include "jet/write/Status.h"
@@ -28,7 +29,9 @@ class DatabaseWriter {
 public:
     ~DatabaseWriter();
 
-    static Status Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out);
+    // `pageLimit`: the most pages the file may have (the format's 2 GB by default).
+    static Status Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out,
+                         std::uint32_t pageLimit = kMaxPages);
 
     Status CreateTable(const TableSpec& spec);
     Status CreateIndex(const std::string& table, const IndexSpec& spec);

@@ -49,7 +49,7 @@ Status PageFile::Read(std::uint32_t page, Bytes* contents) {
 }
 
 Status PageFile::Allocate(std::uint32_t* page, std::uint32_t reserve) {
-    if (static_cast<std::uint64_t>(pageCount_) + 1 + reserve > kMaxPages)
+    if (static_cast<std::uint64_t>(pageCount_) + 1 + reserve > pageLimit_)
         return Status::Error("the Access database \"" + path_ +
                              "\" would grow beyond 2 GB, the largest file the Jet 4 format allows");
     *page = pageCount_++;

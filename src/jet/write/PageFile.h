@@ -34,6 +34,8 @@ public:
     Status Allocate(std::uint32_t* page, std::uint32_t reserve = 0);
 
     std::uint32_t PageCount() const { return pageCount_; }
+    // Lowers the page limit (tests use it to reach the limit quickly).
+    void SetPageLimit(std::uint32_t pages) { pageLimit_ = pages; }
     void SetPageCount(std::uint32_t count) { pageCount_ = count; }
     const std::string& path() const { return path_; }
 
@@ -41,6 +43,7 @@ private:
     std::FILE* file_ = nullptr;
     std::string path_;
     std::uint32_t pageCount_ = 0;
+    std::uint32_t pageLimit_ = 0x80000000u / 4096;
 };
 
 }  // namespace jet::write

@@ -25,6 +25,15 @@ bool SkipsRow(const IndexState& index, const std::vector<TypedValue>& typed) {
     return true;
 }
 
+// A unique index refuses a second equal key only when no key column is NULL
+// (like Access, it holds any number of keys with NULLs).
+bool UniqueChecked(const IndexState& index, const std::vector<TypedValue>& typed) {
+    if (!(index.def.flags & kIdxUnique)) return false;
+    for (const IndexColumn& ic : index.def.columns)
+        if (typed.at(ic.column).null) return false;
+    return true;
+}
+
 }  // namespace
 
 Table::Table(std::string name, TableDef def, std::uint32_t tdefPage)
@@ -76,7 +85,7 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
         skip[k] = SkipsRow(indexes_[k], typed);
         if (skip[k]) continue;
         JET_RETURN_IF_ERROR(KeyOf(indexes_[k], typed, &keys[k]));
-        if ((indexes_[k].def.flags & kIdxUnique) && indexes_[k].keys.count(keys[k]))
+        if (UniqueChecked(indexes_[k], typed) && indexes_[k].keys.count(keys[k]))
             return Status::Error("the row would duplicate a key of the unique index " + indexes_[k].name +
                                  " of table " + name_);
     }
@@ -132,7 +141,7 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
     for (std::size_t k = 0; k < indexes_.size(); ++k) {
         IndexState& index = indexes_[k];
         if (skip[k]) continue;
-        if (index.def.flags & kIdxUnique) index.keys.insert(keys[k]);
+        if (UniqueChecked(index, typed)) index.keys.insert(keys[k]);
         index.entries.push_back(LeafEntry(keys[k], currentPage_, slot));
         index.keyBytes += index.entries.back().size();
     }
@@ -172,7 +181,7 @@ Status Table::AddIndex(PageFile& file, IndexState index) {
         if (SkipsRow(index, typed)) return Status::Ok();
         Bytes key;
         JET_RETURN_IF_ERROR(KeyOf(index, typed, &key));
-        if (index.def.flags & kIdxUnique) {
+        if (UniqueChecked(index, typed)) {
             if (!index.keys.insert(key).second)
                 return Status::Error("the rows of table " + name_ + " hold duplicate keys for the unique index " +
                                      index.name);

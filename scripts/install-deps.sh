@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libsqlite3-dev sqlite3 libgtest-dev
-          qt6-base-dev mdbtools nodejs npm)
+packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config libsqlite3-dev sqlite3 libgtest-dev
+          qt6-base-dev mdbtools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Node.js (for the independent Access reader used by some tests) may come
+# from another packaging of it; only install Debian's when there is none.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   SUDO=""

@@ -1,0 +1,81 @@
+#pragma once
+// The interface between the access layer (TZConnection, TZQuery) and a store
+// driver.  A driver is chosen by protocol name when a connection opens:
+// "sqlite-3" (libsqlite3), "sqlite-2.8" (recognised, cannot open here) and
+// "ado" (Access files through our Jet library).
+
+#include "db/FieldType.h"
+#include "db/ResultSet.h"
+#include "db/TParam.h"
+#include "util/Variant.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a driver reports of one column of a result.
+struct TColumnInfo {
+    std::string name;
+    TFieldType type = ftUnknown;
+    int size = 0;                  // only for ftString, ftWideString, ftBytes
+    bool required = false;         // writable and does not accept nulls
+    std::string defaultExpression; // a default held by the field itself
+};
+
+// A forward-only stream of rows.  Column numbers are 0-based here.
+class IRowCursor {
+public:
+    virtual ~IRowCursor() = default;
+    virtual const std::vector<TColumnInfo>& Columns() const = 0;
+    // Moves to the next row; false once past the last.
+    virtual bool Next() = 0;
+    virtual bool IsNull(int column) const = 0;
+    // The value converted to the column's reported kind; null when null.
+    virtual Variant Value(int column) const = 0;
+    // The whole stored text (UTF-8), "" for null.
+    virtual std::string Text(int column) const = 0;
+    // The whole stored bytes, nothing for null.
+    virtual std::optional<std::string> Bytes(int column) const = 0;
+};
+
+// A statement with positional parameters, prepared once and run per row.
+class IStatement {
+public:
+    virtual ~IStatement() = default;
+    virtual void Execute(const std::vector<TParam>& params) = 0;
+};
+
+class IConnection {
+public:
+    virtual ~IConnection() = default;
+
+    // Runs one statement that returns no rows.
+    virtual void ExecuteDirect(const std::string& sql) = 0;
+    virtual void StartTransaction() = 0;
+    virtual void Commit() = 0;
+    virtual bool InTransaction() const = 0;
+
+    // Opens a row stream on a query.
+    virtual std::unique_ptr<IRowCursor> OpenCursor(const std::string& sql) = 0;
+    // Number of rows the query returns, without holding them.
+    virtual long long CountRows(const std::string& sql);
+    // A cursor positioned on the last row of the query (Next() already called),
+    // or one that is past its end when the query has no rows.
+    virtual std::unique_ptr<IRowCursor> OpenAtLastRow(const std::string& sql);
+
+    // A statement with parameters; `paramNames` lists them in order of use.
+    virtual std::unique_ptr<IStatement> Prepare(const std::string& sql,
+                                                const std::vector<std::string>& paramNames) = 0;
+
+    // Metadata.  An empty pattern means no restriction.
+    virtual TZResultSet GetTables(const std::string& tablePattern,
+                                  const std::vector<std::string>& types) = 0;
+    virtual TZResultSet GetColumns(const std::string& tablePattern,
+                                   const std::string& columnPattern) = 0;
+    virtual TZResultSet GetIndexInfo(const std::string& table, bool unique) = 0;
+};
+
+// Opens a store with the named protocol; raises EDatabaseError on failure.
+std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol,
+                                                  const std::string& database, bool readOnly);

@@ -1,0 +1,42 @@
+#pragma once
+// One positional parameter of a statement.  Its kind is taken from the first
+// value bound after the statement was created and kept for later rows; blob
+// data always makes it a blob.
+
+#include "util/Variant.h"
+
+enum class TParamKind { Unknown, Text, SmallInt, Integer, LargeInt, Float, DateTime, Boolean, Blob };
+
+class TParam {
+public:
+    explicit TParam(std::string name = {}) : name_(std::move(name)) {}
+
+    const std::string& Name() const { return name_; }
+    TParamKind Kind() const { return kind_; }
+
+    // Sets the value; the first non-null value decides the kind.
+    void SetValue(const Variant& value);
+    const Variant& Value() const { return value_; }
+
+    // Bytes given as blob data or loaded from a stream: the kind becomes blob.
+    void SetBlobData(std::string bytes);
+    void LoadFromStream(std::string bytes) { SetBlobData(std::move(bytes)); }
+
+    bool IsNull() const { return value_.IsNull() || value_.IsEmpty(); }
+
+    // The value converted to the parameter's kind (raises EVariantError when it
+    // has no such form).  Booleans given to integer kinds become -1 and 0.
+    std::int64_t AsInt64() const;
+    double AsDouble() const;
+    bool AsBool() const;
+    std::string AsText() const;   // numbers as decimal text
+    std::string AsBytes() const;  // texts as their bytes
+    double AsDateTime() const;
+
+    static TParamKind KindOf(const Variant& value);
+
+private:
+    std::string name_;
+    TParamKind kind_ = TParamKind::Unknown;
+    Variant value_ = Variant::Null();
+};

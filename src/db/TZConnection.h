@@ -1,0 +1,53 @@
+#pragma once
+// A connection to one map store.  Built unopened with `Protocol` and
+// `Database` set; nothing touches the store until it is opened.  Releasing an
+// open connection closes it.
+
+#include "db/Driver.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TZDatabaseMetadata;
+
+class TZConnection {
+public:
+    TZConnection() = default;
+    ~TZConnection();
+    TZConnection(const TZConnection&) = delete;
+    TZConnection& operator=(const TZConnection&) = delete;
+
+    std::string Protocol;
+    std::string Database;
+    bool ReadOnly = false;   // a source is opened read-only and is never created
+    bool AutoCommit = true;
+
+    void Connect();
+    void Disconnect();
+    bool Connected() const { return impl_ != nullptr; }
+    void SetConnected(bool value) { value ? Connect() : Disconnect(); }
+
+    // Runs one statement that returns no rows; raises with the driver's text.
+    void ExecuteDirect(const std::string& sql);
+
+    // True while an explicit transaction is open (or AutoCommit is off).
+    bool InTransaction() const;
+    void StartTransaction();
+    void Commit();
+
+    // Metadata lists.  An empty pattern means no restriction.
+    TZResultSet GetTables(const std::string& catalog, const std::string& schemaPattern,
+                          const std::string& tablePattern, const std::vector<std::string>& types);
+    TZResultSet GetColumns(const std::string& catalog, const std::string& schemaPattern,
+                           const std::string& tablePattern, const std::string& columnPattern);
+    TZResultSet GetIndexInfo(const std::string& catalog, const std::string& schema,
+                             const std::string& table, bool unique, bool approximate);
+
+    // The driver behind an open connection (raises when not open).
+    IConnection& Driver() const;
+
+private:
+    std::unique_ptr<IConnection> impl_;
+    bool explicitTransaction_ = false;
+};

@@ -1,0 +1,29 @@
+#include "db/sqlite/SqliteHandle.h"
+
+#include "db/DbError.h"
+
+SqliteStmt PrepareSqlite(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        ThrowSqliteError(db);
+    }
+    return SqliteStmt(stmt);
+}
+
+void ThrowSqliteError(sqlite3* db)
+{
+    throw EDatabaseError(std::string("SQL Error: ") + sqlite3_errmsg(db));
+}
+
+std::string QuoteSqliteName(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Owning handles for libsqlite3 objects.
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+struct SqliteDbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct SqliteStmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using SqliteDb = std::shared_ptr<sqlite3>;  // shared by the connection and its cursors
+using SqliteStmt = std::unique_ptr<sqlite3_stmt, SqliteStmtFinalizer>;
+
+// Prepares one statement; raises EDatabaseError with SQLite's message.
+SqliteStmt PrepareSqlite(sqlite3* db, const std::string& sql);
+// Raises EDatabaseError with the connection's last message.
+[[noreturn]] void ThrowSqliteError(sqlite3* db);
+
+// An identifier quoted for SQLite: "name" with inner quotes doubled.
+std::string QuoteSqliteName(const std::string& name);

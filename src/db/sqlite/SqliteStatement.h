@@ -1,0 +1,18 @@
+#pragma once
+// A prepared SQLite statement run once per row with positional parameters.
+// Each parameter is stored in the Tessel form of its kind.
+
+#include "db/Driver.h"
+#include "db/sqlite/SqliteHandle.h"
+
+class SqliteStatement : public IStatement {
+public:
+    SqliteStatement(SqliteDb db, SqliteStmt stmt) : db_(std::move(db)), stmt_(std::move(stmt)) {}
+    void Execute(const std::vector<TParam>& params) override;
+
+private:
+    void Bind(int index, const TParam& param);
+
+    SqliteDb db_;
+    SqliteStmt stmt_;
+};

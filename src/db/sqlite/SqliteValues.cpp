@@ -1,0 +1,114 @@
+#include "db/sqlite/SqliteValues.h"
+
+#include "util/Variant.h"
+
+#include <cstdlib>
+
+std::string EscapeBlobText(const std::string& bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char c : bytes) {
+        if (c == '\0')
+            out += "%0";
+        else if (c == '%')
+            out += "%%";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string UnescapeBlobText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size()) {
+            ++i;
+            out += text[i] == '0' ? '\0' : text[i];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool ReadStoredBoolean(const std::string& text)
+{
+    std::string u;
+    for (char c : text)
+        u += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (u == "Y" || u == "YES" || u == "T" || u == "TRUE")
+        return true;
+    if (u.empty())
+        return false;
+    std::size_t i = (u[0] == '-' || u[0] == '+') ? 1 : 0;
+    if (i == u.size())
+        return false;
+    bool nonZero = false;
+    for (; i < u.size(); ++i) {
+        if (u[i] < '0' || u[i] > '9')
+            return false;
+        nonZero = nonZero || u[i] != '0';
+    }
+    return nonZero;
+}
+
+namespace {
+
+int Field(const std::string& text, std::size_t at, std::size_t width)
+{
+    if (at + width > text.size())
+        return 0;
+    int n = 0;
+    for (std::size_t i = at; i < at + width; ++i) {
+        char c = text[i];
+        if (c < '0' || c > '9')
+            return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+double Compose(int y, int mo, int d, int h, int mi, int s)
+{
+    double date = IsValidDate(y, mo, d) ? EncodeDateTime(y, mo, d) : 0.0;
+    if (h > 23 || mi > 59 || s > 59)
+        h = mi = s = 0;
+    double time = (h * 3600.0 + mi * 60.0 + s) / 86400.0;
+    return date < 0 ? date - time : date + time;
+}
+
+} // namespace
+
+double ReadStoredDateTime(const std::string& text)
+{
+    if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
+        int y = Field(text, 0, 4), mo = Field(text, 5, 2), d = Field(text, 8, 2);
+        int h = 0, mi = 0, s = 0;
+        if (text.size() > 10 && text.size() - 11 >= 8) {
+            h = Field(text, 11, 2);
+            mi = Field(text, 14, 2);
+            s = Field(text, 17, 2);
+        }
+        return Compose(y, mo, d, h, mi, s);
+    }
+    // Packed digits: yyyymmdd[hhmmss] for 8 or 14 characters, else yymmdd...
+    std::size_t pos = 0;
+    int y;
+    if (text.size() == 8 || text.size() == 14) {
+        y = Field(text, 0, 4);
+        pos = 4;
+    } else {
+        y = Field(text, 0, 2);
+        y += y < 50 ? 2000 : 1900;
+        pos = 2;
+    }
+    int parts[5] = {0, 0, 0, 0, 0};
+    for (int& p : parts) {
+        p = Field(text, pos, 2);
+        pos += 2;
+    }
+    return Compose(y, parts[0], parts[1], parts[2], parts[3], parts[4]);
+}

@@ -1,0 +1,175 @@
+#include "engine/DBConvert.h"
+#include "engine/EngineError.h"
+#include "engine/SqlNames.h"
+#include "util/UTILS.h"
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct SplitName {
+    std::string folder;  // up to and including the last "/"
+    std::string name;
+};
+
+SplitName Split(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+bool HasExtension(const std::string& name)
+{
+    return name.find('.') != std::string::npos;
+}
+
+std::string WithExtension(const std::string& name, const std::string& extension)
+{
+    std::size_t dot = name.rfind('.');
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + extension;
+}
+
+std::string ExecutableFolder()
+{
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return "./";
+    return Split(std::string(buffer, static_cast<std::size_t>(n))).folder;
+}
+
+// The identity of an existing regular file on disk.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+};
+
+std::optional<FileId> IdentifyFile(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+bool FileExists(const std::string& path)
+{
+    return IdentifyFile(path).has_value();
+}
+
+// A backup name for `dest` that is not the source file itself: the usual
+// "_bak" name, or a numbered one when that name is the source being read.
+std::string ChooseBackupName(const std::string& dest, const std::optional<FileId>& source)
+{
+    std::string backup = BackupFileName(dest, 0);
+    for (int n = 1; source && IdentifyFile(backup) == source; ++n)
+        backup = BackupFileName(dest, n);
+    return backup;
+}
+
+// Everything a run owns; released in this order whatever way the run ends.
+struct RunObjects {
+    std::unique_ptr<TZConnection> source;
+    std::unique_ptr<TZQuery> query;
+    std::unique_ptr<TZConnection> destination;
+
+    ~RunObjects()
+    {
+        query.reset();
+        source.reset();
+        destination.reset();
+    }
+};
+
+} // namespace
+
+bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapFormat SourceFormat,
+                MapFormat DestFormat, bool Repair)
+{
+    SplitName source = Split(SourceFile);
+    if (!HasExtension(source.name))
+        source.name += ".mdb";
+    SplitName dest = Split(DestFile);
+    if (dest.name.empty())
+        dest.name = WithExtension(source.name, ".dbm");
+    if (!HasExtension(dest.name))
+        dest.name += ".dbm";
+    if (source.folder.empty())
+        source.folder = ExecutableFolder();
+    if (dest.folder.empty())
+        dest.folder = source.folder;
+    std::string sourcePath = source.folder + source.name;
+    const std::string destPath = dest.folder + dest.name;
+
+    std::optional<FileId> sourceId = IdentifyFile(sourcePath);
+    if (!sourceId)
+        return false;
+
+    std::vector<std::string> tableNames;
+
+    // Set an existing destination aside.  Source and destination are one file
+    // when they are one on disk, whatever their spelling: the run then reads
+    // the backup.
+    if (std::optional<FileId> destId = IdentifyFile(destPath)) {
+        bool sameFile = destId == sourceId;
+        std::string backup = ChooseBackupName(destPath, sameFile ? std::nullopt : sourceId);
+        DeleteFileAndWait(backup);
+        MoveFileAndWait(destPath, backup);
+        if (FileExists(destPath))
+            throw EConvertError("Cannot move " + destPath + " to its backup name " + backup +
+                                ": the map was left as it was");
+        if (sameFile)
+            sourcePath = backup;
+    }
+
+    RunObjects run;
+    run.source = CreateMapConnection(sourcePath, SourceFormat);
+    run.source->ReadOnly = true;  // a source is never created or changed
+    run.source->Connect();
+    GetTableNames(*run.source, tableNames);
+
+    run.query = std::make_unique<TZQuery>();
+    run.query->Connection = run.source.get();
+
+    if (DestFormat == kHarrowFormat)
+        CreateAccessDatabase(destPath);
+    run.destination = CreateMapConnection(destPath, DestFormat);
+    run.destination->Connect();
+
+    ConversionContext context;
+    context.DestinationFormat = DestFormat;
+    context.Repair = Repair;
+    context.DestinationConnection = run.destination.get();
+    context.SourceConnection = run.source.get();
+    context.SourceQuery = run.query.get();
+    context.FirstTable = true;
+
+    for (const std::string& name : tableNames) {
+        ReportProgress("Reading " + name, 0, 0);
+        run.query->Close();
+        run.query->SetSQL("SELECT * FROM " + QuoteTableName(SourceFormat, name));
+        run.query->Open();
+        if (CharPos(' ', name) == 0) {
+            CreateTableFromSource(context, name);
+            ReportProgress("Converting " + name, 0, 0);
+            TransferRows(context, name);
+            if (CancelRequested)
+                break;
+            ReportProgress("Indexing " + name, 0, 0);
+            CreateIndexes(context, name);
+        }
+        if (CancelRequested)
+            break;
+    }
+    return true;
+}
+
+bool RepairMap(const std::string& FileName, MapFormat Format)
+{
+    return ConvertMap(FileName, FileName, Format, Format, true);
+}

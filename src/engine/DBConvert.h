@@ -1,0 +1,70 @@
+#pragma once
+// The conversion engine's entry points and the protocol that links a run to
+// its front end (progress, cancel, per-record errors) and to the per-table
+// stages.
+
+#include "db/TZConnection.h"
+#include "db/TZQuery.h"
+#include "engine/MapFormat.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// --- map store connections ------------------------------------------------
+
+// The Jet connection string the engine opens Harrow maps with.
+inline constexpr const char* kJetConnectionPrefix = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
+
+// A new, unopened connection to a map file, owned by the caller.
+std::unique_ptr<TZConnection> CreateMapConnection(const std::string& FileName, MapFormat Format);
+// Creates an empty Access database file, or raises.
+void CreateAccessDatabase(const std::string& FileName);
+// Clears `Names` and fills it with the store's user tables, in store order.
+void GetTableNames(TZConnection& Connection, std::vector<std::string>& Names);
+
+// --- the run's protocol ---------------------------------------------------
+
+// Receives (text, position, maximum) progress reports; empty at start-up.
+using TProgressCallback = std::function<void(const std::string& Text, int Position, int Maximum)>;
+extern TProgressCallback ProgressCallback;
+// Set by the front end's Cancel; the row transfer tests it before each record.
+extern bool CancelRequested;
+// Lets the front end handle pending window events every few records (the
+// window runs its event loop; the command-line program does nothing).
+extern std::function<void()> ProcessPendingEvents;
+// Reports a record that could not be copied; the run goes on.  The window
+// shows a modal message; the command-line program prints it.
+extern std::function<void(const std::string& Message)> RecordErrorHandler;
+
+void ReportProgress(const std::string& Text, int Position, int Maximum);
+
+// The state one run shares with its stages.
+struct ConversionContext {
+    MapFormat DestinationFormat = kTesselFormat;
+    bool Repair = false;
+    TZConnection* DestinationConnection = nullptr;
+    TZConnection* SourceConnection = nullptr;
+    TZQuery* SourceQuery = nullptr;  // open on the current table
+    bool FirstTable = true;
+};
+
+// Runs one statement on the destination; a failure raises the layer's
+// message, CR LF and the whole statement.
+void ExecuteDestinationSQL(ConversionContext& Context, const std::string& SQL);
+
+// --- the per-table stages -------------------------------------------------
+
+void CreateTableFromSource(ConversionContext& Context, const std::string& TableName);
+void TransferRows(ConversionContext& Context, const std::string& TableName);
+void CreateIndexes(ConversionContext& Context, const std::string& TableName);
+
+// --- entry points ---------------------------------------------------------
+
+// Converts a map file into another, table by table; an existing destination
+// is moved to its backup name first.  False when the source does not exist
+// (nothing touched); true when the table loop ran, to its end or a cancel.
+bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapFormat SourceFormat,
+                MapFormat DestFormat, bool Repair);
+// Rebuilds a map in place from its backup.  True as for ConvertMap.
+bool RepairMap(const std::string& FileName, MapFormat Format);

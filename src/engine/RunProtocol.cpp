@@ -1,0 +1,24 @@
+#include "engine/DBConvert.h"
+#include "engine/EngineError.h"
+
+#include <iostream>
+
+TProgressCallback ProgressCallback;
+bool CancelRequested = false;
+std::function<void()> ProcessPendingEvents;
+std::function<void(const std::string&)> RecordErrorHandler;
+
+void ReportProgress(const std::string& Text, int Position, int Maximum)
+{
+    if (ProgressCallback)
+        ProgressCallback(Text, Position, Maximum);
+}
+
+void ExecuteDestinationSQL(ConversionContext& Context, const std::string& SQL)
+{
+    try {
+        Context.DestinationConnection->ExecuteDirect(SQL);
+    } catch (const std::exception& e) {
+        throw EConvertError(std::string(e.what()) + "\r\n" + SQL);
+    }
+}

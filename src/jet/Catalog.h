@@ -1,0 +1,38 @@
+#pragma once
+// The catalogue: the rows of MSysObjects (TDEF on page 2).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jet {
+
+class Store;
+
+struct CatalogEntry {
+  int32_t id = 0;
+  int32_t parentId = 0;
+  std::string name;
+  int16_t type = 0;
+  uint32_t flags = 0;
+  std::string properties;  // the LvProp blob (tables only)
+  // A local table: type 1.  System: flags with 0x80000002 or a name starting
+  // with "MSys".
+  bool IsTable() const;
+  bool IsSystem() const;
+  uint32_t TdefPage() const { return uint32_t(id) & 0x00FFFFFFu; }
+};
+
+// Object types and well-known ids.
+constexpr int16_t kObjectTable = 1;
+constexpr int16_t kObjectLinkedOdbc = 4;
+constexpr int16_t kObjectQuery = 5;
+constexpr int16_t kObjectLinkedTable = 6;
+constexpr int32_t kTablesContainerId = 0x0F000001;
+constexpr uint32_t kCatalogTdefPage = 2;
+
+// Reads every row of MSysObjects, in stored order.
+std::vector<CatalogEntry> ReadCatalog(const std::shared_ptr<Store>& store);
+
+}  // namespace jet

@@ -1,0 +1,37 @@
+#pragma once
+// Page 0: the database header.
+//
+//   0x00  4   00 01 00 00
+//   0x04  15  "Standard Jet DB" (ACE: "Standard ACE DB")
+//   0x14  1   version: 0 Jet 3, 1 Jet 4, 2 ACE 12, 3 ACE 14, 5 ACE 16, 6 ACE 17
+//   0x18  128 region masked with RC4(C7 DA 39 6B) (Jet 3: 126 bytes), holding:
+//   0x3C  2     code page of Jet 3 text
+//   0x3E  4     database key; non-zero = pages 1.. are RC4-encoded
+//   0x42  40    password area (Jet 3: 20), Jet 4 also XOR-ed with the date mask
+//   0x72  8     creation date (Jet 4 only), a Jet date double
+
+#include <cstdint>
+
+namespace jet {
+
+class PageFile;
+
+struct Header {
+  uint8_t version = 0;
+  uint16_t codePage = 0;
+  uint32_t databaseKey = 0;
+  double creationDate = 0;  // 0 for Jet 3
+  bool hasPassword = false;
+};
+
+// Reads and unmasks page 0; throws Error for a file that is not a Jet/ACE
+// database or whose header is cut short.
+Header ReadHeader(const PageFile& file);
+
+// Version byte values.
+constexpr uint8_t kVersionJet3 = 0x00;
+constexpr uint8_t kVersionJet4 = 0x01;
+constexpr uint8_t kVersionAce12 = 0x02;
+constexpr uint8_t kVersionAce14 = 0x03;
+
+}  // namespace jet

@@ -1,0 +1,46 @@
+#pragma once
+// A usage map: the set of pages a table (or index, or long-value column)
+// owns.  Stored as one row of a data page, named by a row pointer
+// (byte 0 = row, bytes 1-3 = page, little-endian).
+//
+// Inline map (type 0):     0 u8 0x00 | 1 u32 start page | 5.. bitmap, bit b of
+//                          byte i = page start + 8i + b
+// Reference map (type 1):  0 u8 0x01 | 1.. u32 page numbers of bitmap pages
+//                          (0 = none); bitmap page m (type 0x05, 4-byte
+//                          header) covers pages m*(page_size-4)*8 onwards
+//
+// The map is walked lazily: no list of pages is built.
+
+#include <cstdint>
+#include <vector>
+
+namespace jet {
+
+class Store;
+
+class UsageMap {
+ public:
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+  // Loads the map named by `rowPointer`; `what` names it in messages.
+  UsageMap(const Store& store, uint32_t rowPointer, const char* what);
+
+  // The first page of the map greater than `after` (kNone: from the start),
+  // or kNone when there is none.  Pages past the end of the file are left out.
+  uint32_t Next(uint32_t after) const;
+  // The last page of the map smaller than `before` (kNone: from the end).
+  uint32_t Prev(uint32_t before) const;
+
+ private:
+  bool Has(uint32_t page) const;
+
+  const Store& store_;
+  bool inline_ = true;
+  uint32_t start_ = 0;
+  std::vector<uint8_t> bitmap_;          // inline maps
+  std::vector<uint32_t> bitmapPages_;    // reference maps
+  uint32_t pagesPerBitmapPage_ = 0;
+  uint32_t first_ = 0, last_ = 0;        // range of pages that may be set
+};
+
+}  // namespace jet

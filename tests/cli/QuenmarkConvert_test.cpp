@@ -1,0 +1,76 @@
+// Runs the quenmark-convert program itself and checks its exit statuses.
+
+#include "support/SampleMap.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string output;  // standard output and standard error
+};
+
+RunResult RunConvert(const std::string& args)
+{
+    std::string command = std::string(QM_BIN_DIR) + "/quenmark-convert " + args + " 2>&1";
+    RunResult result{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+TEST(QuenmarkConvert, ExitStatuses)
+{
+    qmtest::TempDir dir;
+    std::string map = dir.File("town.dbm");
+    qmtest::MakeSampleMap(map);
+    qmtest::WriteFile(dir.File("junk.dbm"), "not a map");
+
+    EXPECT_EQ(RunConvert("--version").output, "quenmark-convert 1.3.0.0\n");
+    EXPECT_EQ(RunConvert("--help").status, 0);
+    EXPECT_EQ(RunConvert("").status, 2);
+    EXPECT_EQ(RunConvert("'" + dir.File("town.xyz") + "'").status, 2);
+
+    RunResult missing = RunConvert("'" + dir.File("none.dbm") + "' '" + dir.File("o.dbm") + "'");
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_NE(missing.output.find("not found"), std::string::npos);
+
+    RunResult junk = RunConvert("-q '" + dir.File("junk.dbm") + "' '" + dir.File("o.dbm") + "'");
+    EXPECT_EQ(junk.status, 1);
+    EXPECT_NE(junk.output.find("is not a valid SQLite database"), std::string::npos);
+
+    RunResult copy = RunConvert("-q '" + map + "' '" + dir.File("copy.dbm") + "'");
+    EXPECT_EQ(copy.status, 0) << copy.output;
+    EXPECT_EQ(copy.output, "");
+    EXPECT_TRUE(std::filesystem::exists(dir.File("copy.dbm")));
+
+    RunResult repair = RunConvert("--repair '" + map + "'");
+    EXPECT_EQ(repair.status, 0) << repair.output;
+    EXPECT_NE(repair.output.find("Reading ZoneTbl"), std::string::npos);  // plain lines off a terminal
+    EXPECT_TRUE(std::filesystem::exists(dir.File("town_bak.dbm")));
+}
+
+TEST(QuenmarkConvert, RelativeNamesAreResolvedAgainstTheCurrentFolder)
+{
+    qmtest::TempDir dir;
+    qmtest::MakeSampleMap(dir.File("town.dbm"));
+    std::string command = "cd '" + dir.Path().string() + "' && " + QM_BIN_DIR +
+                          "/quenmark-convert -q town.dbm copy.dbm";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("copy.dbm")));
+}
+
+} // namespace

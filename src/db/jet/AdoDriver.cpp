@@ -1,6 +1,216 @@
 #include "db/jet/AdoDriver.h"
 
 #include "db/DbError.h"
+#include "db/jet/AdoDriverCursor.h"
+#include "db/jet/AdoDriverQuery.h"
+#include "jet/Database.h"
+
+namespace {
+
+constexpr const char* kCountColumnName = "Expr1000";  // the provider's name for an unnamed expression
+constexpr const char* kTableType = "TABLE";
+
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// A table pattern: "" matches every table; otherwise the name, ASCII case ignored.
+bool Matches(const std::string& pattern, const std::string& name)
+{
+    return pattern.empty() || SameIgnoringCase(pattern, name);
+}
+
+const char* JetTypeName(uint8_t type)
+{
+    switch (type) {
+    case 0x01: return "BIT";
+    case 0x02: return "BYTE";
+    case 0x03: return "SHORT";
+    case 0x04: return "LONG";
+    case 0x05: return "CURRENCY";
+    case 0x06: return "SINGLE";
+    case 0x07: return "DOUBLE";
+    case 0x08: return "DATETIME";
+    case 0x09: return "BINARY";
+    case 0x0A: return "TEXT";
+    case 0x0B: return "LONGBINARY";
+    case 0x0C: return "LONGTEXT";
+    case 0x0F: return "GUID";
+    case 0x10: return "DECIMAL";
+    default: return "UNKNOWN";
+    }
+}
+
+class AdoConnection : public IConnection {
+public:
+    explicit AdoConnection(std::unique_ptr<jet::Database> db) : db_(std::move(db)) {}
+
+    void ExecuteDirect(const std::string& sql) override { ReadOnly("run \"" + sql + "\""); }
+    void StartTransaction() override { ReadOnly("start a transaction"); }
+    void Commit() override { ReadOnly("commit"); }
+    bool InTransaction() const override { return false; }
+    std::unique_ptr<IStatement> Prepare(const std::string& sql, const std::vector<std::string>&) override
+    {
+        ReadOnly("prepare \"" + sql + "\"");
+    }
+
+    std::unique_ptr<IRowCursor> OpenCursor(const std::string& sql) override
+    {
+        AdoQuery q = ParseAdoQuery(sql);
+        auto table = Table(q.table);
+        if (q.kind == AdoQuery::kSelectAll)
+            return std::make_unique<AdoTableCursor>(std::move(table));
+        return CountCursor(*table, q.column);
+    }
+
+    long long CountRows(const std::string& sql) override
+    {
+        AdoQuery q = ParseAdoQuery(sql);
+        if (q.kind == AdoQuery::kCount)
+            return 1;
+        // The row count the table definition keeps: no scan.
+        return static_cast<long long>(Table(q.table)->RowCount());
+    }
+
+    std::unique_ptr<IRowCursor> OpenAtLastRow(const std::string& sql) override
+    {
+        AdoQuery q = ParseAdoQuery(sql);
+        auto table = Table(q.table);
+        std::unique_ptr<IRowCursor> cursor;
+        if (q.kind == AdoQuery::kCount) {
+            cursor = CountCursor(*table, q.column);
+        } else {
+            std::vector<TColumnInfo> columns;
+            for (const jet::Column& c : table->Columns())
+                columns.push_back(DescribeJetColumn(c));
+            std::vector<std::vector<Variant>> rows;
+            std::vector<jet::Value> last;
+            if (Guard([&] { return table->LastRow(last); })) {
+                std::vector<Variant> row;
+                for (size_t i = 0; i < last.size(); ++i)
+                    row.push_back(JetValueToVariant(last[i], columns[i].type));
+                rows.push_back(std::move(row));
+            }
+            cursor = std::make_unique<AdoRowsCursor>(std::move(columns), std::move(rows));
+        }
+        cursor->Next();
+        return cursor;
+    }
+
+    TZResultSet GetTables(const std::string& tablePattern, const std::vector<std::string>& types) override
+    {
+        TZResultSet result(meta::kTableColumns);
+        bool tables = types.empty();
+        for (const auto& t : types)
+            tables = tables || t == kTableType;
+        if (!tables)
+            return result;
+        for (const std::string& name : db_->TableNames())
+            if (Matches(tablePattern, name))
+                result.AddRow({Variant::Null(), Variant::Null(), Variant(name), Variant(kTableType), Variant::Null()});
+        return result;
+    }
+
+    TZResultSet GetColumns(const std::string& tablePattern, const std::string& columnPattern) override
+    {
+        TZResultSet result(meta::kColumnColumns);
+        for (const std::string& name : db_->TableNames()) {
+            if (!Matches(tablePattern, name))
+                continue;
+            auto table = Table(name);
+            for (const jet::Column& c : table->Columns()) {
+                if (!columnPattern.empty() && !SameIgnoringCase(columnPattern, c.name))
+                    continue;
+                TColumnInfo info = DescribeJetColumn(c);
+                bool nullable = !c.required;
+                result.AddRow({Variant::Null(), Variant::Null(), Variant(name), Variant(c.name),
+                               Variant(static_cast<std::int32_t>(info.type)), Variant(JetTypeName(c.type)),
+                               Variant(static_cast<std::int32_t>(info.size)),
+                               Variant(static_cast<std::int32_t>(nullable ? 1 : 0)),
+                               c.defaultValue ? Variant(*c.defaultValue) : Variant::Null(),
+                               Variant(static_cast<std::int32_t>(c.ordinal)), Variant(nullable ? "YES" : "NO")});
+            }
+        }
+        return result;
+    }
+
+    TZResultSet GetIndexInfo(const std::string& tableName, bool uniqueOnly) override
+    {
+        TZResultSet result(meta::kIndexColumns);
+        auto table = Table(tableName);
+        for (const jet::Index& ix : table->Indexes()) {
+            if (uniqueOnly && !ix.unique)
+                continue;
+            int position = 0;
+            for (const jet::IndexColumn& c : ix.columns)
+                result.AddRow({Variant::Null(), Variant::Null(), Variant(table->Name()), Variant(!ix.unique),
+                               Variant::Null(), Variant(ix.name), Variant(static_cast<std::int32_t>(3)),
+                               Variant(static_cast<std::int32_t>(++position)), Variant(c.name),
+                               Variant(c.ascending ? "A" : "D"), Variant::Null(), Variant::Null(),
+                               Variant::Null()});
+        }
+        return result;
+    }
+
+private:
+    [[noreturn]] void ReadOnly(const std::string& what)
+    {
+        throw EDatabaseError("Cannot " + what + " on " + db_->Path() +
+                             ": Harrow maps are opened for reading only");
+    }
+
+    template <typename F>
+    auto Guard(F f) -> decltype(f())
+    {
+        try {
+            return f();
+        } catch (const jet::Error& e) {
+            throw EDatabaseError(e.what());
+        }
+    }
+
+    std::unique_ptr<jet::Table> Table(const std::string& name)
+    {
+        return Guard([&] { return db_->OpenTable(name); });
+    }
+
+    std::unique_ptr<IRowCursor> CountCursor(const jet::Table& table, const std::string& column)
+    {
+        long long count = 0;
+        if (column.empty()) {
+            count = table.RowCount();
+        } else {
+            int index = table.FindColumn(column);
+            if (index < 0)
+                throw EDatabaseError("No column named '" + column + "' in table '" + table.Name() + "'");
+            Guard([&] {
+                auto cursor = table.Scan();
+                while (cursor->Next())
+                    count += !cursor->IsNull(static_cast<size_t>(index));
+                return 0;
+            });
+        }
+        TColumnInfo info;
+        info.name = kCountColumnName;
+        info.type = ftInteger;
+        std::vector<std::vector<Variant>> rows{{Variant::FromInt(count, varInteger)}};
+        return std::make_unique<AdoRowsCursor>(std::vector<TColumnInfo>{info}, std::move(rows));
+    }
+
+    std::unique_ptr<jet::Database> db_;
+};
+
+} // namespace
 
 std::string AdoDataSource(const std::string& connectionString)
 {
@@ -21,7 +231,12 @@ std::string AdoDataSource(const std::string& connectionString)
 
 std::unique_ptr<IConnection> OpenAdoConnection(const std::string& connectionString, bool)
 {
-    // Placeholder until the Jet library's driver lands.
-    throw EDatabaseError("Cannot open " + AdoDataSource(connectionString) +
-                         ": Harrow (Access) maps are not supported yet");
+    std::string path = AdoDataSource(connectionString);
+    if (path.empty())
+        throw EDatabaseError("Cannot open a Harrow map: the connection string names no \"Data Source=\" file");
+    try {
+        return std::make_unique<AdoConnection>(jet::Database::Open(path));
+    } catch (const jet::Error& e) {
+        throw EDatabaseError(std::string("Cannot open the Harrow map ") + e.what());
+    }
 }

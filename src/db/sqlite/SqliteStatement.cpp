@@ -5,9 +5,34 @@
 
 namespace {
 
+// The text stays alive and unchanged until the statement runs.
 void BindText(sqlite3_stmt* s, int index, const std::string& text)
 {
-    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// The stored date-time form 'yyyy-mm-dd hh:mm:ss', written without the
+// printf machinery: this runs once per date value of every row.
+void FormatStoredDateTime(double days, std::string& out)
+{
+    int y, mo, d, h, mi, sec, ms;
+    DecodeDateTime(days, y, mo, d, h, mi, sec, ms);
+    if (y < 0 || y > 9999) {
+        out = FormatDateTime(days);
+        return;
+    }
+    char text[] = "0000-00-00 00:00:00";
+    auto put = [&text](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, y, 4);
+    put(5, mo, 2);
+    put(8, d, 2);
+    put(11, h, 2);
+    put(14, mi, 2);
+    put(17, sec, 2);
+    out.assign(text, sizeof text - 1);
 }
 
 } // namespace
@@ -15,13 +40,15 @@ void BindText(sqlite3_stmt* s, int index, const std::string& text)
 void SqliteStatement::Bind(int index, const TParam& param)
 {
     sqlite3_stmt* s = stmt_.get();
+    std::string& text = texts_[static_cast<std::size_t>(index - 1)];
     if (param.IsNull()) {
         sqlite3_bind_null(s, index);
         return;
     }
     switch (param.Kind()) {
     case TParamKind::Boolean:
-        BindText(s, index, param.AsBool() ? "Y" : "N");
+        text = param.AsBool() ? "Y" : "N";
+        BindText(s, index, text);
         break;
     case TParamKind::SmallInt: case TParamKind::Integer: case TParamKind::LargeInt:
         sqlite3_bind_int64(s, index, param.AsInt64());
@@ -31,13 +58,19 @@ void SqliteStatement::Bind(int index, const TParam& param)
         sqlite3_bind_double(s, index, param.AsDouble());
         break;
     case TParamKind::DateTime:
-        BindText(s, index, FormatDateTime(param.AsDateTime()));
+        FormatStoredDateTime(param.AsDateTime(), text);
+        BindText(s, index, text);
         break;
     case TParamKind::Blob:
-        BindText(s, index, EscapeBlobText(param.AsBytes()));
+        text = EscapeBlobText(param.AsBytes());
+        BindText(s, index, text);
         break;
     case TParamKind::Text: case TParamKind::Unknown:
-        BindText(s, index, param.AsText());
+        if (param.Value().IsString())
+            text.assign(param.Value().RawText());
+        else
+            text = param.AsText();
+        BindText(s, index, text);
         break;
     }
 }
@@ -46,10 +79,14 @@ void SqliteStatement::Execute(const std::vector<TParam>& params)
 {
     sqlite3_stmt* s = stmt_.get();
     sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
     int count = sqlite3_bind_parameter_count(s);
-    for (int i = 0; i < count && i < static_cast<int>(params.size()); ++i)
-        Bind(i + 1, params[static_cast<std::size_t>(i)]);
+    texts_.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (i < static_cast<int>(params.size()))
+            Bind(i + 1, params[static_cast<std::size_t>(i)]);
+        else
+            sqlite3_bind_null(s, i + 1);
+    }
     int rc = sqlite3_step(s);
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(s);

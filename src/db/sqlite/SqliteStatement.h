@@ -5,6 +5,9 @@
 #include "db/Driver.h"
 #include "db/sqlite/SqliteHandle.h"
 
+#include <string>
+#include <vector>
+
 class SqliteStatement : public IStatement {
 public:
     SqliteStatement(SqliteDb db, SqliteStmt stmt) : db_(std::move(db)), stmt_(std::move(stmt)) {}
@@ -12,6 +15,10 @@ public:
 
 private:
     void Bind(int index, const TParam& param);
+
+    // The texts bound to the current execution, kept until the next one so
+    // that SQLite needs no copy of its own.
+    std::vector<std::string> texts_;
 
     SqliteDb db_;
     SqliteStmt stmt_;

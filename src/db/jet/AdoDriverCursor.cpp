@@ -1,0 +1,183 @@
+#include "db/jet/AdoDriverCursor.h"
+
+#include "db/DbError.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kGuidTextLength = 38;  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+
+// ADO DataTypeEnum values beyond those the Jet library names.
+enum : int {
+    adTinyInt = 16, adUnsignedSmallInt = 18, adUnsignedInt = 19, adUnsignedBigInt = 21, adDecimal = 14,
+    adFileTime = 64, adDBDate = 133, adDBTime = 134, adDBTimeStamp = 135, adVarNumeric = 139,
+    adLongVarChar = 201,
+};
+
+} // namespace
+
+AdoFieldKind KindOfAdoType(int adoType, long long definedSize)
+{
+    AdoFieldKind k;
+    switch (adoType) {
+    case jet::adSmallInt: case adTinyInt: case jet::adUnsignedTinyInt: case adUnsignedSmallInt:
+        k.type = ftSmallint; break;
+    case jet::adInteger: case adUnsignedInt:
+        k.type = ftInteger; break;
+    case jet::adSingle: case jet::adDouble: case jet::adCurrency: case adDecimal: case jet::adNumeric:
+    case adVarNumeric:
+        k.type = ftFloat; break;
+    case jet::adDate: case adDBDate:
+        // Reported as a date-time, not a date: a date field would drop the
+        // time of day of every value.
+        k.type = ftDateTime; break;
+    case jet::adBoolean:
+        k.type = ftBoolean; break;
+    case jet::adBigInt: case adUnsignedBigInt:
+        k.type = ftLargeint; break;
+    case adFileTime: case adDBTimeStamp:
+        k.type = ftDateTime; break;
+    case jet::adBinary: case jet::adVarBinary: case jet::adLongVarBinary:
+        k.type = ftBlob; break;
+    case jet::adWChar: case jet::adVarWChar: case jet::adLongVarWChar:
+        k.type = ftWideString; break;
+    case adDBTime:
+        k.type = ftTime; break;
+    case adLongVarChar:
+        k.type = ftMemo; break;
+    default:
+        k.type = ftString; break;
+    }
+    if (k.type == ftString || k.type == ftWideString || k.type == ftBytes)
+        k.size = definedSize < 0 ? 0 : static_cast<int>(definedSize > 0x7FFFFFFF ? 0x7FFFFFFF : definedSize);
+    return k;
+}
+
+TColumnInfo DescribeJetColumn(const jet::Column& column)
+{
+    TColumnInfo info;
+    info.name = column.name;
+    AdoFieldKind k = KindOfAdoType(column.adoType, column.adoSize);
+    info.type = k.type;
+    info.size = k.size;
+    // A GUID arrives as its text form, which is longer than its 16 bytes.
+    if (column.adoType == jet::adGUID)
+        info.size = kGuidTextLength;
+    // AutoNumber columns are filled by the store, so they are not writable.
+    info.required = column.required && !column.autoNumber;
+    return info;
+}
+
+Variant JetValueToVariant(const jet::Value& v, TFieldType kind)
+{
+    using K = jet::Value::Kind;
+    if (v.IsNull())
+        return Variant::Null();
+    switch (kind) {
+    case ftBoolean:
+        return Variant::FromBool(v.integer != 0);
+    case ftSmallint:
+        return Variant::FromInt(v.integer, varSmallint);
+    case ftInteger:
+        return Variant::FromInt(v.integer, varInteger);
+    case ftLargeint:
+        return Variant::FromInt(v.integer, varInt64);
+    case ftFloat:
+        if (v.kind == K::Currency)
+            return Variant::FromDouble(static_cast<double>(v.integer) / 10000.0);
+        if (v.kind == K::Decimal)
+            return Variant::FromDouble(std::strtod(v.text.c_str(), nullptr));
+        if (v.kind == K::Int)
+            return Variant::FromDouble(static_cast<double>(v.integer));
+        return Variant::FromDouble(v.real);
+    case ftDate: case ftTime: case ftDateTime:
+        return Variant::FromDate(v.real);
+    case ftBlob: case ftBytes:
+        return Variant::FromBytes(v.text);
+    case ftWideString:
+        return Variant::FromWideString(v.text);
+    default:
+        return Variant::FromString(jet::ValueToText(v));
+    }
+}
+
+// ---- AdoTableCursor ---------------------------------------------------------
+
+AdoTableCursor::AdoTableCursor(std::unique_ptr<jet::Table> table)
+    : table_(std::move(table)), cursor_(table_->Scan())
+{
+    for (const jet::Column& c : table_->Columns())
+        columns_.push_back(DescribeJetColumn(c));
+}
+
+bool AdoTableCursor::Next()
+{
+    try {
+        onRow_ = cursor_->Next();
+    } catch (const jet::Error& e) {
+        onRow_ = false;
+        throw EDatabaseError(e.what());
+    }
+    return onRow_;
+}
+
+const jet::Value& AdoTableCursor::Get(int column) const
+{
+    if (!onRow_)
+        throw EDatabaseError("No current row");
+    if (column < 0 || static_cast<size_t>(column) >= columns_.size())
+        throw EDatabaseError("Column index out of range: " + std::to_string(column));
+    try {
+        return cursor_->Get(static_cast<size_t>(column));
+    } catch (const jet::Error& e) {
+        throw EDatabaseError(e.what());
+    }
+}
+
+bool AdoTableCursor::IsNull(int column) const { return Get(column).IsNull(); }
+
+Variant AdoTableCursor::Value(int column) const
+{
+    return JetValueToVariant(Get(column), columns_[static_cast<size_t>(column)].type);
+}
+
+std::string AdoTableCursor::Text(int column) const
+{
+    const jet::Value& v = Get(column);
+    if (v.IsNull())
+        return {};
+    if (v.kind == jet::Value::Kind::Text || v.kind == jet::Value::Kind::Bytes)
+        return v.text;
+    return Value(column).ToString();
+}
+
+std::optional<std::string> AdoTableCursor::Bytes(int column) const
+{
+    const jet::Value& v = Get(column);
+    if (v.IsNull())
+        return std::nullopt;
+    if (v.kind == jet::Value::Kind::Text || v.kind == jet::Value::Kind::Bytes)
+        return v.text;
+    return Value(column).ToString();
+}
+
+// ---- AdoRowsCursor ----------------------------------------------------------
+
+const Variant& AdoRowsCursor::Cell(int column) const
+{
+    if (current_ < 0 || current_ >= static_cast<long>(rows_.size()))
+        throw EDatabaseError("No current row");
+    const auto& row = rows_[static_cast<size_t>(current_)];
+    if (column < 0 || static_cast<size_t>(column) >= row.size())
+        throw EDatabaseError("Column index out of range: " + std::to_string(column));
+    return row[static_cast<size_t>(column)];
+}
+
+std::optional<std::string> AdoRowsCursor::Bytes(int column) const
+{
+    const Variant& v = Cell(column);
+    if (v.IsNull())
+        return std::nullopt;
+    return v.IsBytes() || v.IsString() ? v.RawText() : v.ToString();
+}

@@ -1,0 +1,176 @@
+// The second stage of a table: every source row copied into the destination
+// table with one prepared INSERT, inside one transaction per table.
+//
+//   INSERT INTO <table> ([c0],[c1],...) VALUES (:p0,:p1,...)
+//
+// Parameter i belongs to field i.  Progress goes out every `step` records
+// (a 200th of the table, at least 1), and the front end's pending events are
+// handled at the same points; a cancel is noticed between records.  A record
+// that fails is reported through RecordErrorHandler and the next is copied.
+
+#include "engine/DBConvert.h"
+
+#include "engine/SQLiteUtils.h"
+#include "engine/SqlNames.h"
+#include "log/Log.h"
+#include "util/UTILS.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr long long kProgressSteps = 200;
+constexpr const char* kTransferCachePragma = "PRAGMA cache_size=40000";
+constexpr int kLongestShortText = 255;
+
+// Per-table state of the row loop.
+struct RowTransfer {
+    ConversionContext& context;
+    const std::string& tableName;
+    TZQuery& source;
+    TZQuery& insert;
+    std::int32_t recordNumber = 0;
+
+    void CopyCurrentRow();
+    void BindField(int index);
+};
+
+std::string InsertStatement(MapFormat format, const std::string& tableName, const TZQuery& source)
+{
+    std::string columns, params;
+    for (int i = 0; i < source.FieldCount(); ++i) {
+        if (i > 0) {
+            columns += ",";
+            params += ",";
+        }
+        columns += QuoteColumnName(format, source.Fields(i).FieldName());
+        params += ":p" + std::to_string(i);
+    }
+    return "INSERT INTO " + QuoteTableName(format, tableName) + " (" + columns + ") VALUES (" +
+           params + ")";
+}
+
+// The number a record error names: the first field's value as an integer.
+// A value without an integer form (bytes, a huge number) names record 0 and
+// does not fail the record.
+std::int32_t RecordNumberOf(const Variant& value)
+{
+    try {
+        return VarToIntDef(value, 0);
+    } catch (const EVariantError&) {
+        return 0;
+    }
+}
+
+void ReportRecordError(const std::string& message)
+{
+    if (RecordErrorHandler)
+        RecordErrorHandler(message);
+    else
+        std::cerr << message << '\n';
+}
+
+void RowTransfer::BindField(int index)
+{
+    const TField& field = source.Fields(index);
+    TFieldType type = field.DataType();
+    TParam& param = insert.Params(index);
+    int column = index + 1;
+
+    Variant value;
+    if (source.IsNull(column)) {
+        value = Variant::Null();
+    } else if (field.Size() > kLongestShortText && type == ftWideString) {
+        value = Variant::FromWideString(source.GetUnicodeString(column));
+    } else if (type == ftBlob) {
+        std::optional<std::string> bytes = source.GetBlob(column);
+        if (bytes) {
+            param.LoadFromStream(std::move(*bytes));
+            return;
+        }
+        value = Variant::Null();
+    } else if (type == ftMemo) {
+        value = Variant::FromString(source.GetString(column));
+    } else {
+        value = field.Value();
+        if (type == ftBoolean) {
+            if (context.Repair && field.FieldName() == "Deleted")
+                value = Variant::FromBool(false);
+            if (context.DestinationFormat == kHarrowFormat)
+                value = Variant(static_cast<std::int32_t>(value.ToBool() ? 1 : 0));
+        }
+    }
+
+    // No null reaches the destination.
+    if (value.IsNull())
+        value = IsTextFieldType(type) ? Variant::FromString("") : Variant(static_cast<std::int32_t>(0));
+
+    if (index == 0)
+        recordNumber = RecordNumberOf(value);
+
+    // Binary fields deliver their bytes as an array: they go in as blob data.
+    if (value.IsBytes())
+        param.SetBlobData(value.RawText());
+    param.SetValue(value);
+}
+
+void RowTransfer::CopyCurrentRow()
+{
+    for (int i = 0; i < source.FieldCount(); ++i)
+        BindField(i);
+    insert.ExecSQL();
+}
+
+} // namespace
+
+void TransferRows(ConversionContext& Context, const std::string& TableName)
+{
+    qmlog::TLogSession& log = SiMain();
+    log.EnterMethod("Transfer ", TableName);
+
+    TZQuery& source = *Context.SourceQuery;
+    source.First();
+    long long recordTotal = source.RecordCount();
+    long long step = std::max<long long>(recordTotal / kProgressSteps, 1);
+    long long recordsStarted = 0;
+
+    MapFormat format = Context.DestinationFormat;
+    std::string sql = InsertStatement(format, TableName, source);
+    bool sqlite = format == kTesselFormat;
+    if (sqlite)
+        ExecuteDestinationSQL(Context, kTransferCachePragma);
+    if (sqlite)
+        BeginBulkWrite(*Context.DestinationConnection, true);
+    else
+        ExecuteDestinationSQL(Context, "BEGIN TRANSACTION");
+
+    TZQuery insert;
+    insert.Connection = Context.DestinationConnection;
+    insert.SetSQL(sql);
+    log.LogSql("Insert statement", insert.SQL());
+
+    RowTransfer transfer{Context, TableName, source, insert};
+    std::string progressText = "Converting " + TableName + "...";
+    source.First();
+    while (!source.Eof() && !CancelRequested) {
+        ++recordsStarted;
+        if (recordsStarted % step == 0) {
+            ReportProgress(progressText, static_cast<int>(recordsStarted), static_cast<int>(recordTotal));
+            if (ProcessPendingEvents)
+                ProcessPendingEvents();
+        }
+        try {
+            transfer.CopyCurrentRow();
+        } catch (const std::exception& e) {
+            ReportRecordError("Error converting record " + std::to_string(transfer.recordNumber) +
+                              " of table " + TableName + "\r\n" + e.what());
+        }
+        source.Next();
+    }
+
+    if (sqlite)
+        EndBulkWrite(*Context.DestinationConnection, true);
+    else
+        ExecuteDestinationSQL(Context, "COMMIT TRANSACTION");
+    log.LeaveMethod("Leave Transfer");
+}

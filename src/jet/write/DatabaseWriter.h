@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "jet/write/CreateDatabase.h"
 #include "jet/write/Format.h"
 #include "jet/write/PageFile.h"
 #include "jet/write/Schema.h"
@@ -64,7 +65,5 @@ private:
     bool failed_ = false;
 };
 
-// Creates an empty Jet 4 database, equivalent to the one the Jet engine makes.
-Status CreateDatabase(const std::string& path);
 
 }  // namespace jet::write

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         ++files;
         const jet::write::CheckResult r = jet::write::CheckDatabase(argv[i], options);
         for (const std::string& p : r.problems) std::printf("%s: %s\n", argv[i], p.c_str());
-        std::printf("%s: %zu tables, %zu rows, %zu index entries, %s\n", argv[i], r.tables, r.rows, r.indexEntries,
+        std::printf("%s: %zu tables, %zu rows, %zu index entries (%zu re-derived from rows), %s\n", argv[i], r.tables,
+                    r.rows, r.indexEntries, r.derivedEntries,
                     r.ok() ? "consistent" : "PROBLEMS");
         if (!r.ok()) ++failures;
     }

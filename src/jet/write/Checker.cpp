@@ -392,6 +392,7 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
     if (options_.strict && distinct != ri.distinctKeys)
         Problem(in + ": distinct-key counter " + std::to_string(ri.distinctKeys) + ", tree has " + std::to_string(distinct));
     if (!derivable) return;
+    out_.derivedEntries += expected.size();
     if (expected.size() != leafEntries.size())
         Problem(in + ": " + std::to_string(leafEntries.size()) + " entries for " + std::to_string(expected.size()) + " rows");
     for (std::size_t i = 0; i < std::min(expected.size(), leafEntries.size()); ++i)

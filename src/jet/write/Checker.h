@@ -20,6 +20,7 @@ struct CheckResult {
     std::size_t tables = 0;
     std::size_t rows = 0;
     std::size_t indexEntries = 0;
+    std::size_t derivedEntries = 0;  // index entries re-derived from rows and compared
     bool ok() const { return problems.empty(); }
 };
 

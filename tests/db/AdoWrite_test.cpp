@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "db/DbError.h"
+#include "db/TZConnection.h"
+#include "db/TZQuery.h"
 #include "db/jet/AdoWrite.h"
 #include "jet/write/Checker.h"
 #include "jet/write/DatabaseWriter.h"
@@ -70,6 +73,65 @@ TEST(AdoWrite, TheStagesStatementsBuildAMapThatReadsBack) {
     EXPECT_NE(schema.find("ADD PRIMARY KEY (`ObjectId`)"), std::string::npos) << schema;
     EXPECT_NE(schema.find("ADD INDEX `ByName` (`Name`, `Small`)"), std::string::npos) << schema;
     EXPECT_NE(schema.find("`Zone Name`\t\t\tvarchar (20) NOT NULL"), std::string::npos) << schema;
+}
+
+// What the writer stores, our own reader (the driver's read side) reads back:
+// columns with their kinds, required flags and defaults, indexes and values.
+TEST(AdoWrite, OurReaderReadsBackWhatWasWritten) {
+    qmtest::TempDir dir;
+    const std::string path = dir.File("round.mdb");
+    ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
+    {
+        AdoWriteSession session(path);
+        session.ExecuteDirect("CREATE TABLE ZoneTbl ([ZoneId] INTEGER PRIMARY KEY,[Name] VARCHAR(40) NOT NULL,"
+                              "[Hidden] BIT DEFAULT 0,[Notes] MEMO,[Level] SMALLINT DEFAULT 3,[Made] TIMESTAMP)");
+        session.ExecuteDirect("BEGIN TRANSACTION");
+        auto insert = session.Prepare("INSERT INTO ZoneTbl ([ZoneId],[Name],[Hidden],[Notes],[Level],[Made]) "
+                                      "VALUES (:p0,:p1,:p2,:p3,:p4,:p5)",
+                                      {"p0", "p1", "p2", "p3", "p4", "p5"});
+        insert->Execute(Params({Variant(1), Variant::FromString("Mëadow"), Variant(1),
+                                Variant::FromString(std::string(5000, 'w')), Variant(static_cast<std::int32_t>(2)),
+                                Variant::FromDate(45292.75)}));
+        insert->Execute(Params({Variant(2), Variant::FromString("Кузница"), Variant(0), Variant::Null(),
+                                Variant(static_cast<std::int32_t>(-7)), Variant::Null()}));
+        session.ExecuteDirect("COMMIT TRANSACTION");
+        session.ExecuteDirect("CREATE INDEX Level ON ZoneTbl ([Level])");
+        session.Finish();
+    }
+    TZConnection conn;
+    conn.Protocol = "ado";
+    conn.Database = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path;
+    conn.ReadOnly = true;
+    conn.Connect();
+    TZResultSet columns = conn.GetColumns("", "", "ZoneTbl", "");
+    std::vector<std::string> seen;
+    while (columns.Next())
+        seen.push_back(columns.GetString("COLUMN_NAME") + " " + columns.GetString("TYPE_NAME") + " " +
+                       columns.GetString("IS_NULLABLE") + " " + columns.GetString("COLUMN_DEF"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"ZoneId LONG YES ", "Name TEXT NO ", "Hidden BIT YES 0",
+                                              "Notes LONGTEXT YES ", "Level SHORT YES 3", "Made DATETIME YES "}));
+    TZResultSet indexes = conn.GetIndexInfo("", "", "ZoneTbl", false, false);
+    std::vector<std::string> names;
+    while (indexes.Next()) names.push_back(indexes.GetString("INDEX_NAME") + " " + indexes.GetString("COLUMN_NAME"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Level Level", "PrimaryKey ZoneId"}));
+    TZQuery q;
+    q.Connection = &conn;
+    q.SetSQL("SELECT * FROM ZoneTbl");
+    q.Open();
+    std::vector<std::string> rows;
+    while (!q.Eof()) {
+        std::string row;
+        for (int i = 0; i < q.FieldCount(); ++i) {
+            const std::string v = q.Fields(i).AsString();
+            row += (i ? "|" : "") + (i == 3 ? std::to_string(v.size()) : v);
+        }
+        rows.push_back(row);
+        q.Next();
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(0, 38), "1|Mëadow|True|5000|2|2024-01-01 18:00");
+    EXPECT_EQ(rows[1], "2|Кузница|False|0|-7|");
 }
 
 TEST(AdoWrite, RefusesEverythingElseWithTheStatementInTheMessage) {

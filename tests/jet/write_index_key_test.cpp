@@ -77,23 +77,25 @@ TEST(WriteIndexKey, MatchesTheKeysAccessWrites) {
     for (const Case& c : cases) EXPECT_EQ(Key(c.type, c.value, c.ascending), c.key) << c.key;
 }
 
-TEST(WriteIndexKey, RefusesCharactersBeyondLatin1WithAClearMessage) {
+TEST(WriteIndexKey, RefusesCharactersOutsideTheBasicPlaneWithAClearMessage) {
     Bytes key;
-    const Status s = AppendKeyColumn(key, JetType::Text, Str("Дом"), true);
+    const Status s = AppendKeyColumn(key, JetType::Text, Str("Room \xF0\x9F\x8F\xA0"), true);  // U+1F3E0
     ASSERT_FALSE(s.ok());
-    EXPECT_NE(s.message().find("U+0414"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("U+D83C"), std::string::npos) << s.message();
 }
 
 // Every index of these Access-written files is re-derived from the rows with
 // our key encoder and compared entry by entry (text, Long, Integer, Date/Time,
-// multi-column, unique, ignore-nulls, descending).
+// multi-column, unique, ignore-nulls, descending; text keys holding Latin-1,
+// Finnish, Cyrillic, Greek, Chinese and Japanese kana and kanji).
 TEST(WriteIndexKey, ReproducesEveryIndexOfAccessWrittenFiles) {
     const char* files[] = {"jackcess__adox_jet4.mdb",        "jackcess__test2V2003.mdb",
                            "jackcess__testIndexPropertiesV2003.mdb", "jackcess__delColTestV2003.mdb",
                            "jackcess__overflowTestV2000.mdb", "jackcess__fixedNumericTestV2003.mdb",
                            "format-corpus__reviews.mdb",      "database-js-adodb__test.mdb",
                            "meza__test.mdb",                  "ucanaccess__weirdObjectNames.mdb",
-                           "ucanaccess__linked.mdb",          "jackcess__testUnicodeCompV2003.mdb"};
+                           "ucanaccess__linked.mdb",          "jackcess__testUnicodeCompV2003.mdb",
+                           "node-adodb__node-adodb.mdb"};
     CheckOptions lenient;
     lenient.strict = false;
     std::size_t derived = 0;

@@ -42,7 +42,7 @@ Bytes CheckReader::Page(std::uint32_t page) const {
     return data_.substr(static_cast<std::size_t>(page) * kPageSize, kPageSize);
 }
 
-void CheckReader::CheckHeader(std::vector<std::string>& problems) const {
+void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) const {
     if (data_.size() % kPageSize != 0) problems.push_back("file size is not a multiple of 4096");
     Bytes h = Page(0);
     if (h.compare(0, 19, std::string("\x00\x01\x00\x00Standard Jet DB", 19)) != 0) problems.push_back("header magic wrong");
@@ -50,6 +50,7 @@ void CheckReader::CheckHeader(std::vector<std::string>& problems) const {
     const Bytes mask = Rc4Keystream({0xC7, 0xDA, 0x39, 0x6B}, 128);
     for (std::size_t i = 0; i < 128; ++i) h[0x18 + i] ^= mask[i];
     if (GetU32(h, 0x3E) != 0) problems.push_back("header: database key is not 0 (pages would be encrypted)");
+    if (!strict) return;
     if (GetU16(h, 0x3C) != 1252) problems.push_back("header: code page is not 1252");
     if (GetU32(h, 0x6E) != kGeneralSortOrder) problems.push_back("header: sort order is not General");
     double date;

@@ -35,7 +35,9 @@ public:
     Bytes Page(std::uint32_t page) const;
 
     // The header after un-masking; fills `problems` with what is wrong in it.
-    void CheckHeader(std::vector<std::string>& problems) const;
+    // `strict`: also demand what our writer produces (code page 1252, General
+    // sort order, no password).
+    void CheckHeader(std::vector<std::string>& problems, bool strict) const;
 
     Status ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const;
 

@@ -403,7 +403,7 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
 }
 
 void Checker::Run() {
-    r_.CheckHeader(out_.problems);
+    r_.CheckHeader(out_.problems, options_.strict);
     Use(0, "header");
     Use(1, "global map");
     std::vector<bool> freeFlags;

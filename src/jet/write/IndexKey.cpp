@@ -5,11 +5,12 @@
 //   Integer, Long, Currency   big-endian two's complement, top bit flipped
 //   Single, Double, Date/Time big-endian IEEE bits; sign clear: flip top bit; sign set: invert all
 //   Boolean     00 = True, FF = False (never NULL)
-//   Text        General (legacy) collation:
-//                 primary bytes 01 [extra part] [01 01 01 unprintable part] 00
-//               descending: the body up to the last part plus a 00, inverted, then 00.
+//   Text        General (legacy) collation (GeneralSortOrder.cpp), then 00;
+//               descending: the collation bytes plus a 00, inverted, then 00.
 
 #include "jet/write/IndexKey.h"
+
+#include "jet/write/GeneralSortOrder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,24 +22,7 @@ constexpr std::uint8_t kFlagAscending = 0x7F;
 constexpr std::uint8_t kFlagDescending = 0x80;
 constexpr std::uint8_t kNullAscending = 0x00;
 constexpr std::uint8_t kNullDescending = 0xFF;
-constexpr std::size_t kMaxKeyCharacters = 255;
-constexpr std::uint8_t kEndText = 0x01;
 constexpr std::uint8_t kEndKey = 0x00;
-constexpr std::uint8_t kExtraFiller = 0x02;
-constexpr std::uint8_t kUnprintableMarker = 0x06;
-constexpr std::uint16_t kUnprintableBase = 0x8000;
-constexpr std::uint16_t kUnprintableFirst = 7;
-constexpr std::uint16_t kUnprintableStep = 4;
-
-enum class Cls { Ignored, Primary, Diacritic, Unprintable };
-struct Code {
-    Cls cls;
-    const char* primary;
-    std::uint8_t extra;
-};
-const Code kLatin1Codes[256] = {
-#include "jet/write/GeneralSortTable.inc"
-};
 
 void PutBigEndian(Bytes& key, std::uint64_t bits, int bytes) {
     for (int k = bytes - 1; k >= 0; --k) PutU8(key, static_cast<std::uint8_t>(bits >> (8 * k)));
@@ -65,52 +49,6 @@ bool IsIndexableType(JetType type) {
     default:
         return false;
     }
-}
-
-Status GeneralTextKey(const std::u16string& input, Bytes& out) {
-    std::u16string text = input.substr(0, kMaxKeyCharacters);
-    while (!text.empty() && text.back() == u' ') text.pop_back();
-    Bytes primary, extra, unprintable;
-    bool anyDiacritic = false;
-    std::uint16_t positions = 0;
-    for (char16_t ch : text) {
-        if (ch > 0xFF)
-            return Status::Error("the character U+" + [&] {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(ch));
-                return std::string(hex);
-            }() + " cannot be placed in a text index: the General sort order is known here only up to U+00FF");
-        const Code& code = kLatin1Codes[ch];
-        switch (code.cls) {
-        case Cls::Ignored:
-            break;
-        case Cls::Primary:
-        case Cls::Diacritic:
-            primary += code.primary;
-            if (code.cls == Cls::Diacritic) anyDiacritic = true;
-            PutU8(extra, code.cls == Cls::Diacritic ? code.extra : kExtraFiller);
-            ++positions;
-            break;
-        case Cls::Unprintable:
-            PutU8(unprintable, static_cast<std::uint8_t>((kUnprintableBase | (kUnprintableFirst + kUnprintableStep * positions)) >> 8));
-            PutU8(unprintable, static_cast<std::uint8_t>((kUnprintableFirst + kUnprintableStep * positions) & 0xFF));
-            PutU8(unprintable, kUnprintableMarker);
-            PutU8(unprintable, code.extra);
-            break;
-        }
-    }
-    out += primary;
-    PutU8(out, kEndText);
-    if (anyDiacritic) {
-        while (!extra.empty() && (extra.back() == kExtraFiller || extra.back() == 0x01 || extra.back() == 0x00))
-            extra.pop_back();
-        out += extra;
-    }
-    if (!unprintable.empty()) {
-        out.append(3, static_cast<char>(kEndText));
-        out += unprintable;
-    }
-    return Status::Ok();
 }
 
 Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending) {
@@ -153,7 +91,7 @@ Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool a
         break;
     }
     case JetType::Text: {
-        JET_RETURN_IF_ERROR(GeneralTextKey(value.text, key));
+        JET_RETURN_IF_ERROR(AppendGeneralSortKey(value.text, key));
         if (!ascending) {
             PutU8(key, kEndKey);
             Invert(key, from);

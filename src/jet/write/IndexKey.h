@@ -9,11 +9,8 @@
 namespace jet::write {
 
 // Appends one key column (flag byte + value bytes) for a value of `type`.
-// Fails for values the General sort order table here cannot encode.
+// Fails only for text holding an unpaired surrogate.
 Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending);
-
-// The General (legacy) collation bytes of a text, without the flag byte.
-Status GeneralTextKey(const std::u16string& text, Bytes& out);
 
 // True if the type can be part of an index.
 bool IsIndexableType(JetType type);

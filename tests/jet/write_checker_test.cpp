@@ -28,8 +28,14 @@ std::string WriteSample(const qmtest::TempDir& dir) {
     const std::string path = dir.File("sample.mdb");
     std::unique_ptr<DatabaseWriter> db;
     EXPECT_TRUE(DatabaseWriter::Create(path, &db).ok());
-    ColumnSpec id{"Id", JetType::Long}, name{"Name", JetType::Text}, memo{"Notes", JetType::Memo};
+    ColumnSpec id, name, memo;
+    id.name = "Id";
+    id.type = JetType::Long;
+    name.name = "Name";
+    name.type = JetType::Text;
     name.textLength = 100;
+    memo.name = "Notes";
+    memo.type = JetType::Memo;
     EXPECT_TRUE(db->CreateTable(TableSpec{"T", {id, name, memo}}).ok());
     EXPECT_TRUE(db->CreateIndex("T", IndexSpec{kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
     EXPECT_TRUE(db->CreateIndex("T", IndexSpec{"Name", {{"Name", true}}, false, false}).ok());

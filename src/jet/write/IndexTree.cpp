@@ -6,6 +6,7 @@
 //   480 entries back to back.
 // Leaf entry: key, data page (3 BE), row (1).  Node entry: the last entry of a
 // child followed by the child page (4 BE); a node's right-most child is its tail.
+// Leaves are written as they are laid out; only node entries are held.
 
 #include "jet/write/IndexTree.h"
 
@@ -20,19 +21,20 @@ constexpr std::size_t kPrevOffset = 12;
 constexpr std::size_t kNextOffset = 16;
 constexpr std::size_t kTailOffset = 20;
 constexpr std::size_t kLevelOffset = 26;
+constexpr std::size_t kChildPointerSize = 4;
 
-struct PageDraft {
-    std::vector<Bytes> entries;  // stored entries
-    Bytes lastEntry;             // last leaf-style entry under this page (key + row pointer)
+// One page of a level: its entries and, for the level above, its last leaf-style entry.
+struct Draft {
+    std::vector<std::string_view> entries;
+    Bytes lastEntry;
     std::uint32_t tail = 0;
     std::uint32_t number = 0;
     std::size_t bytes = 0;
 };
 
-Bytes Render(const PageDraft& d, std::uint8_t type, std::uint8_t level, std::uint32_t owner,
-             std::uint32_t prev, std::uint32_t next) {
+Bytes Render(const Draft& d, std::uint8_t level, std::uint32_t owner, std::uint32_t prev, std::uint32_t next) {
     Bytes page(kPageSize, '\0');
-    page[0] = static_cast<char>(type);
+    page[0] = static_cast<char>(level == 0 ? kPageIndexLeaf : kPageIndexNode);
     page[1] = 0x01;
     SetU16(page, kFreeOffset, static_cast<std::uint16_t>(kIndexEntryArea - d.bytes));
     SetU32(page, kOwnerOffset, owner);
@@ -41,18 +43,12 @@ Bytes Render(const PageDraft& d, std::uint8_t type, std::uint8_t level, std::uin
     SetU32(page, kTailOffset, d.tail);
     page[kLevelOffset] = static_cast<char>(level);
     std::size_t at = 0;
-    for (const Bytes& e : d.entries) {
+    for (std::string_view e : d.entries) {
         page.replace(kIndexEntryStart + at, e.size(), e);
         at += e.size();
         page[kIndexMaskOffset + at / 8] = static_cast<char>(page[kIndexMaskOffset + at / 8] | (1 << (at % 8)));
     }
     return page;
-}
-
-Bytes NodeEntry(const Bytes& lastEntry, std::uint32_t child) {
-    Bytes e = lastEntry;
-    PutBE32(e, child);
-    return e;
 }
 
 }  // namespace
@@ -64,69 +60,92 @@ Bytes LeafEntry(const Bytes& key, std::uint32_t page, std::uint8_t row) {
     return e;
 }
 
-IndexPages BuildIndexTree(const std::vector<Bytes>& entries, std::uint32_t owner, std::uint32_t rootPage,
-                          const std::function<std::uint32_t()>& allocate) {
-    IndexPages out;
-    // Leaves.
-    std::vector<PageDraft> level;
-    level.emplace_back();
-    for (const Bytes& e : entries) {
-        if (level.back().bytes + e.size() > kIndexEntryArea) level.emplace_back();
-        PageDraft& d = level.back();
-        d.entries.push_back(e);
-        d.bytes += e.size();
-        d.lastEntry = e;
-    }
-    std::uint8_t depth = 0;
-    while (true) {
-        const bool top = level.size() == 1;
-        for (std::size_t i = 0; i < level.size(); ++i) level[i].number = top ? rootPage : allocate();
-        const std::uint8_t type = depth == 0 ? kPageIndexLeaf : kPageIndexNode;
-        for (std::size_t i = 0; i < level.size(); ++i) {
-            const std::uint32_t prev = i > 0 ? level[i - 1].number : 0;
-            const std::uint32_t next = i + 1 < level.size() ? level[i + 1].number : 0;
-            out.pages.emplace_back(level[i].number, Render(level[i], type, depth, owner, prev, next));
+Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_t owner, std::uint32_t rootPage,
+                      const std::function<Status(std::uint32_t*)>& allocate,
+                      const std::function<Status(std::uint32_t, const Bytes&)>& write,
+                      std::vector<std::uint32_t>* pages) {
+    pages->clear();
+    // Leaves: ranges of entries that fill a page.
+    std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, 0}};
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (bytes + entries[i].size() > kIndexEntryArea) {
+            ranges.push_back({i, i});
+            bytes = 0;
         }
-        if (top) break;
-        // Parents: children's last entries; the last child of each parent is its tail.
-        std::vector<PageDraft> parents;
-        parents.emplace_back();
+        bytes += entries[i].size();
+        ranges.back().second = i + 1;
+    }
+    std::vector<Draft> level(ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (ranges.size() == 1) level[i].number = rootPage;
+        else JET_RETURN_IF_ERROR(allocate(&level[i].number));
+    }
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        Draft leaf;
+        for (std::size_t k = ranges[i].first; k < ranges[i].second; ++k) {
+            leaf.entries.push_back(entries[k]);
+            leaf.bytes += entries[k].size();
+        }
+        if (!leaf.entries.empty()) level[i].lastEntry = Bytes(leaf.entries.back());
+        JET_RETURN_IF_ERROR(write(level[i].number, Render(leaf, 0, owner, i > 0 ? level[i - 1].number : 0,
+                                                          i + 1 < level.size() ? level[i + 1].number : 0)));
+        pages->push_back(level[i].number);
+    }
+    // Node levels until one page remains; it becomes the root.
+    std::uint8_t depth = 0;
+    std::vector<Bytes> storage;  // node entries of the level being built
+    while (level.size() > 1) {
+        ++depth;
+        std::vector<Bytes> nodeEntries;
+        nodeEntries.reserve(level.size());
+        for (const Draft& child : level) {
+            Bytes e = child.lastEntry;
+            PutBE32(e, child.number);
+            nodeEntries.push_back(std::move(e));
+        }
+        std::vector<Draft> parents(1);
         for (std::size_t i = 0; i < level.size(); ++i) {
-            PageDraft& p = parents.back();
-            const Bytes e = NodeEntry(level[i].lastEntry, level[i].number);
+            Draft& p = parents.back();
             const bool lastChild = i + 1 == level.size();
-            if (lastChild || p.bytes + e.size() > kIndexEntryArea) {
-                p.tail = level[i].number;
+            if (lastChild || p.bytes + nodeEntries[i].size() > kIndexEntryArea) {
+                p.tail = level[i].number;  // the right-most child is named by the tail, not an entry
                 p.lastEntry = level[i].lastEntry;
                 if (!lastChild) parents.emplace_back();
                 continue;
             }
-            p.entries.push_back(e);
-            p.bytes += e.size();
+            p.entries.push_back(nodeEntries[i]);
+            p.bytes += nodeEntries[i].size();
             p.lastEntry = level[i].lastEntry;
         }
-        // A parent holding only a tail borrows the previous parent's tail as an entry.
+        // A parent left with only a tail takes the previous parent's tail as its entry.
         if (parents.size() > 1 && parents.back().entries.empty()) {
-            PageDraft& prev = parents[parents.size() - 2];
-            PageDraft& last = parents.back();
-            const Bytes& lastEntryOfPrev = prev.entries.back();
-            Bytes borrowedLast = lastEntryOfPrev.substr(0, lastEntryOfPrev.size() - 4);
-            // prev's old tail becomes last's first entry
-            Bytes moved;
-            for (const PageDraft& c : level)
-                if (c.number == prev.tail) moved = NodeEntry(c.lastEntry, c.number);
-            last.entries.insert(last.entries.begin(), moved);
-            last.bytes += moved.size();
-            // prev's last entry becomes its tail
-            prev.tail = GetU32BE(lastEntryOfPrev, lastEntryOfPrev.size() - 4);
-            prev.bytes -= lastEntryOfPrev.size();
-            prev.lastEntry = borrowedLast;
+            Draft& prev = parents[parents.size() - 2];
+            Draft& last = parents.back();
+            std::size_t tailChild = 0;
+            while (level[tailChild].number != prev.tail) ++tailChild;
+            last.entries.insert(last.entries.begin(), nodeEntries[tailChild]);
+            last.bytes += nodeEntries[tailChild].size();
+            const std::string_view moved = prev.entries.back();
+            prev.tail = GetU32BE(Bytes(moved), moved.size() - kChildPointerSize);
+            prev.lastEntry = Bytes(moved.substr(0, moved.size() - kChildPointerSize));
+            prev.bytes -= moved.size();
             prev.entries.pop_back();
         }
+        for (std::size_t i = 0; i < parents.size(); ++i) {
+            if (parents.size() == 1) parents[i].number = rootPage;
+            else JET_RETURN_IF_ERROR(allocate(&parents[i].number));
+        }
+        for (std::size_t i = 0; i < parents.size(); ++i) {
+            JET_RETURN_IF_ERROR(write(parents[i].number,
+                                      Render(parents[i], depth, owner, i > 0 ? parents[i - 1].number : 0,
+                                             i + 1 < parents.size() ? parents[i + 1].number : 0)));
+            pages->push_back(parents[i].number);
+        }
+        storage = std::move(nodeEntries);  // keeps the parents' entry views valid until rendered
         level = std::move(parents);
-        ++depth;
     }
-    return out;
+    return Status::Ok();
 }
 
 }  // namespace jet::write

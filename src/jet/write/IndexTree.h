@@ -3,24 +3,24 @@
 
 #include <cstdint>
 #include <functional>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "jet/write/Bytes.h"
+#include "jet/write/Status.h"
 
 namespace jet::write {
 
 // A leaf entry: key bytes, data page (3 bytes big-endian), row number.
 Bytes LeafEntry(const Bytes& key, std::uint32_t page, std::uint8_t row);
 
-struct IndexPages {
-    std::vector<std::pair<std::uint32_t, Bytes>> pages;  // page number, contents
-};
-
-// Lays out `entries` (sorted, unique) as leaves and node levels.  The top page
-// is written at `rootPage`; other pages come from `allocate`.  `owner` is the
-// table's TDEF page.
-IndexPages BuildIndexTree(const std::vector<Bytes>& entries, std::uint32_t owner, std::uint32_t rootPage,
-                          const std::function<std::uint32_t()>& allocate);
+// Lays out `entries` (sorted ascending, all different) as leaves and node
+// levels and hands each finished page to `write`.  The top page goes to
+// `rootPage`; other page numbers come from `allocate`.  `owner` is the table's
+// TDEF page.  `pages` receives every page number used.
+Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_t owner, std::uint32_t rootPage,
+                      const std::function<Status(std::uint32_t*)>& allocate,
+                      const std::function<Status(std::uint32_t, const Bytes&)>& write,
+                      std::vector<std::uint32_t>* pages);
 
 }  // namespace jet::write

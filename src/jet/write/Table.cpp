@@ -85,7 +85,7 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
         skip[k] = SkipsRow(indexes_[k], typed);
         if (skip[k]) continue;
         JET_RETURN_IF_ERROR(KeyOf(indexes_[k], typed, &keys[k]));
-        if (UniqueChecked(indexes_[k], typed) && indexes_[k].keys.count(keys[k]))
+        if (UniqueChecked(indexes_[k], typed) && indexes_[k].keys.count(std::string_view(keys[k])))
             return Status::Error("the row would duplicate a key of the unique index " + indexes_[k].name +
                                  " of table " + name_);
     }
@@ -141,9 +141,8 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
     for (std::size_t k = 0; k < indexes_.size(); ++k) {
         IndexState& index = indexes_[k];
         if (skip[k]) continue;
-        if (UniqueChecked(index, typed)) index.keys.insert(keys[k]);
-        index.entries.push_back(LeafEntry(keys[k], currentPage_, slot));
-        index.keyBytes += index.entries.back().size();
+        const std::string_view stored = index.entries.Add(LeafEntry(keys[k], currentPage_, slot));
+        if (UniqueChecked(index, typed)) index.keys.insert(stored.substr(0, keys[k].size()));
     }
     for (const ColumnDef& c : def_.columns)
         if (extras_[c.number].autoNumber && !typed[c.number].null && typed[c.number].i > def_.autoNumber)
@@ -181,13 +180,11 @@ Status Table::AddIndex(PageFile& file, IndexState index) {
         if (SkipsRow(index, typed)) return Status::Ok();
         Bytes key;
         JET_RETURN_IF_ERROR(KeyOf(index, typed, &key));
-        if (UniqueChecked(index, typed)) {
-            if (!index.keys.insert(key).second)
-                return Status::Error("the rows of table " + name_ + " hold duplicate keys for the unique index " +
-                                     index.name);
-        }
-        index.entries.push_back(LeafEntry(key, page, slot));
-        index.keyBytes += index.entries.back().size();
+        if (UniqueChecked(index, typed) && index.keys.count(std::string_view(key)))
+            return Status::Error("the rows of table " + name_ + " hold duplicate keys for the unique index " +
+                                 index.name);
+        const std::string_view stored = index.entries.Add(LeafEntry(key, page, slot));
+        if (UniqueChecked(index, typed)) index.keys.insert(stored.substr(0, key.size()));
         return Status::Ok();
     });
     JET_RETURN_IF_ERROR(s);
@@ -212,40 +209,29 @@ std::vector<std::uint32_t> Table::DataPagesWithRoom() const {
 
 std::size_t Table::IndexKeyBytes() const {
     std::size_t total = 0;
-    for (const IndexState& i : indexes_) total += i.keyBytes;
+    for (const IndexState& i : indexes_) total += i.entries.bytes();
     return total;
 }
 
 Status Table::BuildIndexes(PageFile& file, std::uint32_t reserve) {
     for (IndexState& index : indexes_) {
-        std::sort(index.entries.begin(), index.entries.end());
+        std::vector<std::string_view>& entries = index.entries.views();
+        std::sort(entries.begin(), entries.end());
         std::uint32_t distinct = 0;
-        for (std::size_t i = 0; i < index.entries.size(); ++i) {
-            const Bytes& e = index.entries[i];
-            if (i == 0 || index.entries[i - 1].compare(0, index.entries[i - 1].size() - kRowPointerSize, e, 0,
-                                                       e.size() - kRowPointerSize) != 0)
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (i == 0 || entries[i - 1].substr(0, entries[i - 1].size() - kRowPointerSize) !=
+                              entries[i].substr(0, entries[i].size() - kRowPointerSize))
                 ++distinct;
-        }
         index.def.distinctKeys = distinct;
-        Status failure;
         std::uint32_t root = index.fixedRoot;
         if (root == 0) JET_RETURN_IF_ERROR(file.Allocate(&root, reserve));
         index.def.rootPage = root;
-        const IndexPages built = BuildIndexTree(index.entries, tdefPage_, root, [&]() {
-            std::uint32_t page = 0;
-            Status s = file.Allocate(&page, reserve);
-            if (!s.ok() && failure.ok()) failure = s;
-            return page;
-        });
-        JET_RETURN_IF_ERROR(failure);
-        index.pages.clear();
-        for (const auto& [number, contents] : built.pages) {
-            JET_RETURN_IF_ERROR(file.Write(number, contents));
-            index.pages.push_back(number);
-        }
+        JET_RETURN_IF_ERROR(BuildIndexTree(
+            entries, tdefPage_, root, [&](std::uint32_t* page) { return file.Allocate(page, reserve); },
+            [&](std::uint32_t page, const Bytes& contents) { return file.Write(page, contents); }, &index.pages));
         std::sort(index.pages.begin(), index.pages.end());
-        std::vector<Bytes>().swap(index.entries);
-        std::unordered_set<Bytes>().swap(index.keys);
+        std::unordered_set<std::string_view>().swap(index.keys);
+        index.entries.Clear();
     }
     return Status::Ok();
 }

@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "jet/write/DataPage.h"
+#include "jet/write/EntryStore.h"
 #include "jet/write/LongValues.h"
 #include "jet/write/PageFile.h"
 #include "jet/write/Status.h"
@@ -23,11 +25,10 @@ struct IndexState {
     std::string name;
     RealIndexDef def;
     std::uint8_t logicalType = 0;
-    std::vector<Bytes> entries;          // key + row pointer, in insertion order until built
-    std::unordered_set<Bytes> keys;      // unique indexes: keys seen so far
+    EntryStore entries;                  // key + row pointer, in insertion order until built
+    std::unordered_set<std::string_view> keys;  // unique indexes: keys seen so far (views into `entries`)
     std::uint32_t fixedRoot = 0;         // root page chosen in advance (system tables), else 0
     std::vector<std::uint32_t> pages;    // pages of the built tree
-    std::size_t keyBytes = 0;
 };
 
 struct ColumnExtras {

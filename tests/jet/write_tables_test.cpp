@@ -214,4 +214,28 @@ TEST(WriteTables, LargeTableBuildsMultiLevelIndexesAndStreamsRows) {
     EXPECT_EQ(Lines(ExportTable(path, "ObjectTbl")).size(), static_cast<std::size_t>(kRows));
 }
 
+// Past 32 000 pages (128 MB) the global map and the table's page map no longer
+// fit inline and become reference maps with bitmap pages of their own.
+TEST(WriteTables, FilesPast128MegabytesUseReferenceMaps) {
+    qmtest::TempDir dir;
+    const std::string path = dir.File("huge.mdb");
+    std::unique_ptr<DatabaseWriter> db;
+    ASSERT_OK(DatabaseWriter::Create(path, &db));
+    ColumnSpec text = Col("T", JetType::Text, 255);
+    text.unicodeCompression = false;
+    ASSERT_OK(db->CreateTable(TableSpec{"Big", {Col("Id", JetType::Long), text}}));
+    ASSERT_OK(db->CreateIndex("Big", IndexSpec{kPrimaryKeyName, {{"Id", true}}, true, false}));
+    const int kRows = 700000;
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_OK(db->Insert("Big", {Value::Int(i), Value::Text(std::string(120, static_cast<char>('a' + i % 26)))}));
+    ASSERT_OK(db->Close());
+    const std::string page1 = qmtest::ReadFile(path).substr(4096, 4096);
+    const std::size_t row0 = static_cast<unsigned char>(page1[14]) | (static_cast<unsigned char>(page1[15]) << 8);
+    EXPECT_EQ(page1[row0], 0x01) << "the global map should be a reference map";
+    const CheckResult check = CheckDatabase(path);
+    for (const std::string& p : check.problems) ADD_FAILURE() << p;
+    EXPECT_EQ(check.rows, 24u + kRows + 3);
+    EXPECT_EQ(Shell("mdb-export -H " + Quote(path) + " Big | wc -l"), std::to_string(kRows) + "\n");
+}
+
 }  // namespace

@@ -214,6 +214,32 @@ TEST(WriteTables, LargeTableBuildsMultiLevelIndexesAndStreamsRows) {
     EXPECT_EQ(Lines(ExportTable(path, "ObjectTbl")).size(), static_cast<std::size_t>(kRows));
 }
 
+// 200 columns make a table definition longer than one page: it continues on
+// further definition pages.
+TEST(WriteTables, WideTableDefinitionContinuesOnFurtherPages) {
+    qmtest::TempDir dir;
+    const std::string path = dir.File("wide.mdb");
+    std::unique_ptr<DatabaseWriter> db;
+    ASSERT_OK(DatabaseWriter::Create(path, &db));
+    TableSpec wide{"Wide", {}};
+    std::vector<Value> row;
+    std::string expected;
+    for (int c = 0; c < 200; ++c) {
+        wide.columns.push_back(Col("Column number " + std::to_string(c), c % 2 ? JetType::Integer : JetType::Text, 5));
+        row.push_back(c % 2 ? Value::Int(c) : Value::Text("v" + std::to_string(c)));
+        expected += (c ? "|" : "") + (c % 2 ? std::to_string(c) : "v" + std::to_string(c));
+    }
+    ASSERT_OK(db->CreateTable(wide));
+    ASSERT_OK(db->CreateIndex("Wide", IndexSpec{"Last", {{"Column number 199", true}, {"Column number 198", false}}, false, false}));
+    ASSERT_OK(db->Insert("Wide", row));
+    ASSERT_OK(db->Close());
+    const std::string file = qmtest::ReadFile(path);
+    EXPECT_NE(file.substr(16 * 4096 + 4, 4), std::string(4, '\0')) << "the definition should name a next page";
+    const CheckResult check = CheckDatabase(path);
+    for (const std::string& p : check.problems) ADD_FAILURE() << p;
+    EXPECT_EQ(Shell("mdb-export -H -d '|' -Q " + Quote(path) + " Wide"), expected + "\n");
+}
+
 // Past 32 000 pages (128 MB) the global map and the table's page map no longer
 // fit inline and become reference maps with bitmap pages of their own.
 TEST(WriteTables, FilesPast128MegabytesUseReferenceMaps) {

@@ -4,6 +4,8 @@
 #include "db/DbError.h"
 #include "db/TZConnection.h"
 #include "db/TZQuery.h"
+#include "db/jet/AdoDriver.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,27 @@ TEST_F(AdoDriver, RefusesOtherStatementsClearly)
     }
     EXPECT_THROW(Query("SELECT * FROM NoSuchTable"), EDatabaseError);
     EXPECT_THROW(conn.ExecuteDirect("DELETE FROM merchant_taylors"), EDatabaseError);
+}
+
+TEST_F(AdoDriver, DataSourceIsTheFileNamedInEitherConnectionString)
+{
+    qmtest::TempDir dir;
+    std::string odd = dir.File("maps;old.mdb");  // a ";" inside the path
+    std::filesystem::copy_file(FixtureDir() + "/meza__test.mdb", odd);
+    const std::string strings[] = {
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + odd,
+        "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=false;Data Source=" + odd,
+    };
+    for (const std::string& s : strings) {
+        EXPECT_EQ(AdoDataSource(s), odd);
+        TZConnection c;
+        c.Protocol = "ado";
+        c.Database = s;
+        c.Connect();
+        EXPECT_EQ(c.GetTables("", "", "", {"TABLE"}).RowCount(), 1u);
+    }
+    EXPECT_EQ(AdoDataSource("Data Source=/x/y.mdb;Mode=Read"), "/x/y.mdb");
+    EXPECT_EQ(AdoDataSource("Provider=Microsoft.Jet.OLEDB.4.0"), "");
 }
 
 TEST_F(AdoDriver, OpeningFailuresAreClear)

@@ -1,0 +1,141 @@
+#pragma once
+// The program's one window, ConvMain: a source column and a destination
+// column, each naming a map file with its folder and format, the Go, Swap and
+// Repair commands, and a status bar that shows the version, the progress of
+// a run with its Cancel button, and the outcome.
+
+#include "db/TZConnection.h"
+#include "engine/MapFormat.h"
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+class IFileDialogs;
+class IMessageBoxes;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class TFileNameEdit;
+class THeaderStrip;
+class THotZoneSplitter;
+class TLabeledCombo;
+class TLabeledEdit;
+
+class TConvMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Boxes and dialogs default to the real, modal ones; the window does not
+    // own what it is given.
+    explicit TConvMain(IMessageBoxes* Boxes = nullptr, IFileDialogs* Dialogs = nullptr,
+                       QWidget* Parent = nullptr);
+    ~TConvMain() override;
+
+    // --- status bar --------------------------------------------------------
+    // Panel 0 := " " + Text, repainted at once.
+    void SetStatus(const QString& Text);
+    // Bar to 0 (its maximum kept), progress panel shown, status text set.
+    void ShowProgress(const QString& Text);
+    void HideProgress();
+    // The program's version ("Version 1.03") in panel 0.
+    void ShowVersion();
+    QString StatusText() const;
+
+    // --- selection ---------------------------------------------------------
+    // The path field's text followed directly by the file field's text.
+    std::string GetSourceFile() const;
+    std::string GetDestFile() const;
+    MapFormat SourceMapFormat() const;
+    MapFormat DestMapFormat() const;
+    bool SourceDBOpen() const { return SourceDB->Connected(); }
+    bool DestDBOpen() const { return DestDB->Connected(); }
+
+    // --- the window's controls ------------------------------------------------
+    QWidget* MainPanel = nullptr;
+    QWidget* TopPanel = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* cxLabel1 = nullptr;
+    QWidget* LeftPanel = nullptr;
+    THeaderStrip* cxHeader1 = nullptr;
+    TFileNameEdit* SourceFilename = nullptr;
+    TLabeledEdit* SourcePath = nullptr;
+    TLabeledCombo* SourceFormat = nullptr;
+    QLabel* ZoneLbl = nullptr;
+    QLabel* RoomLbl = nullptr;
+    QWidget* RepairBtn = nullptr;
+    THotZoneSplitter* Splitter = nullptr;
+    QWidget* MainRight = nullptr;
+    QWidget* CenterPanel = nullptr;
+    QWidget* GoBtn = nullptr;
+    QWidget* SwapBtn = nullptr;
+    QWidget* MarginPanel = nullptr;
+    QWidget* RightPanel = nullptr;
+    THeaderStrip* cxHeader2 = nullptr;
+    TFileNameEdit* DestFilename = nullptr;
+    TLabeledEdit* DestPath = nullptr;
+    TLabeledCombo* DestFormat = nullptr;
+    QLabel* DestLbl1 = nullptr;
+    QLabel* DestLbl2 = nullptr;
+    QStatusBar* StatBar = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+    QWidget* dxStatusBar1Container1 = nullptr;
+    QWidget* ProgressPanel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+signals:
+    // After every progress report has been shown.
+    void ProgressShown(const QString& Text, int Position, int Maximum);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    enum class TSide { Source, Dest };
+
+    // Construction (MapConvMain.cpp).
+    QWidget* BuildTopPanel(QWidget* Parent);
+    QWidget* BuildSourceColumn(QWidget* Parent);
+    QWidget* BuildCentreColumn(QWidget* Parent);
+    QWidget* BuildDestColumn(QWidget* Parent);
+    void BuildStatusBar();
+    void WireEvents();
+    // Runs an event handler; an error that leaves it is shown in a box.
+    template <class F> void Guarded(F&& Handler);
+
+    void FormShow();
+
+    // Selection (MapConvSelection.cpp).
+    TFileNameEdit* FileField(TSide Side) const;
+    TLabeledEdit* PathField(TSide Side) const;
+    void SelectFullName(TSide Side, const std::string& FullName);
+    void CheckSource();
+    void CheckDestination();
+    void SourceFilenameChange();
+    void DestFilenameChange();
+    void SourceFormatChange();
+    void DestFormatChange();
+    void Browse(TSide Side);
+    void SourceFilenameDialogExit(bool OK);
+    void DestFilenameDialogExit(bool OK);
+    void SwapBtnClick();
+
+    // Running (MapConvRun.cpp).
+    void GoBtnClick();
+    void RepairBtnClick();
+    void CancelBtnClick();
+    void RunEngine(bool Repair);
+    void InstallEngineHooks();
+    void SetRunButtonsEnabled(bool Enabled);
+    void ProgressEvent(const std::string& Text, int Position, int Maximum);
+    void UpdateProgress(const QString& Text, int Position, int Maximum);
+
+    bool FAllowChange = false;
+    std::unique_ptr<TZConnection> SourceDB;
+    std::unique_ptr<TZConnection> DestDB;
+    std::unique_ptr<IMessageBoxes> ownBoxes_;
+    std::unique_ptr<IFileDialogs> ownDialogs_;
+    IMessageBoxes* boxes_;
+    IFileDialogs* dialogs_;
+};

@@ -1,0 +1,131 @@
+// The window's side of a conversion or repair run: hand the chosen names and
+// formats to the engine, follow its progress in the status bar, report the
+// outcome, and come back to idle whatever way the run ended.
+#include "app/MapConvMain.h"
+
+#include "app/MapFileNames.h"
+#include "app/MessageBoxes.h"
+#include "engine/DBConvert.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QProgressBar>
+#include <optional>
+
+namespace {
+
+struct TRunTexts {
+    const char* Starting;   // followed by the source's file name
+    const char* Succeeded;
+    const char* Aborted;
+    const char* Failed;
+};
+
+constexpr TRunTexts kConvertTexts = {"Converting map ", "Conversion successful!", "Conversion aborted",
+                                     "Conversion failed"};
+constexpr TRunTexts kRepairTexts = {"Repairing map ", "Repair successful!", "Repair aborted",
+                                    "Repair failed"};
+// The engine did nothing: no file at the source's name.
+constexpr const char* kSourceMissing = "Source map not found";
+
+// The window whose handlers the engine calls; cleared when it goes away.
+QPointer<TConvMain> HookedWindow;
+
+} // namespace
+
+void TConvMain::GoBtnClick()
+{
+    RunEngine(false);
+}
+
+void TConvMain::RepairBtnClick()
+{
+    RunEngine(true);
+}
+
+void TConvMain::CancelBtnClick()
+{
+    CancelRequested = true;
+}
+
+void TConvMain::InstallEngineHooks()
+{
+    HookedWindow = this;
+    ProgressCallback = [](const std::string& Text, int Position, int Maximum) {
+        if (HookedWindow)
+            HookedWindow->ProgressEvent(Text, Position, Maximum);
+    };
+    // The only moments the window can repaint and take a Cancel during a run.
+    ProcessPendingEvents = [] { QCoreApplication::processEvents(); };
+    RecordErrorHandler = [](const std::string& Message) {
+        if (HookedWindow)
+            HookedWindow->boxes_->ShowMessage(HookedWindow, QString::fromStdString(Message));
+    };
+}
+
+void TConvMain::SetRunButtonsEnabled(bool Enabled)
+{
+    GoBtn->setEnabled(Enabled);
+    RepairBtn->setEnabled(Enabled);
+}
+
+void TConvMain::RunEngine(bool Repair)
+{
+    const TRunTexts& texts = Repair ? kRepairTexts : kConvertTexts;
+    DestDB->Disconnect();
+    SourceDB->Disconnect();
+    InstallEngineHooks();
+    // The run keeps the names and formats it starts with, whatever the
+    // fields show while it goes on.
+    const std::string source = GetSourceFile();
+    const std::string dest = GetDestFile();
+    const MapFormat sourceFormat = SourceMapFormat();
+    const MapFormat destFormat = DestMapFormat();
+    ShowProgress(QString::fromLatin1(texts.Starting) + QString::fromStdString(FileNamePart(source)));
+    SetRunButtonsEnabled(false);
+
+    bool done = false;
+    std::optional<QString> error;
+    try {
+        CancelRequested = false;
+        done = Repair ? RepairMap(source, sourceFormat)
+                      : ConvertMap(source, dest, sourceFormat, destFormat, false);
+    } catch (const std::exception& e) {
+        error = QString::fromStdString(e.what());
+    } catch (...) {
+        error = QStringLiteral("Unknown error");
+    }
+
+    HideProgress();
+    if (CancelRequested)
+        SetStatus(QString::fromLatin1(texts.Aborted));
+    else if (error)
+        SetStatus(QString::fromLatin1(texts.Failed));
+    else if (done)
+        SetStatus(QString::fromLatin1(texts.Succeeded));
+    else
+        SetStatus(QString::fromLatin1(kSourceMissing));
+    CancelRequested = false;
+    SetRunButtonsEnabled(true);
+    CheckDestination();
+    CheckSource();
+    if (error)
+        boxes_->ShowError(this, *error);
+}
+
+void TConvMain::ProgressEvent(const std::string& Text, int Position, int Maximum)
+{
+    UpdateProgress(QString::fromStdString(Text), Position, Maximum);
+}
+
+void TConvMain::UpdateProgress(const QString& Text, int Position, int Maximum)
+{
+    if (!Text.isEmpty())
+        SetStatus(Text);
+    if (Maximum > 0)
+        ProgressBar->setMaximum(Maximum);
+    if (Position >= 0)
+        ProgressBar->setValue(std::min(Position, ProgressBar->maximum()));
+    ProgressBar->repaint();
+    emit ProgressShown(Text, Position, Maximum);
+}

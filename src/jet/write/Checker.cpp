@@ -60,6 +60,7 @@ private:
     void CheckTable(const ParsedTable& t, const std::string& name, std::vector<LiveRow>* rowsOut);
     void CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k, const std::vector<LiveRow>& rows);
     std::vector<std::uint32_t> Map(std::uint32_t ref, const std::string& what);
+    void CheckProperties(const std::string& object, const Bytes& blob);
 
     const CheckReader& r_;
     const CheckOptions& options_;
@@ -402,6 +403,22 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
         }
 }
 
+// Property blob: "MR2\0", then blocks of u32 length (with its 6-byte header) and u16 type.
+void Checker::CheckProperties(const std::string& object, const Bytes& blob) {
+    if (blob.size() < 4 || blob.compare(0, 4, std::string("MR2\0", 4)) != 0) {
+        Problem("catalogue: the properties of " + object + " lack the MR2 signature");
+        return;
+    }
+    std::size_t at = 4;
+    while (at < blob.size()) {
+        if (at + 6 > blob.size()) break;
+        const std::uint32_t length = GetU32(blob, at);
+        if (length < 6 || at + length > blob.size()) break;
+        at += length;
+    }
+    if (at != blob.size()) Problem("catalogue: the property blocks of " + object + " do not add up to the blob");
+}
+
 void Checker::Run() {
     r_.CheckHeader(out_.problems, options_.strict);
     Use(0, "header");
@@ -442,6 +459,12 @@ void Checker::Run() {
         const auto type = Typed(*typeC, row.cells[typeC->number]).i;
         const auto flags = static_cast<std::uint32_t>(Typed(*flagsC, row.cells[flagsC->number]).i);
         if (++names[std::to_string(parent) + "/" + FoldCase(nm)] > 1) Problem("catalogue: two objects named " + nm);
+        if (const ColumnDef* propC = column("LvProp"); propC && row.cells[propC->number].present) {
+            Bytes blob;
+            std::vector<std::uint32_t> pages;
+            if (r_.LongValue(row.cells[propC->number].bytes, &blob, &pages).ok())
+                CheckProperties(nm, blob);
+        }
         if (type != 1 || id == kCatalogTdefPage) continue;
         if (parent != kTablesContainerId) Problem("catalogue: table " + nm + " is not in the Tables container");
         ParsedTable t;

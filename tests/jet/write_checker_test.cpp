@@ -81,6 +81,14 @@ TEST(WriteChecker, FindsEachKindOfDamage) {
              f[row0 + 5 + data / 8] |= static_cast<char>(1 << (data % 8));
          },
          "as free"},
+        {"page past the end not free",
+         [&](std::string& f) {
+             const std::size_t row0 = kPage + static_cast<unsigned char>(f[kPage + 14]) +
+                                      (static_cast<unsigned char>(f[kPage + 15]) << 8);
+             const std::size_t past = f.size() / kPage + 3;
+             f[row0 + 5 + past / 8] &= static_cast<char>(~(1 << (past % 8)));
+         },
+         "past the end"},
         {"broken leaf link",
          [&](std::string& f) {
              const std::size_t leaf = FindPage(f, 0x04, table, 1);

@@ -205,12 +205,23 @@ Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t
     return Status::Ok();
 }
 
-Status CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages) const {
+Status CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,
+                                    bool* pastEndListedFree) const {
     std::vector<std::uint32_t> free;
     JET_RETURN_IF_ERROR(MapPages(RowPointer(kGlobalMapPage, 0), &free, bitmapPages));
     freeFlags->assign(PageCount(), false);
-    for (std::uint32_t p : free)
+    std::size_t pastEnd = 0;
+    for (std::uint32_t p : free) {
         if (p < PageCount()) (*freeFlags)[p] = true;
+        else ++pastEnd;
+    }
+    // An inline map reaches start + 8 x bitmap bytes; a reference map whole bitmap pages.
+    Bytes row;
+    Row(kGlobalMapPage, 0, &row);
+    std::uint64_t reach = 0;
+    if (!row.empty() && GetU8(row, 0) == 0) reach = GetU32(row, 1) + 8ull * (row.size() - 5);
+    else reach = (bitmapPages->empty() ? 0 : (static_cast<std::uint64_t>(bitmapPages->size())) * (kPageSize - 4) * 8);
+    *pastEndListedFree = reach <= PageCount() || pastEnd == reach - PageCount();
     return Status::Ok();
 }
 

@@ -50,8 +50,10 @@ public:
 
     // Pages listed in a usage map referenced by a row pointer.
     Status MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages, std::vector<std::uint32_t>* bitmapPages = nullptr) const;
-    // Free pages according to the global map (page 1, row 0).
-    Status GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages) const;
+    // Free pages according to the global map (page 1, row 0).  `pastEndListedFree`
+    // tells whether every page the map reaches beyond the end of the file is free.
+    Status GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,
+                           bool* pastEndListedFree) const;
 
     // Reads a long value from its descriptor; checks the chain as it goes.
     Status LongValue(const Bytes& cell, Bytes* value, std::vector<std::uint32_t>* pages) const;

@@ -425,8 +425,10 @@ void Checker::Run() {
     Use(1, "global map");
     std::vector<bool> freeFlags;
     std::vector<std::uint32_t> globalBitmaps;
-    Status s = r_.GlobalFreePages(&freeFlags, &globalBitmaps);
+    bool pastEndFree = true;
+    Status s = r_.GlobalFreePages(&freeFlags, &globalBitmaps, &pastEndFree);
     if (!s.ok()) Problem("global map: " + s.message());
+    if (options_.strict && !pastEndFree) Problem("the global map does not list every page past the end of the file as free");
     for (std::uint32_t b : globalBitmaps) Use(b, "usage bitmap");
 
     ParsedTable catalog;

@@ -62,7 +62,6 @@ private:
     std::vector<std::uint32_t> holderPages_;  // per user table
     std::size_t keyBytes_ = 0;
     bool closed_ = false;
-    bool failed_ = false;
 };
 
 

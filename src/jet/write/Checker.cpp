@@ -123,6 +123,16 @@ TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell) {
             for (std::size_t i = 0; i + 1 < b.size(); i += 2) v.text.push_back(GetU16(b, i));
         }
         break;
+    case JetType::Memo: {
+        // Indexed by its text: read the long value and decode it like Text.
+        Bytes value;
+        std::vector<std::uint32_t> pages;
+        if (!r_.LongValue(b, &value, &pages).ok()) return v;
+        RawCell textCell{true, value};
+        ColumnDef asText = c;
+        asText.type = JetType::Text;
+        return Typed(asText, textCell);
+    }
     default: v.bytes = b; break;
     }
     return v;

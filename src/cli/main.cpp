@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ProgressLine.h"
 #include "engine/DBConvert.h"
+#include "log/Log.h"
 #include "util/Version.h"
 
 #include <csignal>
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
         return kSuccess;
     }
 
+    SiEnable(true);
     ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0);
     ProgressCallback = [&](const std::string& text, int position, int maximum) {
         TakeInterrupt();

@@ -15,6 +15,7 @@
 #include "log/Log.h"
 #include "util/UTILS.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -137,12 +138,12 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
     MapFormat format = Context.DestinationFormat;
     std::string sql = InsertStatement(format, TableName, source);
     bool sqlite = format == kTesselFormat;
-    if (sqlite)
+    if (sqlite) {
         ExecuteDestinationSQL(Context, kTransferCachePragma);
-    if (sqlite)
         BeginBulkWrite(*Context.DestinationConnection, true);
-    else
+    } else {
         ExecuteDestinationSQL(Context, "BEGIN TRANSACTION");
+    }
 
     TZQuery insert;
     insert.Connection = Context.DestinationConnection;

@@ -13,13 +13,9 @@
 #include "engine/EngineError.h"
 #include "engine/SqlNames.h"
 #include "log/Log.h"
-#include "util/UTILS.h"
-
-#include <algorithm>
 
 namespace {
 
-constexpr std::size_t kMinDefaultEntries = 128;
 constexpr int kLongestVarchar = 255;
 
 // An SQLite destination's page size and default cache, set once per run.
@@ -136,7 +132,7 @@ void CreateTableFromSource(ConversionContext& Context, const std::string& TableN
 
     bool primaryKeyAssigned = false;
     int fieldCount = query.FieldCount();
-    TColumnDefaults defaults(std::max<std::size_t>(kMinDefaultEntries, static_cast<std::size_t>(fieldCount)));
+    TColumnDefaults defaults(static_cast<std::size_t>(fieldCount));
     ReadColumnDefaults(Context, TableName, defaults);
 
     for (int i = 0; i < fieldCount; ++i) {

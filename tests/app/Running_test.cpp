@@ -85,6 +85,17 @@ protected:
         ASSERT_EQ(Window->DestMapFormat(), 1);
     }
 
+    // The driver's reports per table, without the row transfer's per-record
+    // "Converting <table>..." progress.
+    std::vector<std::string> TableReports() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& r : Reports)
+            if (r.size() < 3 || r.compare(r.size() - 3, 3, "...") != 0)
+                out.push_back(r);
+        return out;
+    }
+
     std::vector<std::string> Reports;
     std::vector<TWindowState> During;
     std::function<void(const std::string&)> OnReport;
@@ -100,15 +111,18 @@ TEST_F(Running, GoConvertsAndComesBackIdleWithTheDerivedDestination)
     EXPECT_TRUE(Boxes.Errors.empty());
     EXPECT_TRUE(std::filesystem::exists(InDir("copy.dbm")));
     // The engine's reports reached the status bar while the run was going.
-    // Three reports per table, in the order the store lists its tables.
-    ASSERT_EQ(Reports.size(), 6u);
+    // Three reports per table, in the order the store lists its tables, and
+    // one per copied record (2 zones and 3 rooms) from the row transfer.
+    const std::vector<std::string> tableReports = TableReports();
+    ASSERT_EQ(tableReports.size(), 6u);
     for (std::size_t table = 0; table < 2; ++table) {
-        const std::string name = Reports[table * 3].substr(std::string("Reading ").size());
+        const std::string name = tableReports[table * 3].substr(std::string("Reading ").size());
         EXPECT_TRUE(name == "ZoneTbl" || name == "ObjectTbl") << name;
-        EXPECT_EQ(Reports[table * 3], "Reading " + name);
-        EXPECT_EQ(Reports[table * 3 + 1], "Converting " + name);
-        EXPECT_EQ(Reports[table * 3 + 2], "Indexing " + name);
+        EXPECT_EQ(tableReports[table * 3], "Reading " + name);
+        EXPECT_EQ(tableReports[table * 3 + 1], "Converting " + name);
+        EXPECT_EQ(tableReports[table * 3 + 2], "Indexing " + name);
     }
+    EXPECT_EQ(Reports.size(), 6u + 2u + 3u);
     ASSERT_FALSE(During.empty());
     for (const TWindowState& s : During) {
         EXPECT_TRUE(s.progressShown);
@@ -179,7 +193,7 @@ TEST_F(Running, CancelMidRunStopsAtTheNextCheckAndTheNextRunStartsClean)
     AimAtCopy();
     Click(Window->GoBtn);
     EXPECT_EQ(Status(), " Conversion successful!");
-    EXPECT_EQ(Reports.size(), 6u);
+    EXPECT_EQ(TableReports().size(), 6u);
 }
 
 TEST_F(Running, EngineErrorIsShownAfterTheCleanUp)

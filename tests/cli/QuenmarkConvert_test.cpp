@@ -73,4 +73,31 @@ TEST(QuenmarkConvert, RelativeNamesAreResolvedAgainstTheCurrentFolder)
     EXPECT_TRUE(std::filesystem::exists(dir.File("copy.dbm")));
 }
 
+TEST(QuenmarkConvert, RecordsThatCannotBeCopiedAreReportedWithStatus4)
+{
+    qmtest::TempDir dir;
+    std::string map = dir.File("rooms.dbm");
+    // Id is not a key in the source, but becomes the destination's primary
+    // key: the second row with Id 17 cannot be copied.
+    qmtest::RunSqlite(map, {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(20))",
+                            "INSERT INTO Rooms VALUES (16, 'a')", "INSERT INTO Rooms VALUES (17, 'b')",
+                            "INSERT INTO Rooms VALUES (17, 'c')", "INSERT INTO Rooms VALUES (18, 'd')"});
+    RunResult r = RunConvert("-q '" + map + "' '" + dir.File("out.dbm") + "'");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.output.find("Error converting record 17 of table Rooms\r\n"), std::string::npos) << r.output;
+    EXPECT_EQ(qmtest::QuerySqlite(dir.File("out.dbm"), "SELECT group_concat(Id) FROM Rooms"),
+              std::vector<std::string>{"16,17,18"});
+}
+
+TEST(QuenmarkConvert, LoggingToAFileRecordsTheStatements)
+{
+    qmtest::TempDir dir;
+    qmtest::MakeSampleMap(dir.File("town.dbm"));
+    std::string log = dir.File("run.log");
+    std::string command = "QM_LOG_FILE='" + log + "' " + std::string(QM_BIN_DIR) +
+                          "/quenmark-convert -q '" + dir.File("town.dbm") + "' '" + dir.File("o.dbm") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(qmtest::ReadFile(log).find("CREATE TABLE ZoneTbl"), std::string::npos);
+}
+
 } // namespace

@@ -100,13 +100,25 @@ TEST(ColumnTypes, TypeMapForBothDestinations)
         EXPECT_FALSE(ColumnTypeText(static_cast<TFieldType>(unknown), 10, kTesselFormat, 1)) << unknown;
 }
 
-TEST(ColumnTypes, IdentitySeedOfATableWithoutRowsIsOne)
+TEST_F(TableDefinition, IdentitySeedFollowsTheLastRow)
 {
-    TZQuery closed;  // no current row: the last value is null
-    TColumnInfo info;
-    info.name = "Counter";
-    info.type = ftAutoInc;
-    EXPECT_EQ(IdentitySeed(TField(closed, 0, info)), 1);
+    RunSql(File("src.dbm"), {"CREATE TABLE T (N INTEGER)", "INSERT INTO T VALUES (50), (41)",
+                             "CREATE TABLE E (N INTEGER)"});
+    TZConnection connection;
+    connection.Protocol = "sqlite-3";
+    connection.Database = File("src.dbm");
+    connection.Connect();
+    TZQuery query;
+    query.Connection = &connection;
+    query.SetSQL("SELECT * FROM T");
+    query.Open();
+    query.Last();
+    EXPECT_EQ(IdentitySeed(query.Fields(0)), 42);  // the last row, not the largest value
+    // A table without rows has no last value: its numbering starts at 1.
+    query.SetSQL("SELECT * FROM E");
+    query.Open();
+    query.Last();
+    EXPECT_EQ(IdentitySeed(query.Fields(0)), 1);
 }
 
 TEST_F(TableDefinition, UnknownFieldTypeStopsTheRunBeforeThatTablesCreate)

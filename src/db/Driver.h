@@ -50,6 +50,11 @@ class IConnection {
 public:
     virtual ~IConnection() = default;
 
+    // Finishes the store's work before the connection goes away; raises when
+    // that fails.  Closing without it (on an error path) loses nothing that
+    // the driver can still save.
+    virtual void Close() {}
+
     // Runs one statement that returns no rows.
     virtual void ExecuteDirect(const std::string& sql) = 0;
     virtual void StartTransaction() = 0;

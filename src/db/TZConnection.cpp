@@ -20,7 +20,10 @@ void TZConnection::Connect()
 
 void TZConnection::Disconnect()
 {
-    impl_.reset();
+    std::unique_ptr<IConnection> impl = std::move(impl_);
+    explicitTransaction_ = false;
+    if (impl)
+        impl->Close();
     explicitTransaction_ = false;
 }
 

@@ -24,6 +24,8 @@ public:
     bool AutoCommit = true;
 
     void Connect();
+    // Closes the connection; raises when the store could not finish its work
+    // (the connection is closed all the same).
     void Disconnect();
     bool Connected() const { return impl_ != nullptr; }
     void SetConnected(bool value) { value ? Connect() : Disconnect(); }

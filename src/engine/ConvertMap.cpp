@@ -166,6 +166,10 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
         if (CancelRequested)
             break;
     }
+    // Closing the destination finishes it: a failure there is the run's.
+    run.query.reset();
+    run.source.reset();
+    run.destination->Disconnect();
     return true;
 }
 

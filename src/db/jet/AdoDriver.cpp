@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/jet/AdoDriverCursor.h"
 #include "db/jet/AdoDriverQuery.h"
+#include "db/jet/AdoWrite.h"
 #include "jet/Database.h"
 
 #include <filesystem>
@@ -55,15 +56,33 @@ const char* JetTypeName(uint8_t type)
 
 class AdoConnection : public IConnection {
 public:
-    explicit AdoConnection(std::unique_ptr<jet::Database> db) : db_(std::move(db)) {}
+    AdoConnection(std::unique_ptr<jet::Database> db, bool readOnly)
+        : db_(std::move(db)), readOnly_(readOnly) {}
 
-    void ExecuteDirect(const std::string& sql) override { ReadOnly("run \"" + sql + "\""); }
-    void StartTransaction() override { ReadOnly("start a transaction"); }
-    void Commit() override { ReadOnly("commit"); }
-    bool InTransaction() const override { return false; }
-    std::unique_ptr<IStatement> Prepare(const std::string& sql, const std::vector<std::string>&) override
+    ~AdoConnection() override
     {
-        ReadOnly("prepare \"" + sql + "\"");
+        // On an error path the tables written so far are still saved.
+        if (writer_ && !writer_->Finished()) {
+            try {
+                writer_->Finish();
+            } catch (const std::exception&) {
+            }
+        }
+    }
+
+    void Close() override
+    {
+        if (writer_ && !writer_->Finished())
+            writer_->Finish();
+    }
+
+    void ExecuteDirect(const std::string& sql) override { Writer("run \"" + sql + "\"").ExecuteDirect(sql); }
+    void StartTransaction() override { Writer("start a transaction").StartTransaction(); }
+    void Commit() override { Writer("commit").Commit(); }
+    bool InTransaction() const override { return writer_ && writer_->InTransaction(); }
+    std::unique_ptr<IStatement> Prepare(const std::string& sql, const std::vector<std::string>& paramNames) override
+    {
+        return Writer("prepare \"" + sql + "\"").Prepare(sql, paramNames);
     }
 
     std::unique_ptr<IRowCursor> OpenCursor(const std::string& sql) override
@@ -209,7 +228,24 @@ private:
         return std::make_unique<AdoRowsCursor>(std::vector<TColumnInfo>{info}, std::move(rows));
     }
 
+    // The write side: a map is written from nothing, so only a new, empty
+    // map opened for writing takes statements.
+    AdoWriteSession& Writer(const std::string& what)
+    {
+        if (readOnly_)
+            ReadOnly(what);
+        if (!writer_) {
+            if (!db_->TableNames().empty())
+                throw EDatabaseError("Cannot " + what + " on " + db_->Path() +
+                                     ": only a new, empty Harrow map can be written");
+            writer_ = std::make_unique<AdoWriteSession>(db_->Path());
+        }
+        return *writer_;
+    }
+
     std::unique_ptr<jet::Database> db_;
+    bool readOnly_;
+    std::unique_ptr<AdoWriteSession> writer_;
 };
 
 } // namespace
@@ -236,13 +272,13 @@ std::string AdoDataSource(const std::string& connectionString)
     return value;
 }
 
-std::unique_ptr<IConnection> OpenAdoConnection(const std::string& connectionString, bool)
+std::unique_ptr<IConnection> OpenAdoConnection(const std::string& connectionString, bool readOnly)
 {
     std::string path = AdoDataSource(connectionString);
     if (path.empty())
         throw EDatabaseError("Cannot open a Harrow map: the connection string names no \"Data Source=\" file");
     try {
-        return std::make_unique<AdoConnection>(jet::Database::Open(path));
+        return std::make_unique<AdoConnection>(jet::Database::Open(path), readOnly);
     } catch (const jet::Error& e) {
         throw EDatabaseError(std::string("Cannot open the Harrow map ") + e.what());
     }

@@ -59,12 +59,20 @@ bool TableScan::TakeSlot(uint16_t slot) {
 bool TableScan::Next() {
   while (!done_) {
     if (pageData_ && next_ < rowCount_) {
-      if (TakeSlot(uint16_t(next_++))) return true;
+      if (TakeSlot(uint16_t(next_++))) {
+        ++found_;
+        return true;
+      }
       continue;
     }
     uint32_t page = map_.Next(page_);
     if (page == UsageMap::kNone) {
       done_ = true;
+      // Fewer rows than the definition counts: pages of the table were lost
+      // (a data page no longer marked as one, a map that misses pages).
+      if (found_ < def_->rowCount)
+        store_->Fail("table '" + def_->name + "' holds " + std::to_string(def_->rowCount) + " rows, but only " +
+                     std::to_string(found_) + " could be found: the file is damaged");
       break;
     }
     EnterPage(page);

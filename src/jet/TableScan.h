@@ -43,6 +43,7 @@ class TableScan {
   uint16_t rowCount_ = 0;
   uint32_t next_ = 0;  // next slot to look at
   uint32_t slot_ = 0;
+  uint32_t found_ = 0;  // rows returned by Next
   bool done_ = false;
 };
 

@@ -28,6 +28,14 @@ UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what) : 
     first_ = start_;
     uint64_t end = uint64_t(start_) + uint64_t(bitmap_.size()) * 8;
     last_ = uint32_t(std::min<uint64_t>(end, pageCount));
+    // A page claimed beyond the end means the file lost pages this map's
+    // owner needs (its rows would silently go missing).
+    for (uint64_t page = std::max<uint64_t>(start_, pageCount); page < end; ++page) {
+      uint64_t bit = page - start_;
+      if ((bitmap_[bit / 8] >> (bit % 8)) & 1)
+        store.Fail(std::string(what) + " claims page " + std::to_string(page) + ", beyond the end of the file (" +
+                   std::to_string(pageCount) + " pages): the file is truncated or damaged");
+    }
   } else if (slot.data[0] == kMapReference) {
     inline_ = false;
     pagesPerBitmapPage_ = (store.PageSize() - kBitmapPageHeader) * 8;

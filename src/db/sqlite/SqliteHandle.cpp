@@ -12,9 +12,19 @@ SqliteStmt PrepareSqlite(sqlite3* db, const std::string& sql)
     return SqliteStmt(stmt);
 }
 
+std::string SqliteErrorText(sqlite3* db)
+{
+    std::string text = sqlite3_errmsg(db);
+    // Name the file: a run reads one map and writes another.
+    const char* file = sqlite3_db_filename(db, "main");
+    if (file && *file)
+        text += std::string(" (in ") + file + ")";
+    return text;
+}
+
 void ThrowSqliteError(sqlite3* db)
 {
-    throw EDatabaseError(std::string("SQL Error: ") + sqlite3_errmsg(db));
+    throw EDatabaseError("SQL Error: " + SqliteErrorText(db));
 }
 
 std::string QuoteSqliteName(const std::string& name)

@@ -19,6 +19,8 @@ using SqliteStmt = std::unique_ptr<sqlite3_stmt, SqliteStmtFinalizer>;
 SqliteStmt PrepareSqlite(sqlite3* db, const std::string& sql);
 // Raises EDatabaseError with the connection's last message.
 [[noreturn]] void ThrowSqliteError(sqlite3* db);
+// The connection's last error message, followed by its file's name.
+std::string SqliteErrorText(sqlite3* db);
 
 // An identifier quoted for SQLite: "name" with inner quotes doubled.
 std::string QuoteSqliteName(const std::string& name);

@@ -91,7 +91,7 @@ void SqliteStatement::Execute(const std::vector<TParam>& params)
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) {
-        std::string message = sqlite3_errmsg(db_.get());
+        std::string message = SqliteErrorText(db_.get());
         sqlite3_reset(s);
         throw EDatabaseError("SQL Error: " + message);
     }

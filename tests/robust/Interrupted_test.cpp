@@ -1,0 +1,184 @@
+// A run killed outright (SIGKILL) at many moments: the source never changes,
+// the backup is the old destination byte for byte, and the destination is
+// absent or a readable map whose tables are all complete but the last.
+
+#include "RobustTools.h"
+#include "support/SampleMap.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Counts = std::map<std::string, long long>;
+
+const std::vector<std::string> kTables = {"ZoneTbl", "ObjectTbl", "ExitTbl"};
+constexpr int kRows = 3000;
+// Moments of the kill, as fractions of an uninterrupted run's duration.
+const double kKillPoints[] = {0.01, 0.03, 0.06, 0.1, 0.15, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.97};
+
+void MakeBigMap(const std::string& file)
+{
+    std::vector<std::string> sql;
+    for (const std::string& t : kTables) {
+        sql.push_back("CREATE TABLE " + t + " (Id INTEGER PRIMARY KEY, Name VARCHAR(40), Note TEXT, Weight DOUBLE)");
+        sql.push_back("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+                      std::to_string(kRows) + ") INSERT INTO " + t +
+                      " SELECT x, 'name ' || x, printf('%.*c', x % 300, 'n'), x / 7.0 FROM c");
+        sql.push_back("CREATE INDEX " + t + "Name ON " + t + " (Name)");
+    }
+    qmtest::RunSqlite(file, sql);
+}
+
+std::vector<std::string> LeftoverTempFiles(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".writing-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Checks a destination left by a killed run against the complete result.
+void ExpectPartialPrefix(const std::string& dest, MapFormat format, const Counts& complete, const std::string& where)
+{
+    Counts got;
+    try {
+        got = robust::ReadWholeMap(dest, format);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << where << ": the destination cannot be read: " << e.what();
+        return;
+    }
+    // Tables appear in the source's order; all but the last are complete.
+    std::size_t held = 0;
+    for (const std::string& t : kTables) {
+        if (!got.count(t))
+            break;
+        ++held;
+    }
+    EXPECT_EQ(held, got.size()) << where << ": tables are not a prefix of the source's";
+    for (std::size_t i = 0; i < held; ++i) {
+        const std::string& t = kTables[i];
+        if (i + 1 < held)
+            EXPECT_EQ(got[t], complete.at(t)) << where << ": table " << t << " is incomplete";
+        else
+            EXPECT_LE(got[t], complete.at(t)) << where << ": table " << t;
+    }
+    if (format == kHarrowFormat) {
+        robust::RunResult check = robust::Run({robust::Bin("jetcheck"), dest});
+        EXPECT_NE(check.output.find("consistent"), std::string::npos) << where << ": " << check.output;
+        robust::RunResult tables = robust::Run({"/usr/bin/mdb-tables", "-1", dest});
+        EXPECT_TRUE(tables.exited && tables.status == 0) << where << ": mdb-tables " << tables.output;
+        for (const auto& [t, n] : got) {
+            robust::RunResult exported = robust::Run({"/usr/bin/mdb-export", dest, t});
+            EXPECT_TRUE(exported.exited && exported.status == 0) << where << ": mdb-export " << t;
+        }
+    }
+}
+
+struct Scenario {
+    const char* name;
+    MapFormat sourceFormat;
+    MapFormat destFormat;
+    bool repair;
+};
+
+class Interrupted : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
+{
+    const Scenario s = GetParam();
+    qmtest::TempDir dir;
+    const char* ext[] = {".mdb", ".dbm"};
+    std::string tessel = dir.File("made.dbm");
+    MakeBigMap(tessel);
+    std::string source = dir.File(std::string("world") + ext[s.sourceFormat]);
+    if (s.sourceFormat == kHarrowFormat)
+        ASSERT_EQ(robust::Run({robust::Bin("quenmark-convert"), "-q", tessel, source}, 120).status, 0);
+    else
+        fs::copy_file(tessel, source);
+    std::string dest = s.repair ? source : dir.File(std::string("out") + ext[s.destFormat]);
+    std::string backup = s.repair ? dir.File(std::string("world_bak") + ext[s.sourceFormat])
+                                  : dir.File(std::string("out_bak") + ext[s.destFormat]);
+    // An old destination to be set aside: a small map of the destination's format.
+    std::string oldDest;
+    if (!s.repair) {
+        std::string small = dir.File("small.dbm");
+        qmtest::MakeSampleMap(small);
+        ASSERT_EQ(robust::Run({robust::Bin("quenmark-convert"), "-q", small, dest}).status, 0);
+        oldDest = qmtest::ReadFile(dest);
+    }
+    const std::string sourceBytes = qmtest::ReadFile(source);
+    if (s.repair)
+        oldDest = sourceBytes;
+    ASSERT_FALSE(oldDest.empty());
+
+    std::vector<std::string> args = s.repair ? std::vector<std::string>{"--repair", source}
+                                             : std::vector<std::string>{source, dest};
+    auto restore = [&] {
+        fs::remove(backup);
+        qmtest::WriteFile(dest, oldDest);
+        if (!s.repair)
+            qmtest::WriteFile(source, sourceBytes);
+    };
+
+    // One whole run gives the complete result and the run's duration.
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> full{robust::Bin("quenmark-convert"), "-q"};
+    full.insert(full.end(), args.begin(), args.end());
+    ASSERT_EQ(robust::Run(full, 120).status, 0);
+    auto duration = std::chrono::steady_clock::now() - start;
+    const Counts complete = robust::ReadWholeMap(dest, s.destFormat);
+    for (const std::string& t : kTables)
+        ASSERT_EQ(complete.at(t), kRows);
+
+    int killed = 0, absent = 0, old = 0, partial = 0;
+    for (double point : kKillPoints) {
+        restore();
+        auto delay = std::chrono::duration_cast<std::chrono::microseconds>(duration * point);
+        std::string where = std::string(s.name) + " killed at " + std::to_string(delay.count() / 1000) + " ms";
+        killed += robust::RunAndKill(args, delay);
+
+        if (!s.repair) {
+            EXPECT_EQ(qmtest::ReadFile(source), sourceBytes) << where << ": the source changed";
+        }
+        bool backupMade = fs::exists(backup);
+        if (backupMade) {
+            EXPECT_EQ(qmtest::ReadFile(backup), oldDest) << where << ": the backup is not the old destination";
+        }
+        if (!fs::exists(dest)) {
+            EXPECT_TRUE(backupMade) << where << ": the old destination is lost";
+            ++absent;
+            continue;
+        }
+        if (!backupMade) {
+            // Killed before the old destination was set aside: it is untouched.
+            EXPECT_EQ(qmtest::ReadFile(dest), oldDest) << where;
+            ++old;
+            continue;
+        }
+        ++partial;
+        ExpectPartialPrefix(dest, s.destFormat, complete, where);
+    }
+    std::vector<std::string> leftovers = LeftoverTempFiles(dir.Path());
+    std::cout << s.name << ": run " << std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()
+              << " ms; " << killed << " of " << std::size(kKillPoints) << " kills landed; destination untouched "
+              << old << ", absent " << absent << ", partial or new " << partial << "; leftover temporary files "
+              << leftovers.size() << "\n";
+    // Most kills must land while the program runs, or the test shows nothing.
+    EXPECT_GE(killed, static_cast<int>(std::size(kKillPoints)) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Interrupted,
+                         ::testing::Values(Scenario{"TesselToTessel", kTesselFormat, kTesselFormat, false},
+                                           Scenario{"TesselToHarrow", kTesselFormat, kHarrowFormat, false},
+                                           Scenario{"HarrowToTessel", kHarrowFormat, kTesselFormat, false},
+                                           Scenario{"RepairTessel", kTesselFormat, kTesselFormat, true},
+                                           Scenario{"RepairHarrow", kHarrowFormat, kHarrowFormat, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

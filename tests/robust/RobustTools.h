@@ -1,0 +1,137 @@
+#pragma once
+// Helpers shared by the whole-program robustness tests: running the
+// command-line tools with a time limit, and reading a map completely through
+// our own data-access layer.
+
+#include "engine/DBConvert.h"
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace robust {
+
+inline std::string Bin(const std::string& program) { return std::string(QM_BIN_DIR) + "/" + program; }
+
+struct RunResult {
+    bool exited = false;    // ended by itself (exit status valid)
+    int status = -1;        // exit status
+    int signal = 0;         // signal that ended it, when not exited
+    bool timedOut = false;  // killed by us after the time limit
+    std::string output;     // standard output and error together
+};
+
+// Runs a program with its arguments, killing it after `limitSeconds`; its
+// address space is capped at `memoryLimit` bytes so that a runaway
+// allocation fails instead of exhausting the machine.
+inline RunResult Run(const std::vector<std::string>& args, double limitSeconds = 30,
+                     rlim_t memoryLimit = rlim_t{4} << 30)
+{
+    RunResult result;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return result;
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        rlimit limit{memoryLimit, memoryLimit};
+        setrlimit(RLIMIT_AS, &limit);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    char buffer[4096];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(child, SIGKILL);
+            result.timedOut = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.exited = WIFEXITED(status);
+    result.status = result.exited ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return result;
+}
+
+// Starts quenmark-convert quietly and kills it with SIGKILL after `delay`
+// (or lets it finish first).  True when the kill landed on a running program.
+inline bool RunAndKill(const std::vector<std::string>& convertArgs, std::chrono::microseconds delay)
+{
+    std::vector<std::string> args{Bin("quenmark-convert"), "-q"};
+    args.insert(args.end(), convertArgs.begin(), convertArgs.end());
+    pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::this_thread::sleep_for(delay);
+    bool running = waitpid(child, nullptr, WNOHANG) == 0;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return running && WIFSIGNALED(status);
+}
+
+// Every table of a map with the number of rows read from it, reading every
+// value of every row; raises the layer's error when the map cannot be read.
+inline std::map<std::string, long long> ReadWholeMap(const std::string& file, MapFormat format)
+{
+    std::map<std::string, long long> counts;
+    auto connection = CreateMapConnection(file, format);
+    connection->ReadOnly = true;
+    connection->Connect();
+    std::vector<std::string> names;
+    GetTableNames(*connection, names);
+    for (const std::string& name : names) {
+        TZQuery query;
+        query.Connection = connection.get();
+        std::string quoted = "[" + name + "]";
+        if (format == kTesselFormat) {
+            quoted = "\"";
+            for (char c : name)
+                quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            quoted += "\"";
+        }
+        query.SetSQL("SELECT * FROM " + quoted);
+        query.Open();
+        long long rows = 0;
+        for (; !query.Eof(); query.Next(), ++rows)
+            for (int i = 0; i < query.FieldCount(); ++i)
+                (void)query.Fields(i).AsString();
+        counts[name] = rows;
+    }
+    return counts;
+}
+
+} // namespace robust

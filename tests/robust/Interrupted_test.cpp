@@ -38,17 +38,48 @@ std::vector<std::string> LeftoverTempFiles(const fs::path& dir)
 {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".writing-") != std::string::npos)
+        if (entry.path().filename().string().find(".writing-") != std::string::npos ||
+            entry.path().filename().string().find(".creating-") != std::string::npos)
             names.push_back(entry.path().filename().string());
     return names;
 }
 
+// What the killed runs left behind, for the test's summary.
+struct Observed {
+    int emptyFile = 0;    // a Tessel destination of 0 bytes
+    int hotJournal = 0;   // a Tessel destination with an unfinished transaction's journal
+    int refusedReadOnly = 0;  // ... that a read-only open refused
+    std::string readOnlyMessage;
+};
+
 // Checks a destination left by a killed run against the complete result.
-void ExpectPartialPrefix(const std::string& dest, MapFormat format, const Counts& complete, const std::string& where)
+void ExpectPartialPrefix(const std::string& dest, MapFormat format, const Counts& complete, const std::string& where,
+                         Observed& observed)
 {
+    bool readOnly = true;
+    if (format == kTesselFormat) {
+        if (fs::file_size(dest) == 0) {
+            // Killed before SQLite wrote its first page: SQLite reads an
+            // empty database; our format detection refuses the file.
+            ++observed.emptyFile;
+            EXPECT_EQ(qmtest::QuerySqlite(dest, "SELECT count(*) FROM sqlite_master"), std::vector<std::string>{"0"});
+            return;
+        }
+        if (fs::exists(dest + "-journal")) {
+            ++observed.hotJournal;
+            try {
+                robust::ReadWholeMap(dest, format);
+            } catch (const std::exception& e) {
+                ++observed.refusedReadOnly;
+                observed.readOnlyMessage = e.what();
+            }
+            // The next writer of the map rolls the unfinished transaction back.
+            readOnly = false;
+        }
+    }
     Counts got;
     try {
-        got = robust::ReadWholeMap(dest, format);
+        got = robust::ReadWholeMap(dest, format, readOnly);
     } catch (const std::exception& e) {
         ADD_FAILURE() << where << ": the destination cannot be read: " << e.what();
         return;
@@ -137,6 +168,7 @@ TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
         ASSERT_EQ(complete.at(t), kRows);
 
     int killed = 0, absent = 0, old = 0, partial = 0;
+    Observed observed;
     for (double point : kKillPoints) {
         restore();
         auto delay = std::chrono::duration_cast<std::chrono::microseconds>(duration * point);
@@ -162,13 +194,15 @@ TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
             continue;
         }
         ++partial;
-        ExpectPartialPrefix(dest, s.destFormat, complete, where);
+        ExpectPartialPrefix(dest, s.destFormat, complete, where, observed);
     }
     std::vector<std::string> leftovers = LeftoverTempFiles(dir.Path());
     std::cout << s.name << ": run " << std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()
               << " ms; " << killed << " of " << std::size(kKillPoints) << " kills landed; destination untouched "
               << old << ", absent " << absent << ", partial or new " << partial << "; leftover temporary files "
-              << leftovers.size() << "\n";
+              << leftovers.size() << "; empty Tessel files " << observed.emptyFile << ", with a journal "
+              << observed.hotJournal << " (refused read-only " << observed.refusedReadOnly << ": "
+              << observed.readOnlyMessage << ")\n";
     // Most kills must land while the program runs, or the test shows nothing.
     EXPECT_GE(killed, static_cast<int>(std::size(kKillPoints)) / 2);
 }

@@ -105,11 +105,12 @@ inline bool RunAndKill(const std::vector<std::string>& convertArgs, std::chrono:
 
 // Every table of a map with the number of rows read from it, reading every
 // value of every row; raises the layer's error when the map cannot be read.
-inline std::map<std::string, long long> ReadWholeMap(const std::string& file, MapFormat format)
+// `readOnly` false lets SQLite roll back what a killed writer left unfinished.
+inline std::map<std::string, long long> ReadWholeMap(const std::string& file, MapFormat format, bool readOnly = true)
 {
     std::map<std::string, long long> counts;
     auto connection = CreateMapConnection(file, format);
-    connection->ReadOnly = true;
+    connection->ReadOnly = readOnly;
     connection->Connect();
     std::vector<std::string> names;
     GetTableNames(*connection, names);

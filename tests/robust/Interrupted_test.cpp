@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using Counts = std::map<std::string, long long>;
 
 const std::vector<std::string> kTables = {"ZoneTbl", "ObjectTbl", "ExitTbl"};
-constexpr int kRows = 3000;
+constexpr int kRows = 20000;
 // Moments of the kill, as fractions of an uninterrupted run's duration.
 const double kKillPoints[] = {0.01, 0.03, 0.06, 0.1, 0.15, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.97};
 

@@ -72,6 +72,8 @@ void ExpectPartialPrefix(const std::string& dest, MapFormat format, const Counts
             } catch (const std::exception& e) {
                 ++observed.refusedReadOnly;
                 observed.readOnlyMessage = e.what();
+                EXPECT_NE(observed.readOnlyMessage.find(dest + "-journal"), std::string::npos)
+                    << where << ": " << observed.readOnlyMessage;
             }
             // The next writer of the map rolls the unfinished transaction back.
             readOnly = false;

@@ -218,6 +218,11 @@ std::unique_ptr<IConnection> OpenSqliteConnection(const std::string& path, bool 
     if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : sqlite3_errmsg(raw);
         sqlite3_free(error);
+        // A writer stopped mid-transaction left its journal; only a writable
+        // open can roll it back, and a source is opened read-only.
+        if (readOnly && sqlite3_extended_errcode(raw) == SQLITE_READONLY_ROLLBACK)
+            message = "an interrupted run left unfinished changes in " + path +
+                      "-journal, and the map is opened read-only so they cannot be rolled back";
         throw EDatabaseError("Cannot open " + path + ": " + message);
     }
     return std::make_unique<SqliteConnection>(std::move(db), path);

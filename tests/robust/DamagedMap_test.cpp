@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -79,42 +80,61 @@ void ConvertDamaged(const qmtest::TempDir& dir, const std::string& sourceName, c
     EXPECT_TRUE(qmtest::ReadFile(source) == bytes) << "the source was changed";
 }
 
-class DamagedHarrow : public ::testing::Test {
+// Real Access files: a small one with one table, one whose single row holds
+// long values over many pages, and one whose rows overflow to other pages.
+class DamagedHarrow : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        original_ = qmtest::ReadFile(FixtureDir() + "/meza__test.mdb");
+        std::string fixture = FixtureDir() + "/" + GetParam();
+        original_ = qmtest::ReadFile(fixture);
         if (original_.empty())
             GTEST_SKIP() << "fixture folder absent";
+        // The rows a successful run must carry over, as mdbtools counts them
+        // (names with a space are system objects to the engine: skipped).
+        std::string tables = robust::Run({"/usr/bin/mdb-tables", "-1", fixture}).output;
+        std::size_t at = 0;
+        for (std::size_t end; (end = tables.find('\n', at)) != std::string::npos; at = end + 1) {
+            std::string table = tables.substr(at, end - at);
+            if (table.empty() || table.find(' ') != std::string::npos)
+                continue;
+            expected_.rows[table] = std::stoll(robust::Run({"/usr/bin/mdb-count", fixture, table}).output);
+        }
+        ASSERT_FALSE(expected_.rows.empty());
     }
-    Outcome Expected() const { return Outcome{0, 0, 0, {{"merchant_taylors", 20}}}; }
+    Outcome Expected() const { return expected_; }
+    void Summary(const char* what, const Outcome& o) const
+    {
+        std::cout << GetParam() << ", " << what << ": " << o.refused << " refused, " << o.converted
+                  << " converted, " << o.partial << " with records reported lost\n";
+    }
     std::string original_;
+    Outcome expected_;
     qmtest::TempDir dir_;
 };
 
-TEST_F(DamagedHarrow, UndamagedFixtureConverts)
+TEST_P(DamagedHarrow, UndamagedFixtureConverts)
 {
     Outcome o = Expected();
-    ConvertDamaged(dir_, "meza.mdb", original_, "undamaged", o);
+    ConvertDamaged(dir_, "damaged.mdb", original_, "undamaged", o);
     EXPECT_EQ(o.converted, 1);
 }
 
-TEST_F(DamagedHarrow, TruncatedAtEveryPageAndMidPage)
+TEST_P(DamagedHarrow, TruncatedAtEveryPageAndMidPage)
 {
     Outcome o = Expected();
     std::size_t pages = original_.size() / kJetPage;
     for (std::size_t p = 1; p < pages; ++p) {
-        ConvertDamaged(dir_, "meza.mdb", original_.substr(0, p * kJetPage), "cut at page " + std::to_string(p), o);
-        ConvertDamaged(dir_, "meza.mdb", original_.substr(0, p * kJetPage + kJetPage / 2 + 3),
+        ConvertDamaged(dir_, "damaged.mdb", original_.substr(0, p * kJetPage), "cut at page " + std::to_string(p), o);
+        ConvertDamaged(dir_, "damaged.mdb", original_.substr(0, p * kJetPage + kJetPage / 2 + 3),
                        "cut inside page " + std::to_string(p), o);
     }
     // Cut before the catalogue, most of the file is missing: these must be refused.
     EXPECT_GT(o.refused, 0);
-    std::cout << "truncated Harrow map: " << o.refused << " refused, " << o.converted << " converted, " << o.partial
-              << " with records reported lost\n";
+    Summary("truncated", o);
 }
 
-TEST_F(DamagedHarrow, PageWithItsTypeByteChanged)
+TEST_P(DamagedHarrow, PageWithItsTypeByteChanged)
 {
     Outcome o = Expected();
     std::size_t pages = original_.size() / kJetPage;
@@ -122,14 +142,13 @@ TEST_F(DamagedHarrow, PageWithItsTypeByteChanged)
         std::string bytes = original_;
         char& type = bytes[p * kJetPage];
         type = type == kDataPage ? kTdefPage : kDataPage;
-        ConvertDamaged(dir_, "meza.mdb", bytes, "type byte of page " + std::to_string(p), o);
+        ConvertDamaged(dir_, "damaged.mdb", bytes, "type byte of page " + std::to_string(p), o);
     }
     EXPECT_GT(o.refused, 0);
-    std::cout << "changed page types: " << o.refused << " refused, " << o.converted << " converted, " << o.partial
-              << " with records reported lost\n";
+    Summary("page types changed", o);
 }
 
-TEST_F(DamagedHarrow, UsageMapsClaimPagesBeyondTheFile)
+TEST_P(DamagedHarrow, UsageMapsClaimPagesBeyondTheFile)
 {
     std::string bytes = original_;
     std::size_t pages = bytes.size() / kJetPage;
@@ -157,9 +176,21 @@ TEST_F(DamagedHarrow, UsageMapsClaimPagesBeyondTheFile)
     }
     ASSERT_GT(maps, 0);
     Outcome o = Expected();
-    ConvertDamaged(dir_, "meza.mdb", bytes, "usage maps beyond the file", o);
+    ConvertDamaged(dir_, "damaged.mdb", bytes, "usage maps beyond the file", o);
     EXPECT_EQ(o.refused, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedHarrow,
+                         ::testing::Values("meza__test.mdb", "jackcess__test2V2003.mdb",
+                                           "jackcess__overflowTestV2000.mdb"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(DamagedTessel, GarbageAfterAValidHeaderAndTruncatedMaps)
 {

@@ -19,3 +19,8 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+# The npm package mdb-reader, pinned by its lock file, for the Jet tests.
+js_dir="$(dirname "$0")/../tests/jet/js"
+if [ -f "$js_dir/package-lock.json" ] && [ ! -d "$js_dir/node_modules/mdb-reader" ]; then
+  (cd "$js_dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace jet {
 
@@ -36,5 +37,9 @@ RowSlot DataRow(const Store& store, const uint8_t* page, uint32_t pageNo, uint16
 // Row `row` of page `pageNo` named by a row pointer; checks that the page is
 // a data page and the row exists.  `what` names the pointer in messages.
 RowSlot RowAt(const Store& store, uint32_t pageNo, uint32_t row, const char* what);
+
+// As RowAt, but reports a fault in `why` (" points to ...") and returns
+// false instead of failing; builds no text when all is well.
+bool TryRowAt(const Store& store, uint32_t pageNo, uint32_t row, RowSlot& slot, std::string& why);
 
 }  // namespace jet

@@ -107,7 +107,9 @@ class Table {
   int FindColumn(const std::string& name) const;
   // The live row count kept in the table definition (no scan).
   uint32_t RowCount() const;
-  // A cursor over all rows in storage order.
+  // A cursor over all rows in storage order: page by page, slot by slot.  A
+  // row that an update moved to another page (an overflow row) comes at its
+  // home slot, the slot index entries name.
   std::unique_ptr<Cursor> Scan() const;
   // The last row in storage order, all columns decoded; false when empty.
   bool LastRow(std::vector<Value>& out) const;

@@ -21,9 +21,18 @@ class Store;
 
 constexpr size_t kLongValueDescriptorSize = 12;
 
+// The cell a long value belongs to, put into words only for a message.
+struct CellName {
+  const std::string* table;
+  const std::string* column;
+  uint32_t page;
+  uint32_t row;
+  std::string Text() const;
+};
+
 // Replaces `out` with the bytes of the long value whose descriptor is
-// [p, p + n).  `where` names the cell in messages.  Bounded by the file
-// size; a chain that loops or breaks off fails.
-void ReadLongValue(const Store& store, const uint8_t* p, size_t n, std::string& out, const std::string& where);
+// [p, p + n).  Bounded by the file size; a chain that loops or breaks off
+// fails naming `cell`.
+void ReadLongValue(const Store& store, const uint8_t* p, size_t n, std::string& out, const CellName& cell);
 
 }  // namespace jet

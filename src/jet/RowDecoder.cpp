@@ -14,6 +14,7 @@ constexpr size_t kGuidSize = 16;
 constexpr size_t kDecimalSize = 17;
 constexpr uint8_t kDecimalNegative = 0x80;
 constexpr size_t kJumpStep = 256;
+constexpr uint8_t kMaxDecimalScale = 38;  // a 128-bit magnitude has at most 39 digits
 
 void GuidText(const uint8_t* p, std::string& out) {
   char buf[40];
@@ -28,7 +29,7 @@ void DecimalText(const uint8_t* p, uint8_t scale, std::string& out) {
   __extension__ typedef unsigned __int128 u128;
   u128 m = 0;
   for (int w = 0; w < 4; ++w) m = (m << 32) | Get32(p + 1 + 4 * w);
-  char digits[48];
+  char digits[kMaxDecimalScale + 2];
   int n = 0;
   do {
     digits[n++] = char('0' + int(m % 10));
@@ -65,9 +66,8 @@ void RowDecoder::FailRow(const std::string& what) const {
               ": " + what);
 }
 
-std::string RowDecoder::Where(size_t column) const {
-  return "table '" + def_->name + "', page " + std::to_string(page_) + ", row " + std::to_string(slot_) +
-         ", column '" + def_->columns[column].name + "'";
+CellName RowDecoder::Where(size_t column) const {
+  return CellName{&def_->name, &def_->columns[column].name, page_, slot_};
 }
 
 void RowDecoder::ReadVarOffsets(const uint8_t* row, size_t size, size_t maskBytes, size_t& varAreaEnd) {
@@ -204,6 +204,8 @@ void RowDecoder::Decode(size_t i, Value& out) {
       GuidText(p, out.text);
       return;
     case kTypeDecimal:
+      if (c.scale > kMaxDecimalScale)
+        FailRow("Decimal column '" + c.name + "' declares scale " + std::to_string(c.scale));
       out.kind = Value::Kind::Decimal;
       DecimalText(p, c.scale, out.text);
       return;

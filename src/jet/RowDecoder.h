@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "jet/LongValue.h"
 #include "jet/TableDef.h"
 #include "jet/Value.h"
 
@@ -48,7 +49,7 @@ class RowDecoder {
     bool present = false;
   };
   [[noreturn]] void FailRow(const std::string& what) const;
-  std::string Where(size_t column) const;
+  CellName Where(size_t column) const;
   void ReadVarOffsets(const uint8_t* row, size_t size, size_t maskBytes, size_t& varAreaEnd);
 
   Store& store_;

@@ -85,6 +85,15 @@ TEST_F(DamagedFile, StructuralFaultsEndWithAClearMessage) {
        "loop"},
       {"absurd column count", "meza__test.mdb", [](std::string& b) { Put16(b, 15 * kPage + 45, 60000); },
        "do not fit"},
+      // Table test of fixedNumericTestV2003 (TDEF page 26) has Decimal columns.
+      {"absurd Decimal scale", "jackcess__fixedNumericTestV2003.mdb",
+       [](std::string& b) {
+         size_t tdef = 26 * kPage;
+         size_t descriptors = tdef + 63 + 12 * Get32(b, tdef + 51);
+         for (size_t i = 0; i < Get16(b, tdef + 45); ++i)
+           if (b[descriptors + 25 * i] == 0x10) b[descriptors + 25 * i + 12] = char(200);
+       },
+       "scale 200"},
       {"file cut in the middle of the data", "format-corpus__reviews.mdb", [](std::string& b) { b.resize(30 * kPage); },
        "beyond the end of the file"},
   };

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ReaderTools.h"
+#include "support/TempDir.h"
 #include "jet/Database.h"
 
 namespace {
@@ -114,6 +117,47 @@ TEST_F(Facts, LastRowAndRowCount) {
   EXPECT_EQ(last.at(2).text, lastState);
   auto empty = Open("jackcess__testV2000.mdb")->OpenTable("Table2");
   EXPECT_FALSE(empty->LastRow(last));
+}
+
+// mdbtools prints every date before 1900 as 1900-01-00; the values are
+// these (mdb-reader agrees, and the days count back from 1899-12-30).
+TEST_F(Facts, DatesBefore1900) {
+  auto t = Open("meza__test.mdb")->OpenTable("merchant_taylors");
+  auto c = t->Scan();
+  int court = t->FindColumn("Date of order of Court"), freedom = t->FindColumn("Freedom");
+  ASSERT_TRUE(c->Next());
+  EXPECT_EQ(jet::FormatDateTime(c->Get(size_t(court)).real), "1760-06-05 00:00:00");
+  EXPECT_EQ(jet::FormatDateTime(c->Get(size_t(freedom)).real), "1760-07-03 00:00:00");
+  ASSERT_TRUE(c->Next());
+  EXPECT_TRUE(c->IsNull(size_t(court)));
+  EXPECT_EQ(jet::FormatDateTime(c->Get(size_t(freedom)).real), "1601-05-11 00:00:00");
+}
+
+// Kinds no fixture holds, made by patching a real row: testV2000.Table1
+// (TDEF page 24; first row on page 27 at 0xFB8) has F Double at fixed offset
+// 7 and G Date/Time at 15, described by descriptors 5 and 6.
+TEST_F(Facts, SingleAndANegativeDateWithATimeOfDay) {
+  constexpr size_t kPage = 4096, kTdef = 24 * kPage, kRow = 27 * kPage + 0xFB8;
+  constexpr size_t kDescriptors = kTdef + 63 + 12 * 2;  // two real indexes
+  std::string b = qmtest::ReadFile(jettest::FixtureDir() + "/jackcess__testV2000.mdb");
+  ASSERT_EQ(uint8_t(b[kDescriptors + 25 * 5]), 0x07);  // F is a Double
+  ASSERT_EQ(uint8_t(b[kDescriptors + 25 * 6]), 0x08);  // G is a Date/Time
+  b[kDescriptors + 25 * 5] = 0x06;                     // F becomes a Single
+  float single = -2.75f;
+  std::memcpy(&b[kRow + 2 + 7], &single, 4);
+  double date = -1.25;  // 1899-12-29 06:00: the fraction counts forward from midnight
+  std::memcpy(&b[kRow + 2 + 15], &date, 8);
+  qmtest::TempDir dir;
+  qmtest::WriteFile(dir.File("patched.mdb"), b);
+  auto t = jet::Database::Open(dir.File("patched.mdb"))->OpenTable("Table1");
+  EXPECT_EQ(t->Columns()[5].adoType, jet::adSingle);
+  auto c = t->Scan();
+  ASSERT_TRUE(c->Next());
+  EXPECT_EQ(c->Get(5).kind, jet::Value::Kind::Double);
+  EXPECT_EQ(c->Get(5).real, -2.75);
+  EXPECT_EQ(c->Get(6).kind, jet::Value::Kind::DateTime);
+  EXPECT_EQ(jet::FormatDateTime(c->Get(6).real), "1899-12-29 06:00:00");
+  EXPECT_EQ(c->Get(0).text, "abcdefg");  // the rest of the row is untouched
 }
 
 TEST_F(Facts, ValuesOfEveryKind) {

@@ -5,6 +5,8 @@
 #include "db/jet/AdoDriverQuery.h"
 #include "jet/Database.h"
 
+#include <filesystem>
+
 namespace {
 
 constexpr const char* kCountColumnName = "Expr1000";  // the provider's name for an unnamed expression
@@ -222,8 +224,13 @@ std::string AdoDataSource(const std::string& connectionString)
     if (at == std::string::npos)
         return {};
     std::size_t begin = at + kKey.size();
-    std::size_t end = connectionString.find(';', begin);
-    std::string value = connectionString.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    // The path follows "Data Source=" unquoted and may itself hold ";": the
+    // whole rest is taken when it names a file, else the part up to ";".
+    std::string value = connectionString.substr(begin);
+    std::size_t end = value.find(';');
+    std::error_code ec;
+    if (end != std::string::npos && !std::filesystem::is_regular_file(value, ec))
+        value.resize(end);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return value;

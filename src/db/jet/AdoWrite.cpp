@@ -1,0 +1,175 @@
+#include "db/jet/AdoWrite.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "db/DbError.h"
+#include "db/jet/AdoWriteSql.h"
+#include "jet/write/DatabaseWriter.h"
+#include "util/Variant.h"
+
+namespace {
+
+using jet::write::JetType;
+using jet::write::Status;
+using jet::write::Value;
+
+void Check(const Status& s) {
+    if (!s.ok()) throw EDatabaseError(s.message());
+}
+
+// A parameter's value in the form the column stores.
+Value ToValue(JetType type, const TParam& p) {
+    const Variant& v = p.Value();
+    if (p.IsNull()) return Value::Null();
+    try {
+        if (v.IsBytes()) {
+            if (type == JetType::Text || type == JetType::Memo) return Value::Text(v.RawText());
+            return Value::Binary(v.RawText());
+        }
+        switch (type) {
+        case JetType::Text:
+        case JetType::Memo:
+            return Value::Text(p.AsText());
+        case JetType::Ole:
+        case JetType::Binary:
+            return Value::Binary(p.AsBytes());
+        case JetType::Boolean:
+            return Value::Bool(p.AsBool());
+        case JetType::Byte:
+        case JetType::Integer:
+        case JetType::Long:
+            if (v.IsFloat() || v.Type() == varDate) return Value::Double(p.AsDouble());
+            return Value::Int(p.AsInt64());
+        case JetType::Currency:
+            if (v.Type() == varCurrency) return Value::Currency(v.RawInt());
+            if (v.IsInteger() || v.Type() == varBoolean) return Value::Int(p.AsInt64());
+            return Value::Double(p.AsDouble());
+        case JetType::DateTime:
+            return Value::Date(p.AsDateTime());
+        default:
+            return Value::Double(p.AsDouble());
+        }
+    } catch (const EVariantError& e) {
+        throw EDatabaseError(std::string("Cannot convert a parameter value: ") + e.what());
+    }
+}
+
+}  // namespace
+
+class AdoInsertStatement : public IStatement {
+public:
+    AdoInsertStatement(AdoWriteSession& session, AdoInsert insert, std::vector<std::size_t> paramIndex)
+        : session_(session), insert_(std::move(insert)), paramIndex_(std::move(paramIndex)) {}
+
+    void Execute(const std::vector<TParam>& params) override {
+        std::vector<const TParam*> values;
+        for (std::size_t i : paramIndex_) {
+            if (i >= params.size()) throw EDatabaseError("A parameter of the insert statement has no value");
+            values.push_back(&params[i]);
+        }
+        session_.Insert(insert_.table, insert_.columns, values);
+    }
+
+private:
+    AdoWriteSession& session_;
+    AdoInsert insert_;
+    std::vector<std::size_t> paramIndex_;
+};
+
+AdoWriteSession::AdoWriteSession(std::string path) : path_(std::move(path)) {
+    tempPath_ = path_ + ".writing-" + std::to_string(::getpid());
+    Check(jet::write::DatabaseWriter::Create(tempPath_, &writer_));
+}
+
+AdoWriteSession::~AdoWriteSession() {
+    if (!finished_) {
+        writer_.reset();
+        std::error_code ec;
+        std::filesystem::remove(tempPath_, ec);
+    }
+}
+
+void AdoWriteSession::ExecuteDirect(const std::string& sql) {
+    if (finished_) throw EDatabaseError("The Harrow map " + path_ + " is already complete");
+    AdoStatement s = ParseAdoWriteStatement(sql);
+    switch (s.kind) {
+    case AdoStatement::kBegin:
+        StartTransaction();
+        return;
+    case AdoStatement::kCommit:
+        Commit();
+        return;
+    case AdoStatement::kCreateTable: {
+        Check(writer_->CreateTable(s.createTable.table));
+        if (!s.createTable.primaryKeyColumn.empty()) {
+            jet::write::IndexSpec pk;
+            pk.name = jet::write::kPrimaryKeyName;
+            pk.columns = {{s.createTable.primaryKeyColumn, true}};
+            pk.primaryKey = true;
+            Check(writer_->CreateIndex(s.createTable.table.name, pk));
+        }
+        return;
+    }
+    case AdoStatement::kCreateIndex:
+        Check(writer_->CreateIndex(s.createIndex.table, s.createIndex.index));
+        return;
+    case AdoStatement::kInsert:
+        throw EDatabaseError("An INSERT needs its parameters: prepare it (" + sql + ")");
+    }
+}
+
+std::unique_ptr<IStatement> AdoWriteSession::Prepare(const std::string& sql, const std::vector<std::string>& paramNames) {
+    AdoStatement s = ParseAdoWriteStatement(sql);
+    if (s.kind != AdoStatement::kInsert) throw EDatabaseError("Only an INSERT can be prepared on a Harrow map: " + sql);
+    std::vector<std::size_t> index;
+    for (const std::string& name : s.insert.params) {
+        std::size_t k = 0;
+        while (k < paramNames.size() && paramNames[k] != name) ++k;
+        if (k == paramNames.size()) throw EDatabaseError("The parameter :" + name + " is not bound: " + sql);
+        index.push_back(k);
+    }
+    return std::make_unique<AdoInsertStatement>(*this, std::move(s.insert), std::move(index));
+}
+
+void AdoWriteSession::Insert(const std::string& table, const std::vector<std::string>& columns,
+                             const std::vector<const TParam*>& values) {
+    if (finished_) throw EDatabaseError("The Harrow map " + path_ + " is already complete");
+    const jet::write::Table* t = writer_->FindTable(table);
+    if (t == nullptr) throw EDatabaseError("No table named " + table + " in " + path_);
+    std::vector<Value> row;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int number = t->FindColumn(columns[i]);
+        if (number < 0) throw EDatabaseError("Table " + table + " has no column " + columns[i]);
+        row.push_back(ToValue(t->def().Column(static_cast<std::uint16_t>(number))->type, *values[i]));
+    }
+    Check(writer_->InsertColumns(table, columns, row));
+}
+
+void AdoWriteSession::StartTransaction() {
+    if (inTransaction_) throw EDatabaseError("A transaction is already open on " + path_);
+    inTransaction_ = true;
+}
+
+void AdoWriteSession::Commit() {
+    if (!inTransaction_) throw EDatabaseError("No transaction is open on " + path_);
+    inTransaction_ = false;
+}
+
+void AdoWriteSession::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    const Status s = writer_->Close();
+    writer_.reset();
+    std::error_code ec;
+    if (!s.ok()) {
+        std::filesystem::remove(tempPath_, ec);
+        throw EDatabaseError("Cannot complete the Harrow map " + path_ + ": " + s.message());
+    }
+    std::filesystem::rename(tempPath_, path_, ec);
+    if (ec) {
+        std::filesystem::remove(tempPath_, ec);
+        throw EDatabaseError("Cannot move the written Harrow map into place as " + path_ + ": " + ec.message());
+    }
+}

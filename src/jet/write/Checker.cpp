@@ -1,0 +1,519 @@
+#include "jet/write/Checker.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "jet/write/CheckReader.h"
+#include "jet/write/Format.h"
+#include "jet/write/IndexKey.h"
+#include "jet/write/Text.h"
+#include "jet/write/Value.h"
+
+namespace jet::write {
+namespace {
+
+using check::CheckReader;
+using check::ParsedTable;
+
+struct RawCell {
+    bool present = false;
+    Bytes bytes;
+};
+
+struct LiveRow {
+    std::uint32_t page;
+    std::uint8_t row;
+    std::vector<RawCell> cells;  // by column number
+};
+
+std::string Hex(const Bytes& b) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (unsigned char c : b) {
+        s += digits[c >> 4];
+        s += digits[c & 15];
+        s += ' ';
+    }
+    return s;
+}
+
+class Checker {
+public:
+    Checker(const CheckReader& reader, const CheckOptions& options, CheckResult& result)
+        : r_(reader), options_(options), out_(result) {}
+
+    void Run();
+
+private:
+    void Problem(const std::string& what) {
+        if (out_.problems.size() < 200) out_.problems.push_back(what);
+    }
+    void Use(std::uint32_t page, const std::string& what) {
+        auto [it, inserted] = used_.emplace(page, what);
+        if (!inserted && it->second != what)
+            Problem("page " + std::to_string(page) + " is used both as " + it->second + " and as " + what);
+    }
+    bool DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawCell>* cells, const std::string& where);
+    TypedValue Typed(const ColumnDef& c, const RawCell& cell);
+    void CheckTable(const ParsedTable& t, const std::string& name, std::vector<LiveRow>* rowsOut);
+    void CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k, const std::vector<LiveRow>& rows);
+    std::vector<std::uint32_t> Map(std::uint32_t ref, const std::string& what);
+    void CheckProperties(const std::string& object, const Bytes& blob);
+
+    const CheckReader& r_;
+    const CheckOptions& options_;
+    CheckResult& out_;
+    std::map<std::uint32_t, std::string> used_;
+    ColumnDef aceObjectColumn_;
+};
+
+std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& what) {
+    std::vector<std::uint32_t> pages, bitmaps;
+    if (ref == 0) return pages;  // no map
+    Status s = r_.MapPages(ref, &pages, &bitmaps);
+    if (!s.ok()) Problem(what + ": " + s.message());
+    for (std::uint32_t b : bitmaps) Use(b, "usage bitmap");
+    Use(ref >> 8, "usage-map holder");
+    return pages;
+}
+
+bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawCell>* cells, const std::string& where) {
+    cells->assign(t.def.maxCols, {});
+    if (row.size() < 2) {
+        Problem(where + ": row too short");
+        return false;
+    }
+    const std::uint16_t count = GetU16(row, 0);
+    const std::size_t maskLen = (count + 7) / 8;
+    if (count > t.def.maxCols || row.size() < 2 + maskLen) {
+        Problem(where + ": bad column count");
+        return false;
+    }
+    const std::size_t maskAt = row.size() - maskLen;
+    const bool hasVar = t.def.numVarCols > 0;
+    std::uint16_t nvar = 0;
+    std::size_t eod = maskAt;
+    if (hasVar) {
+        nvar = GetU16(row, maskAt - 2);
+        if (maskAt < 4 + 2u * nvar) {
+            Problem(where + ": bad variable-column count");
+            return false;
+        }
+        eod = GetU16(row, maskAt - 4 - 2 * nvar);
+    }
+    for (const ColumnDef& c : t.def.columns) {
+        if (c.number >= cells->size()) continue;
+        RawCell& cell = (*cells)[c.number];
+        cell.present = c.number < count && (GetU8(row, maskAt + c.number / 8) & (1 << (c.number % 8)));
+        if (c.type == JetType::Boolean || !cell.present) continue;
+        if (c.fixed()) {
+            if (2u + c.fixedOffset + c.length > row.size()) {
+                Problem(where + ": fixed column [" + c.name + "] beyond the row");
+                return false;
+            }
+            cell.bytes = row.substr(2 + c.fixedOffset, c.length);
+        } else {
+            if (c.varIndex >= nvar) {
+                cell.present = false;
+                continue;
+            }
+            const std::size_t start = GetU16(row, maskAt - 4 - 2 * c.varIndex);
+            const std::size_t end = GetU16(row, maskAt - 4 - 2 * (c.varIndex + 1));
+            if (start > end || end > eod) {
+                Problem(where + ": variable column [" + c.name + "] offsets out of order");
+                return false;
+            }
+            cell.bytes = row.substr(start, end - start);
+        }
+    }
+    return true;
+}
+
+TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell) {
+    TypedValue v;
+    v.null = !cell.present;
+    if (c.type == JetType::Boolean) {
+        v.null = false;
+        v.b = cell.present;
+        return v;
+    }
+    if (v.null) return v;
+    const Bytes& b = cell.bytes;
+    auto u64 = [&]() { return GetU32(b, 0) | (static_cast<std::uint64_t>(GetU32(b, 4)) << 32); };
+    switch (c.type) {
+    case JetType::Byte: v.i = GetU8(b, 0); break;
+    case JetType::Integer: v.i = static_cast<std::int16_t>(GetU16(b, 0)); break;
+    case JetType::Long: v.i = static_cast<std::int32_t>(GetU32(b, 0)); break;
+    case JetType::Currency: v.i = static_cast<std::int64_t>(u64()); break;
+    case JetType::Single: {
+        const std::uint32_t bits = GetU32(b, 0);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        v.d = f;
+        break;
+    }
+    case JetType::Double:
+    case JetType::DateTime: {
+        const std::uint64_t bits = u64();
+        std::memcpy(&v.d, &bits, sizeof v.d);
+        break;
+    }
+    case JetType::Text:
+        if (b.size() >= 2 && GetU8(b, 0) == 0xFF && GetU8(b, 1) == 0xFE) {
+            bool compressed = true;
+            for (std::size_t i = 2; i < b.size();) {
+                if (GetU8(b, i) == 0) {
+                    compressed = !compressed;
+                    ++i;
+                } else if (compressed) {
+                    v.text.push_back(GetU8(b, i++));
+                } else if (i + 1 < b.size()) {
+                    v.text.push_back(GetU16(b, i));
+                    i += 2;
+                } else {
+                    break;
+                }
+            }
+        } else {
+            for (std::size_t i = 0; i + 1 < b.size(); i += 2) v.text.push_back(GetU16(b, i));
+        }
+        break;
+    default: v.bytes = b; break;
+    }
+    return v;
+}
+
+void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vector<LiveRow>* rowsOut) {
+    const std::string tn = "table " + name;
+    for (std::uint32_t p : t.tdefPages) Use(p, "definition of " + name);
+    // Column layout.
+    std::set<std::uint16_t> numbers;
+    for (const ColumnDef& c : t.def.columns) {
+        if (!numbers.insert(c.number).second) Problem(tn + ": column number " + std::to_string(c.number) + " used twice");
+        if (!(c.flags & kColAlways)) Problem(tn + ": column [" + c.name + "] lacks flag 0x02");
+        if (c.number >= t.def.maxCols) Problem(tn + ": column [" + c.name + "] numbered beyond max_cols");
+    }
+    std::map<std::uint16_t, std::set<std::uint32_t>> lvOwned;
+    for (const LongValueMapsDef& m : t.def.lvMaps) {
+        const auto owned = Map(m.ownedRef, tn + " long-value map");
+        lvOwned[m.column].insert(owned.begin(), owned.end());
+        for (std::uint32_t p : owned) Use(p, "long values of " + name);
+        for (std::uint32_t p : Map(m.freeRef, tn + " long-value free map"))
+            if (!lvOwned[m.column].count(p)) Problem(tn + ": long-value free map lists page " + std::to_string(p) + " it does not own");
+    }
+    for (const ColumnDef& c : t.def.columns)
+        if (c.isLongValue() && !lvOwned.count(c.number)) Problem(tn + ": Memo/OLE column [" + c.name + "] has no map pair");
+
+    const auto owned = Map(t.def.ownedRef, tn + " owned map");
+    const std::set<std::uint32_t> ownedSet(owned.begin(), owned.end());
+    for (std::uint32_t p : Map(t.def.freeRef, tn + " free-space map"))
+        if (!ownedSet.count(p)) Problem(tn + ": free-space map lists page " + std::to_string(p) + " it does not own");
+    std::uint32_t live = 0;
+    std::int64_t maxAuto = 0;
+    for (std::uint32_t page : owned) {
+        Use(page, "data of " + name);
+        const Bytes p = r_.Page(page);
+        if (p.empty() || GetU8(p, 0) != kPageData || GetU32(p, kDataOwnerOffset) != t.tdefPage) {
+            Problem(tn + ": owned page " + std::to_string(page) + " is not one of its data pages");
+            continue;
+        }
+        const std::uint16_t n = GetU16(p, kDataRowCountOffset);
+        std::size_t used = 0, end = kPageSize;
+        for (std::uint16_t i = 0; i < n; ++i) {
+            const std::uint16_t entry = GetU16(p, kDataHeaderSize + 2 * i);
+            const std::size_t start = entry & 0x1FFF;
+            if (!(entry & 0xC000)) used += end - start;
+            end = start;
+            if (entry & 0x8000) continue;
+            Bytes row;
+            if (!r_.Row(page, static_cast<std::uint8_t>(i), &row)) {
+                Problem(tn + ": row " + std::to_string(i) + " of page " + std::to_string(page) + " unreadable");
+                continue;
+            }
+            ++live;
+            LiveRow lr{page, static_cast<std::uint8_t>(i), {}};
+            const std::string where = tn + " page " + std::to_string(page) + " row " + std::to_string(i);
+            if (!DecodeRow(t, row, &lr.cells, where)) continue;
+            for (const ColumnDef& c : t.def.columns) {
+                const RawCell& cell = lr.cells[c.number];
+                if (c.isLongValue() && cell.present) {
+                    Bytes value;
+                    std::vector<std::uint32_t> pages;
+                    Status s = r_.LongValue(cell.bytes, &value, &pages);
+                    if (!s.ok()) Problem(where + " [" + c.name + "]: " + s.message());
+                    for (std::uint32_t lp : pages)
+                        if (!lvOwned[c.number].count(lp))
+                            Problem(where + " [" + c.name + "]: long-value page " + std::to_string(lp) + " not in the column's map");
+                }
+                if ((c.flags & kColAutoLong) && cell.present) maxAuto = std::max<std::int64_t>(maxAuto, Typed(c, cell).i);
+            }
+            rowsOut->push_back(std::move(lr));
+        }
+        if (options_.strict && GetU16(p, kDataFreeOffset) != kPageSize - kDataHeaderSize - 2 * n - used)
+            Problem(tn + ": free-space field of page " + std::to_string(page) + " is wrong");
+    }
+    if (live != t.def.rowCount)
+        Problem(tn + ": definition says " + std::to_string(t.def.rowCount) + " rows, the pages hold " + std::to_string(live));
+    if (maxAuto > static_cast<std::int64_t>(t.def.autoNumber))
+        Problem(tn + ": AutoNumber counter " + std::to_string(t.def.autoNumber) + " is below the highest value " +
+                std::to_string(maxAuto));
+    out_.rows += live;
+    for (std::size_t k = 0; k < t.def.real.size(); ++k) CheckIndex(t, name, k, *rowsOut);
+    // Logical indexes point at real ones and are sorted by name.
+    for (std::size_t l = 0; l < t.def.logical.size(); ++l) {
+        if (t.def.logical[l].realNumber >= t.def.real.size()) Problem(tn + ": logical index points at no real index");
+        if (l > 0 && FoldCase(t.def.logical[l - 1].name) > FoldCase(t.def.logical[l].name))
+            Problem(tn + ": logical indexes not sorted by name");
+    }
+}
+
+void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k, const std::vector<LiveRow>& rows) {
+    const RealIndexDef& ri = t.def.real[k];
+    const std::string in = "table " + name + " index " + std::to_string(k);
+    const auto mapPages = Map(ri.umapRef, in + " map");
+    std::set<std::uint32_t> listed(mapPages.begin(), mapPages.end());
+    std::set<std::uint32_t> visited;
+    // Expected entries from the rows.
+    std::vector<Bytes> expected;
+    std::vector<Bytes> nonNullKeys;  // keys without a NULL column, for the uniqueness check
+    bool derivable = true;
+    for (const LiveRow& row : rows) {
+        Bytes key;
+        bool allNull = true;
+        for (const IndexColumn& ic : ri.columns) {
+            const ColumnDef* c = t.def.Column(ic.column);
+            if (c == nullptr) {
+                Problem(in + ": names a column that does not exist");
+                return;
+            }
+            const TypedValue v = Typed(*c, row.cells[ic.column]);
+            if (!v.null) allNull = false;
+            if (!IsIndexableType(c->type)) derivable = false;
+            else if (!AppendKeyColumn(key, c->type, v, ic.ascending).ok()) derivable = false;
+        }
+        if (allNull && (ri.flags & kIdxIgnoreNulls)) continue;
+        bool anyNull = false;
+        for (const IndexColumn& ic : ri.columns)
+            if (Typed(*t.def.Column(ic.column), row.cells[ic.column]).null) anyNull = true;
+        if (!anyNull) nonNullKeys.push_back(key);
+        Bytes e = key;
+        PutBE24(e, row.page);
+        PutU8(e, row.row);
+        expected.push_back(e);
+    }
+    std::sort(expected.begin(), expected.end());
+    // Walk the tree level by level.
+    std::vector<Bytes> leafEntries;
+    std::vector<std::uint32_t> level{ri.rootPage};
+    std::vector<Bytes> expectLast{Bytes()};  // last entry each page must end with (empty: unknown)
+    int expectLevel = -1;
+    for (int guard = 0; !level.empty() && guard < 16; ++guard) {
+        std::vector<std::uint32_t> next;
+        std::vector<Bytes> nextLast;
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            const std::uint32_t pn = level[i];
+            if (!visited.insert(pn).second) {
+                Problem(in + ": page " + std::to_string(pn) + " reached twice");
+                return;
+            }
+            Use(pn, "index of " + name);
+            const Bytes p = r_.Page(pn);
+            const std::uint8_t type = p.empty() ? 0 : GetU8(p, 0);
+            if ((type != kPageIndexLeaf && type != kPageIndexNode) || GetU32(p, 4) != t.tdefPage) {
+                Problem(in + ": page " + std::to_string(pn) + " is not one of its index pages");
+                return;
+            }
+            const int lvl = GetU8(p, 26);
+            if (expectLevel >= 0 && lvl != expectLevel) Problem(in + ": page " + std::to_string(pn) + " has the wrong level");
+            if ((type == kPageIndexLeaf) != (lvl == 0)) Problem(in + ": page " + std::to_string(pn) + " type and level disagree");
+            if (GetU32(p, 12) != (i > 0 ? level[i - 1] : 0) || GetU32(p, 16) != (i + 1 < level.size() ? level[i + 1] : 0))
+                Problem(in + ": page " + std::to_string(pn) + " has wrong previous/next links");
+            // Entries by mask.
+            const std::size_t prefix = GetU16(p, 24);
+            std::vector<Bytes> entries;
+            std::size_t start = 0, storedBytes = 0;
+            Bytes first;
+            for (std::size_t bit = 1; bit <= kIndexEntryArea; ++bit) {
+                if (!(GetU8(p, kIndexMaskOffset + bit / 8) & (1 << (bit % 8)))) continue;
+                Bytes e = p.substr(kIndexEntryStart + start, bit - start);
+                storedBytes = bit;
+                if (entries.empty()) first = e;
+                else e = first.substr(0, prefix) + e;
+                entries.push_back(e);
+                start = bit;
+            }
+            if (GetU16(p, 2) != kIndexEntryArea - storedBytes) Problem(in + ": page " + std::to_string(pn) + " free-space field wrong");
+            const std::uint32_t tail = GetU32(p, 20);
+            if (type == kPageIndexLeaf) {
+                if (!expectLast[i].empty() && (entries.empty() || entries.back() != expectLast[i]))
+                    Problem(in + ": node entry does not repeat the last entry of leaf " + std::to_string(pn));
+                leafEntries.insert(leafEntries.end(), entries.begin(), entries.end());
+            } else {
+                for (const Bytes& e : entries) {
+                    if (e.size() < 9) {
+                        Problem(in + ": node entry too short on page " + std::to_string(pn));
+                        return;
+                    }
+                    next.push_back(GetU32BE(e, e.size() - 4));
+                    nextLast.push_back(e.substr(0, e.size() - 4));
+                }
+                if (tail != 0) {
+                    next.push_back(tail);
+                    nextLast.push_back(Bytes());
+                }
+                if (entries.empty() && tail == 0) Problem(in + ": empty node page " + std::to_string(pn));
+            }
+        }
+        if (level.size() > 0 && !next.empty()) expectLevel = GetU8(r_.Page(level[0]), 26) - 1;
+        level = std::move(next);
+        expectLast = std::move(nextLast);
+    }
+    for (std::uint32_t pn : visited)
+        if (!listed.count(pn)) Problem(in + ": page " + std::to_string(pn) + " missing from its usage map");
+    for (std::uint32_t pn : listed)
+        if (!visited.count(pn)) Problem(in + ": usage map lists page " + std::to_string(pn) + " that is not in the tree");
+    for (std::size_t i = 1; i < leafEntries.size(); ++i)
+        if (!(leafEntries[i - 1] < leafEntries[i])) {
+            Problem(in + ": entries out of order at position " + std::to_string(i));
+            break;
+        }
+    out_.indexEntries += leafEntries.size();
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < leafEntries.size(); ++i) {
+        const Bytes& e = leafEntries[i];
+        if (i == 0 || leafEntries[i - 1].compare(0, leafEntries[i - 1].size() - 4, e, 0, e.size() - 4) != 0) ++distinct;
+    }
+    if (derivable && (ri.flags & kIdxUnique)) {
+        std::sort(nonNullKeys.begin(), nonNullKeys.end());
+        if (std::adjacent_find(nonNullKeys.begin(), nonNullKeys.end()) != nonNullKeys.end())
+            Problem(in + ": unique index holds a duplicate key");
+    }
+    if (options_.strict && distinct != ri.distinctKeys)
+        Problem(in + ": distinct-key counter " + std::to_string(ri.distinctKeys) + ", tree has " + std::to_string(distinct));
+    if (!derivable) return;
+    out_.derivedEntries += expected.size();
+    if (expected.size() != leafEntries.size())
+        Problem(in + ": " + std::to_string(leafEntries.size()) + " entries for " + std::to_string(expected.size()) + " rows");
+    for (std::size_t i = 0; i < std::min(expected.size(), leafEntries.size()); ++i)
+        if (expected[i] != leafEntries[i]) {
+            Problem(in + ": entry " + std::to_string(i) + " is " + Hex(leafEntries[i]) + ", the rows give " + Hex(expected[i]));
+            break;
+        }
+}
+
+// Property blob: "MR2\0", then blocks of u32 length (with its 6-byte header) and u16 type.
+void Checker::CheckProperties(const std::string& object, const Bytes& blob) {
+    if (blob.size() < 4 || blob.compare(0, 4, std::string("MR2\0", 4)) != 0) {
+        Problem("catalogue: the properties of " + object + " lack the MR2 signature");
+        return;
+    }
+    std::size_t at = 4;
+    while (at < blob.size()) {
+        if (at + 6 > blob.size()) break;
+        const std::uint32_t length = GetU32(blob, at);
+        if (length < 6 || at + length > blob.size()) break;
+        at += length;
+    }
+    if (at != blob.size()) Problem("catalogue: the property blocks of " + object + " do not add up to the blob");
+}
+
+void Checker::Run() {
+    r_.CheckHeader(out_.problems, options_.strict);
+    Use(0, "header");
+    Use(1, "global map");
+    std::vector<bool> freeFlags;
+    std::vector<std::uint32_t> globalBitmaps;
+    bool pastEndFree = true;
+    Status s = r_.GlobalFreePages(&freeFlags, &globalBitmaps, &pastEndFree);
+    if (!s.ok()) Problem("global map: " + s.message());
+    if (options_.strict && !pastEndFree) Problem("the global map does not list every page past the end of the file as free");
+    for (std::uint32_t b : globalBitmaps) Use(b, "usage bitmap");
+
+    ParsedTable catalog;
+    s = r_.ReadTableDef(kCatalogTdefPage, &catalog);
+    if (!s.ok()) {
+        Problem("catalogue: " + s.message());
+        return;
+    }
+    std::vector<LiveRow> catalogRows;
+    CheckTable(catalog, "MSysObjects", &catalogRows);
+    ++out_.tables;
+    std::map<std::string, int> names;
+    std::vector<std::int32_t> userTables;
+    std::vector<LiveRow> aceRows;
+    for (const LiveRow& row : catalogRows) {
+        const auto column = [&](const char* n) -> const ColumnDef* {
+            for (const ColumnDef& c : catalog.def.columns)
+                if (c.name == n) return &c;
+            return nullptr;
+        };
+        const ColumnDef *idC = column("Id"), *parentC = column("ParentId"), *nameC = column("Name"),
+                        *typeC = column("Type"), *flagsC = column("Flags");
+        if (!idC || !parentC || !nameC || !typeC || !flagsC) {
+            Problem("catalogue lacks its standard columns");
+            return;
+        }
+        const auto id = static_cast<std::int32_t>(Typed(*idC, row.cells[idC->number]).i);
+        const auto parent = Typed(*parentC, row.cells[parentC->number]).i;
+        const std::string nm = Utf16ToUtf8(Typed(*nameC, row.cells[nameC->number]).text);
+        const auto type = Typed(*typeC, row.cells[typeC->number]).i;
+        const auto flags = static_cast<std::uint32_t>(Typed(*flagsC, row.cells[flagsC->number]).i);
+        if (++names[std::to_string(parent) + "/" + FoldCase(nm)] > 1) Problem("catalogue: two objects named " + nm);
+        if (const ColumnDef* propC = column("LvProp"); propC && row.cells[propC->number].present) {
+            Bytes blob;
+            std::vector<std::uint32_t> pages;
+            if (r_.LongValue(row.cells[propC->number].bytes, &blob, &pages).ok())
+                CheckProperties(nm, blob);
+        }
+        if (type != 1 || id == kCatalogTdefPage) continue;
+        if (parent != kTablesContainerId) Problem("catalogue: table " + nm + " is not in the Tables container");
+        ParsedTable t;
+        s = r_.ReadTableDef(static_cast<std::uint32_t>(id) & 0xFFFFFF, &t);
+        if (!s.ok()) {
+            Problem("table " + nm + ": " + s.message());
+            continue;
+        }
+        std::vector<LiveRow> rows;
+        CheckTable(t, nm, &rows);
+        ++out_.tables;
+        if (nm == "MSysACEs") {
+            for (LiveRow& r : rows) aceRows.push_back(std::move(r));
+            for (const ColumnDef& c : t.def.columns)
+                if (c.name == "ObjectId") aceObjectColumn_ = c;
+        }
+        if (!(flags & 0x80000002u)) userTables.push_back(id);
+    }
+    if (options_.strict) {
+        std::set<std::int32_t> withAce;
+        for (const LiveRow& r : aceRows) withAce.insert(static_cast<std::int32_t>(Typed(aceObjectColumn_, r.cells[aceObjectColumn_.number]).i));
+        for (std::int32_t id : userTables)
+            if (!withAce.count(id)) Problem("table with id " + std::to_string(id) + " has no permission rows");
+    }
+    // Page accounting against the global map.
+    for (const auto& [page, what] : used_) {
+        if (page >= r_.PageCount()) Problem(what + ": page " + std::to_string(page) + " is beyond the end of the file");
+        else if (page < freeFlags.size() && freeFlags[page])
+            Problem("the global map lists page " + std::to_string(page) + " (" + what + ") as free");
+    }
+    if (options_.strict)
+        for (std::uint32_t p = 0; p < r_.PageCount(); ++p)
+            if (!used_.count(p) && !freeFlags[p]) Problem("page " + std::to_string(p) + " is neither used nor free");
+}
+
+}  // namespace
+
+CheckResult CheckDatabase(const std::string& path, const CheckOptions& options) {
+    CheckResult result;
+    CheckReader reader;
+    Status s = reader.Open(path);
+    if (!s.ok()) {
+        result.problems.push_back(s.message());
+        return result;
+    }
+    Checker(reader, options, result).Run();
+    return result;
+}
+
+}  // namespace jet::write

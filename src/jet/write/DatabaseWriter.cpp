@@ -1,0 +1,286 @@
+#include "jet/write/DatabaseWriter.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "jet/write/Catalog.h"
+#include "jet/write/HeaderPage.h"
+#include "jet/write/IndexKey.h"
+#include "jet/write/Layout.h"
+#include "jet/write/MapWriter.h"
+#include "jet/write/Properties.h"
+#include "jet/write/Text.h"
+
+namespace jet::write {
+namespace {
+
+constexpr std::size_t kMaxNameLength = 64;
+constexpr std::size_t kMaxColumns = 255;
+constexpr std::size_t kMaxIndexes = 32;
+constexpr std::size_t kMaxIndexColumns = 10;
+constexpr std::uint16_t kMaxTextCharacters = 255;
+constexpr double kUnixEpochAsJetDate = 25569.0;
+constexpr double kSecondsPerDay = 86400.0;
+// Estimated index bytes per index page, used to keep room for the indexes below 2 GB.
+constexpr std::size_t kIndexBytesPerPage = 2000;
+constexpr std::uint32_t kClosingPages = 64;
+constexpr std::uint8_t kBooleanTrue = 0x01;
+
+double NowAsJetDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::time_t asUtc = timegm(&local);  // local wall-clock time, as Access stores it
+    return kUnixEpochAsJetDate + static_cast<double>(asUtc) / kSecondsPerDay;
+}
+
+Status CheckName(const std::string& what, const std::string& name) {
+    const std::u16string n = Utf8ToUtf16(name);
+    if (n.empty()) return Status::Error(what + " name is empty");
+    if (n.size() > kMaxNameLength)
+        return Status::Error(what + " name \"" + name + "\" is longer than " + std::to_string(kMaxNameLength) +
+                             " characters");
+    if (n.front() == u' ') return Status::Error(what + " name \"" + name + "\" starts with a space");
+    for (char16_t c : n)
+        if (c < 0x20 || c == u'.' || c == u'!' || c == u'`' || c == u'[' || c == u']')
+            return Status::Error(what + " name \"" + name + "\" holds a character Access does not allow in names");
+    return Status::Ok();
+}
+
+ColumnShape ShapeOf(const ColumnSpec& c) {
+    using T = JetType;
+    switch (c.type) {
+    case T::Text:
+        if (c.fixedText) return {c.name, T::Text, static_cast<std::uint16_t>(2 * c.textLength), kColFixed};
+        return {c.name, T::Text, static_cast<std::uint16_t>(2 * c.textLength), 0,
+                static_cast<std::uint8_t>(c.unicodeCompression ? kColExtCompress : 0)};
+    case T::Memo:
+    case T::Ole:
+        return {c.name, c.type, 0, 0};
+    case T::Boolean:
+    case T::Byte:
+        return {c.name, c.type, 1, kColFixed};
+    case T::Integer:
+        return {c.name, c.type, 2, kColFixed};
+    case T::Long:
+        return {c.name, c.type, 4, static_cast<std::uint8_t>(kColFixed | (c.autoNumber ? kColAutoLong : 0))};
+    case T::Single:
+        return {c.name, c.type, 4, kColFixed};
+    default:  // Currency, Double, Date/Time
+        return {c.name, c.type, 8, kColFixed};
+    }
+}
+
+}  // namespace
+
+DatabaseWriter::~DatabaseWriter() = default;
+
+Status DatabaseWriter::Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out, std::uint32_t pageLimit) {
+    std::unique_ptr<DatabaseWriter> db(new DatabaseWriter());
+    db->file_.SetPageLimit(pageLimit);
+    JET_RETURN_IF_ERROR(db->file_.Create(path));
+    JET_RETURN_IF_ERROR(db->file_.Write(kHeaderPage, BuildHeaderPage(kCreationDate, kEngineBuild)));
+    db->file_.SetPageCount(kFirstFreePage);
+    JET_RETURN_IF_ERROR(BuildSystemTables(db->file_, &db->systemTables_));
+    *out = std::move(db);
+    return Status::Ok();
+}
+
+std::uint32_t DatabaseWriter::Reserve() const {
+    return static_cast<std::uint32_t>(kClosingPages + keyBytes_ / kIndexBytesPerPage + 4 * userTables_.size());
+}
+
+Table* DatabaseWriter::FindUserTable(const std::string& name) {
+    const std::string folded = FoldCase(name);
+    for (auto& t : userTables_)
+        if (FoldCase(t->name()) == folded) return t.get();
+    return nullptr;
+}
+
+const Table* DatabaseWriter::FindTable(const std::string& name) const {
+    return const_cast<DatabaseWriter*>(this)->FindUserTable(name);
+}
+
+Status DatabaseWriter::CreateTable(const TableSpec& spec) {
+    if (closed_) return Status::Error("the database is already closed");
+    JET_RETURN_IF_ERROR(CheckName("table", spec.name));
+    if (FindUserTable(spec.name) != nullptr || FoldCase(spec.name).rfind("msys", 0) == 0)
+        return Status::Error("a table named " + spec.name + " already exists");
+    if (spec.columns.empty() || spec.columns.size() > kMaxColumns)
+        return Status::Error("table " + spec.name + " must have 1 to 255 columns");
+    std::vector<ColumnShape> shapes;
+    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
+        const ColumnSpec& c = spec.columns[i];
+        JET_RETURN_IF_ERROR(CheckName("column", c.name));
+        for (std::size_t j = 0; j < i; ++j)
+            if (FoldCase(spec.columns[j].name) == FoldCase(c.name))
+                return Status::Error("table " + spec.name + " has two columns named " + c.name);
+        if (c.type == JetType::Text && (c.textLength == 0 || c.textLength > kMaxTextCharacters))
+            return Status::Error("column [" + c.name + "]: text length must be 1 to 255 characters");
+        if (c.autoNumber && c.type != JetType::Long)
+            return Status::Error("column [" + c.name + "]: only a Long Integer column can be an AutoNumber");
+        const JetType t = c.type;
+        if (t == JetType::Binary || static_cast<int>(t) > static_cast<int>(JetType::Memo))
+            return Status::Error("column [" + c.name + "]: this column type is not supported");
+        shapes.push_back(ShapeOf(c));
+    }
+    TableDef def;
+    def.tableType = 'N';
+    LayOutColumns(def, shapes, true);
+    const std::uint32_t reserve = Reserve();
+    std::uint32_t tdefPage = 0, holderPage = 0;
+    JET_RETURN_IF_ERROR(file_.Allocate(&tdefPage, reserve));
+    JET_RETURN_IF_ERROR(file_.Allocate(&holderPage, reserve));
+    auto table = std::make_unique<Table>(spec.name, def, tdefPage);
+
+    std::vector<ColumnProperties> props;
+    std::int64_t autoStart = -1;
+    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
+        const ColumnSpec& c = spec.columns[i];
+        ColumnExtras& x = table->extras()[i];
+        x.required = c.required;
+        x.defaultValue = c.defaultValue;
+        x.autoNumber = c.autoNumber;
+        if (c.autoNumber) autoStart = std::max<std::int64_t>(autoStart, static_cast<std::int64_t>(c.autoSeed) - 1);
+        ColumnProperties cp{c.name, {}};
+        if (c.required) cp.properties.push_back({"Required", JetType::Boolean, Bytes(1, static_cast<char>(kBooleanTrue))});
+        if (c.defaultValue) cp.properties.push_back({"DefaultValue", JetType::Memo, EncodeUtf16(*c.defaultValue)});
+        props.push_back(std::move(cp));
+    }
+    if (autoStart > 0) table->def().autoNumber = static_cast<std::uint32_t>(autoStart);
+
+    const auto id = static_cast<std::int32_t>(tdefPage);
+    Status s = Catalog().Insert(file_, reserve, CatalogRowForTable(id, spec.name, NowAsJetDate(), BuildPropertyBlob(props)));
+    if (!s.ok()) return Status::Error("cannot add table " + spec.name + " to the catalogue: " + s.message());
+    JET_RETURN_IF_ERROR(Aces().Insert(file_, reserve, AceRow(id, kSidAdmin, kNewTableAcm, false)));
+    JET_RETURN_IF_ERROR(Aces().Insert(file_, reserve, AceRow(id, kSid0201, kNewTableAcm, false)));
+    userTables_.push_back(std::move(table));
+    holderPages_.push_back(holderPage);
+    return Status::Ok();
+}
+
+Status DatabaseWriter::CreateIndex(const std::string& tableName, const IndexSpec& spec) {
+    if (closed_) return Status::Error("the database is already closed");
+    Table* table = FindUserTable(tableName);
+    if (table == nullptr) return Status::Error("no table named " + tableName);
+    JET_RETURN_IF_ERROR(CheckName("index", spec.name));
+    if (table->indexes().size() >= kMaxIndexes)
+        return Status::Error("table " + tableName + " already has " + std::to_string(kMaxIndexes) + " indexes");
+    if (spec.columns.empty() || spec.columns.size() > kMaxIndexColumns)
+        return Status::Error("index " + spec.name + " must have 1 to 10 columns");
+    for (const IndexState& other : table->indexes()) {
+        if (FoldCase(other.name) == FoldCase(spec.name))
+            return Status::Error("table " + tableName + " already has an index named " + spec.name);
+        if (spec.primaryKey && other.logicalType == kLogicalPrimary)
+            return Status::Error("table " + tableName + " already has a primary key");
+    }
+    IndexState index;
+    index.name = spec.name;
+    index.logicalType = spec.primaryKey ? kLogicalPrimary : kLogicalNormal;
+    index.def.flags = kIdxJet4;
+    if (spec.primaryKey) index.def.flags |= kIdxUnique | kIdxRequired;
+    if (spec.unique) index.def.flags |= kIdxUnique;
+    for (const IndexKeySpec& k : spec.columns) {
+        const int number = table->FindColumn(k.column);
+        if (number < 0) return Status::Error("index " + spec.name + ": table " + tableName + " has no column " + k.column);
+        for (const IndexColumn& ic : index.def.columns)
+            if (ic.column == number) return Status::Error("index " + spec.name + " names column " + k.column + " twice");
+        index.def.columns.push_back({static_cast<std::uint16_t>(number), k.ascending});
+    }
+    const std::size_t before = table->IndexKeyBytes();
+    JET_RETURN_IF_ERROR(table->AddIndex(file_, std::move(index)));
+    keyBytes_ += table->IndexKeyBytes() - before;
+    return Status::Ok();
+}
+
+Status DatabaseWriter::Insert(const std::string& tableName, const std::vector<Value>& values) {
+    if (closed_) return Status::Error("the database is already closed");
+    Table* table = FindUserTable(tableName);
+    if (table == nullptr) return Status::Error("no table named " + tableName);
+    const std::size_t before = table->IndexKeyBytes();
+    JET_RETURN_IF_ERROR(table->Insert(file_, Reserve(), values));
+    keyBytes_ += table->IndexKeyBytes() - before;
+    return Status::Ok();
+}
+
+Status DatabaseWriter::InsertColumns(const std::string& tableName, const std::vector<std::string>& columns,
+                                     const std::vector<Value>& values) {
+    Table* table = FindUserTable(tableName);
+    if (table == nullptr) return Status::Error("no table named " + tableName);
+    if (columns.size() != values.size()) return Status::Error("the numbers of columns and values differ");
+    std::vector<Value> row(table->def().maxCols, Value::Null());
+    std::vector<bool> seen(row.size(), false);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int number = table->FindColumn(columns[i]);
+        if (number < 0) return Status::Error("table " + tableName + " has no column " + columns[i]);
+        if (seen[number]) return Status::Error("column " + columns[i] + " is named twice");
+        seen[number] = true;
+        row[number] = values[i];
+    }
+    return Insert(tableName, row);
+}
+
+Status DatabaseWriter::Close() {
+    if (closed_) return Status::Ok();
+    closed_ = true;
+    for (auto& t : userTables_) JET_RETURN_IF_ERROR(t->Flush(file_));
+    for (auto& t : systemTables_) JET_RETURN_IF_ERROR(t->Flush(file_));
+    for (auto& t : userTables_) JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
+    for (auto& t : systemTables_) JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
+    JET_RETURN_IF_ERROR(WriteMaps());
+    JET_RETURN_IF_ERROR(WriteTableDefinitions());
+    JET_RETURN_IF_ERROR(WriteGlobalMap());
+    return file_.Close();
+}
+
+Status DatabaseWriter::WriteMaps() {
+    std::vector<Table*> system;
+    for (auto& t : systemTables_) system.push_back(t.get());
+    JET_RETURN_IF_ERROR(WriteMapHolder(file_, kSystemMapHolderPage, system));
+    for (std::size_t i = 0; i < userTables_.size(); ++i)
+        JET_RETURN_IF_ERROR(WriteMapHolder(file_, holderPages_[i], {userTables_[i].get()}));
+    return Status::Ok();
+}
+
+Status DatabaseWriter::WriteTableDefinitions() {
+    auto write = [&](Table& t, bool engineOrder) -> Status {
+        TableDef& def = t.def();
+        def.real.clear();
+        def.logical.clear();
+        for (std::size_t k = 0; k < t.indexes().size(); ++k) {
+            const IndexState& idx = t.indexes()[k];
+            def.real.push_back(idx.def);
+            def.logical.push_back({idx.name, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k), idx.logicalType});
+        }
+        SortLogicalIndexes(def.logical);
+        if (engineOrder) {
+            std::stable_sort(def.lvMaps.begin(), def.lvMaps.end(), [&](const LongValueMapsDef& a, const LongValueMapsDef& b) {
+                return def.Column(a.column)->name < def.Column(b.column)->name;
+            });
+        }
+        const Bytes definition = SerializeTableDef(def);
+        std::vector<std::uint32_t> next;
+        for (std::uint32_t k = 1; k < TdefPageCount(definition.size()); ++k) {
+            std::uint32_t page = 0;
+            JET_RETURN_IF_ERROR(file_.Allocate(&page));
+            next.push_back(page);
+        }
+        const std::vector<Bytes> pages = BuildTdefPages(definition, next);
+        for (std::size_t k = 0; k < pages.size(); ++k)
+            JET_RETURN_IF_ERROR(file_.Write(k == 0 ? t.tdefPage() : next[k - 1], pages[k]));
+        return Status::Ok();
+    };
+    for (auto& t : systemTables_) JET_RETURN_IF_ERROR(write(*t, true));
+    for (auto& t : userTables_) JET_RETURN_IF_ERROR(write(*t, false));
+    return Status::Ok();
+}
+
+Status DatabaseWriter::WriteGlobalMap() { return WriteGlobalUsageMap(file_); }
+
+Status CreateDatabase(const std::string& path) {
+    std::unique_ptr<DatabaseWriter> db;
+    JET_RETURN_IF_ERROR(DatabaseWriter::Create(path, &db));
+    return db->Close();
+}
+
+}  // namespace jet::write

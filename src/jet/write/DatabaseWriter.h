@@ -1,0 +1,69 @@
+#pragma once
+// Writes a new Jet 4 (Access 2000-2003) database from nothing.
+//
+//   std::unique_ptr<DatabaseWriter> db;
+//   Status s = DatabaseWriter::Create(path, &db);
+//   s = db->CreateTable(spec);            // catalogue row, properties, permissions
+//   s = db->Insert("Rooms", values);      // rows stream to disk
+//   s = db->CreateIndex("Rooms", index);  // over the rows so far and the rows to come
+//   s = db->Close();                      // indexes, maps, counters, catalogue
+//
+// Nothing is valid on disk until Close() succeeds.  Memory holds the data page
+// being filled per table and the index keys, not the rows.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jet/write/CreateDatabase.h"
+#include "jet/write/Format.h"
+#include "jet/write/PageFile.h"
+#include "jet/write/Schema.h"
+#include "jet/write/Status.h"
+#include "jet/write/Table.h"
+#include "jet/write/Value.h"
+
+namespace jet::write {
+
+class DatabaseWriter {
+public:
+    ~DatabaseWriter();
+
+    // `pageLimit`: the most pages the file may have (the format's 2 GB by default).
+    static Status Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out,
+                         std::uint32_t pageLimit = kMaxPages);
+
+    Status CreateTable(const TableSpec& spec);
+    Status CreateIndex(const std::string& table, const IndexSpec& spec);
+    // `values` in the table's column order (as created).
+    Status Insert(const std::string& table, const std::vector<Value>& values);
+    // Values for the named columns; the others are NULL (AutoNumber: the next number).
+    Status InsertColumns(const std::string& table, const std::vector<std::string>& columns,
+                         const std::vector<Value>& values);
+    Status Close();
+
+    // The user table with this name (case-insensitive), or nullptr.
+    const Table* FindTable(const std::string& name) const;
+
+private:
+    DatabaseWriter() = default;
+    Table* FindUserTable(const std::string& name);
+    Table& Catalog() { return *systemTables_[0]; }
+    Table& Aces() { return *systemTables_[1]; }
+    std::uint32_t Reserve() const;
+    Status WriteMaps();
+    Status WriteTableDefinitions();
+    Status WriteGlobalMap();
+
+    PageFile file_;
+    std::vector<std::unique_ptr<Table>> systemTables_;  // MSysObjects, MSysACEs, MSysQueries, MSysRelationships
+    std::vector<std::unique_ptr<Table>> userTables_;
+    std::vector<std::uint32_t> holderPages_;  // per user table
+    std::size_t keyBytes_ = 0;
+    bool closed_ = false;
+    bool failed_ = false;
+};
+
+
+}  // namespace jet::write

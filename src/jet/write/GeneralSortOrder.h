@@ -1,0 +1,17 @@
+#pragma once
+// Text index keys under the "General (legacy)" sort order (LCID 1033,
+// version 0), the sort order of every Jet 4 .mdb text column.
+
+#include <string>
+
+#include "jet/write/Bytes.h"
+#include "jet/write/Status.h"
+
+namespace jet::write {
+
+// Appends the collation bytes of `text` (without the column's flag byte and
+// without the final 00).  Fails only for unpaired surrogates, which Access
+// cannot sort either.
+Status AppendGeneralSortKey(const std::u16string& text, Bytes& out);
+
+}  // namespace jet::write

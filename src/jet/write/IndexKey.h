@@ -1,0 +1,18 @@
+#pragma once
+// Index keys: the byte strings index entries are sorted by.
+
+#include "jet/write/Bytes.h"
+#include "jet/write/Format.h"
+#include "jet/write/Status.h"
+#include "jet/write/Value.h"
+
+namespace jet::write {
+
+// Appends one key column (flag byte + value bytes) for a value of `type`.
+// Fails only for text holding an unpaired surrogate.
+Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending);
+
+// True if the type can be part of an index.
+bool IsIndexableType(JetType type);
+
+}  // namespace jet::write

@@ -1,0 +1,82 @@
+// 12-byte descriptor in the row:
+//   0 length (bits 0-29 of the u32; byte 3 also holds the kind)
+//   3 kind: 0x80 inline (value follows the descriptor), 0x40 one LVAL row, 0x00 chain
+//   4 row number, 5 page (3 bytes LE)  -- kinds 0x40 and 0x00
+//   8 stamp, 0 here (equals bytes 8-11 of the first chain page, which are 0 too)
+// LVAL page: a data page whose owner field is "LVAL".  A chain row is
+// next row (1), next page (3), then up to 4072 payload bytes; the last has next 0.
+
+#include "jet/write/LongValues.h"
+
+#include "jet/write/Format.h"
+
+namespace jet::write {
+namespace {
+
+constexpr std::uint32_t kSharedRoomThreshold = 256;
+
+Bytes Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t page, std::uint8_t row) {
+    Bytes d;
+    PutU32(d, static_cast<std::uint32_t>(length) | (static_cast<std::uint32_t>(kind) << 24));
+    PutU32(d, kind == kLvInline ? 0 : RowPointer(page, row));
+    PutU32(d, 0);
+    return d;
+}
+
+}  // namespace
+
+std::size_t LongValueColumn::CellSize(const Bytes& inlineValue) {
+    return kLvDescriptorSize + (inlineValue.size() <= kMaxInlineLongValue ? inlineValue.size() : 0);
+}
+
+Status LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue, const Bytes& value,
+                              Bytes* cell) {
+    if (inlineValue.size() <= kMaxInlineLongValue) {
+        *cell = Descriptor(inlineValue.size(), kLvInline, 0, 0) + inlineValue;
+        return Status::Ok();
+    }
+    if (value.size() > kMaxLongValueLength) return Status::Error("a Memo or OLE value is larger than 1 GB");
+    if (value.size() <= kMaxSingleLongValue) {
+        if (!haveShared_ || !shared_.Fits(value.size())) {
+            JET_RETURN_IF_ERROR(Flush(file));
+            JET_RETURN_IF_ERROR(file.Allocate(&sharedPage_, reserve));
+            pages_.push_back(sharedPage_);
+            shared_ = DataPage(kLvalOwner);
+            haveShared_ = true;
+        }
+        const std::uint8_t row = shared_.Add(value);
+        *cell = Descriptor(value.size(), kLvSingle, sharedPage_, row);
+        return Status::Ok();
+    }
+    const std::size_t chunks = (value.size() + kChainPayload - 1) / kChainPayload;
+    std::vector<std::uint32_t> chain(chunks);
+    for (std::uint32_t& p : chain) {
+        JET_RETURN_IF_ERROR(file.Allocate(&p, reserve));
+        pages_.push_back(p);
+    }
+    for (std::size_t k = 0; k < chunks; ++k) {
+        Bytes row;
+        PutU32(row, k + 1 < chunks ? RowPointer(chain[k + 1], 0) : 0);
+        row += value.substr(k * kChainPayload, kChainPayload);
+        DataPage page(kLvalOwner);
+        page.Add(std::move(row));
+        JET_RETURN_IF_ERROR(file.Write(chain[k], page.Build()));
+    }
+    *cell = Descriptor(value.size(), kLvChain, chain[0], 0);
+    return Status::Ok();
+}
+
+Status LongValueColumn::Flush(PageFile& file) {
+    if (!haveShared_) return Status::Ok();
+    sharedHasRoom_ = shared_.FreeSpace() > kSharedRoomThreshold;
+    JET_RETURN_IF_ERROR(file.Write(sharedPage_, shared_.Build()));
+    haveShared_ = false;
+    return Status::Ok();
+}
+
+std::vector<std::uint32_t> LongValueColumn::PagesWithRoom() const {
+    if (sharedPage_ != 0 && sharedHasRoom_) return {sharedPage_};
+    return {};
+}
+
+}  // namespace jet::write

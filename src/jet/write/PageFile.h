@@ -1,0 +1,49 @@
+#pragma once
+// The file being written: pages by number, allocation at the end, and the
+// format's 2 GB limit.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "jet/write/Bytes.h"
+#include "jet/write/Status.h"
+
+namespace jet::write {
+
+class PageFile {
+public:
+    PageFile() = default;
+    ~PageFile();
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    // Creates (or replaces) the file.
+    Status Create(const std::string& path);
+    Status Close();
+
+    // Writes a whole page (4096 bytes).
+    Status Write(std::uint32_t page, const Bytes& contents);
+
+    // Reads a page already written.
+    Status Read(std::uint32_t page, Bytes* contents);
+
+    // Hands out the next page number at the end of the file.  Fails, without
+    // allocating, when the file would pass the 2 GB limit minus `reserve` pages
+    // kept back for what must still be written when the database is closed.
+    Status Allocate(std::uint32_t* page, std::uint32_t reserve = 0);
+
+    std::uint32_t PageCount() const { return pageCount_; }
+    // Lowers the page limit (tests use it to reach the limit quickly).
+    void SetPageLimit(std::uint32_t pages) { pageLimit_ = pages; }
+    void SetPageCount(std::uint32_t count) { pageCount_ = count; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    std::uint32_t pageCount_ = 0;
+    std::uint32_t pageLimit_ = 0x80000000u / 4096;
+};
+
+}  // namespace jet::write

@@ -1,0 +1,23 @@
+#pragma once
+// Encodes one row of a table from already-encoded cells.
+
+#include <vector>
+
+#include "jet/write/Bytes.h"
+#include "jet/write/TableDef.h"
+
+namespace jet::write {
+
+// The stored form of one column's value.  For Booleans `present` is the value
+// itself and `data` is empty; for fixed columns `data` has the column's width;
+// for variable columns it is the stored bytes (a 12-byte descriptor, plus the
+// value when inline, for Memo/OLE).
+struct Cell {
+    bool present = false;
+    Bytes data;
+};
+
+// `cells` is indexed by column number (size max_cols).
+Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells);
+
+}  // namespace jet::write

@@ -1,0 +1,45 @@
+#pragma once
+// What a caller asks for when creating tables and indexes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jet/write/Format.h"
+
+namespace jet::write {
+
+struct ColumnSpec {
+    std::string name;
+    JetType type = JetType::Long;
+    std::uint16_t textLength = 255;  // characters, Text only (1..255)
+    bool fixedText = false;          // CHAR(n): fixed-length Text
+    bool autoNumber = false;         // Long only: IDENTITY(seed, 1)
+    std::int32_t autoSeed = 1;
+    bool required = false;           // NOT NULL: stored as the Required property
+    std::optional<std::string> defaultValue;  // Jet expression text, stored as DefaultValue
+    bool unicodeCompression = true;  // Text only: the column allows compressed storage
+};
+
+struct IndexKeySpec {
+    std::string column;
+    bool ascending = true;
+};
+
+struct IndexSpec {
+    std::string name;
+    std::vector<IndexKeySpec> columns;  // 1..10
+    bool primaryKey = false;  // unique, required, named as given (Access uses "PrimaryKey")
+    bool unique = false;
+};
+
+struct TableSpec {
+    std::string name;
+    std::vector<ColumnSpec> columns;
+};
+
+// The name Access gives a primary-key index.
+inline constexpr const char* kPrimaryKeyName = "PrimaryKey";
+
+}  // namespace jet::write

@@ -1,0 +1,239 @@
+#include "jet/write/Table.h"
+
+#include <algorithm>
+
+#include "jet/write/IndexKey.h"
+#include "jet/write/IndexTree.h"
+#include "jet/write/RowEncoder.h"
+#include "jet/write/Text.h"
+#include "jet/write/ValueCodec.h"
+
+namespace jet::write {
+namespace {
+
+// Rows longer than this are refused (Jet's own limit is a little above it).
+constexpr std::size_t kMaxRowSize = 4060;
+// A data page with less room than this is left out of the free-space map.
+constexpr std::uint32_t kFreeMapThreshold = 64;
+constexpr std::size_t kRowPointerSize = 4;
+
+// An ignore-nulls index has no entry for a row whose key columns are all NULL.
+bool SkipsRow(const IndexState& index, const std::vector<TypedValue>& typed) {
+    if (!(index.def.flags & kIdxIgnoreNulls)) return false;
+    for (const IndexColumn& ic : index.def.columns)
+        if (!typed.at(ic.column).null) return false;
+    return true;
+}
+
+// A unique index refuses a second equal key only when no key column is NULL
+// (like Access, it holds any number of keys with NULLs).
+bool UniqueChecked(const IndexState& index, const std::vector<TypedValue>& typed) {
+    if (!(index.def.flags & kIdxUnique)) return false;
+    for (const IndexColumn& ic : index.def.columns)
+        if (typed.at(ic.column).null) return false;
+    return true;
+}
+
+}  // namespace
+
+Table::Table(std::string name, TableDef def, std::uint32_t tdefPage)
+    : name_(std::move(name)), def_(std::move(def)), tdefPage_(tdefPage), current_(tdefPage) {
+    extras_.resize(def_.maxCols);
+    std::vector<std::uint16_t> lvColumns;
+    for (const ColumnDef& c : def_.columns)
+        if (c.isLongValue()) lvColumns.push_back(c.number);
+    std::sort(lvColumns.begin(), lvColumns.end());
+    for (std::uint16_t n : lvColumns) longValues_.emplace_back(n);
+}
+
+int Table::FindColumn(const std::string& name) const {
+    const std::string folded = FoldCase(name);
+    for (const ColumnDef& c : def_.columns)
+        if (FoldCase(c.name) == folded) return c.number;
+    return -1;
+}
+
+Status Table::KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const {
+    key->clear();
+    for (const IndexColumn& ic : index.def.columns) {
+        const ColumnDef* c = def_.Column(ic.column);
+        const TypedValue& v = typed.at(ic.column);
+        if (v.null && (index.def.flags & kIdxRequired))
+            return Status::Error("index " + index.name + " of table " + name_ + " cannot hold a NULL in column [" +
+                                 c->name + "]");
+        Status s = AppendKeyColumn(*key, c->type, v, ic.ascending);
+        if (!s.ok()) return Status::Error("column [" + c->name + "] of table " + name_ + ": " + s.message());
+    }
+    return Status::Ok();
+}
+
+Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Value>& values) {
+    if (values.size() != def_.maxCols)
+        return Status::Error("table " + name_ + " has " + std::to_string(def_.maxCols) + " columns, got " +
+                             std::to_string(values.size()) + " values");
+    std::vector<TypedValue> typed(def_.maxCols);
+    for (const ColumnDef& c : def_.columns) {
+        Value v = values[c.number];
+        if (extras_[c.number].autoNumber && v.isNull()) v = Value::Int(static_cast<std::int64_t>(def_.autoNumber) + 1);
+        JET_RETURN_IF_ERROR(ConvertValue(c, v, &typed[c.number]));
+        if (extras_[c.number].required && typed[c.number].null)
+            return Status::Error("column [" + c.name + "] of table " + name_ + " requires a value");
+    }
+    std::vector<Bytes> keys(indexes_.size());
+    std::vector<bool> skip(indexes_.size(), false);
+    for (std::size_t k = 0; k < indexes_.size(); ++k) {
+        skip[k] = SkipsRow(indexes_[k], typed);
+        if (skip[k]) continue;
+        JET_RETURN_IF_ERROR(KeyOf(indexes_[k], typed, &keys[k]));
+        if (UniqueChecked(indexes_[k], typed) && indexes_[k].keys.count(std::string_view(keys[k])))
+            return Status::Error("the row would duplicate a key of the unique index " + indexes_[k].name +
+                                 " of table " + name_);
+    }
+    // Stored forms; long values get a placeholder of the right size first so
+    // that an over-long row is refused before anything is written.
+    std::vector<Cell> cells(def_.maxCols);
+    std::vector<std::pair<Bytes, Bytes>> longForms(def_.maxCols);
+    for (const ColumnDef& c : def_.columns) {
+        const TypedValue& v = typed[c.number];
+        Cell& cell = cells[c.number];
+        if (c.type == JetType::Boolean) {
+            cell.present = v.b;
+            continue;
+        }
+        if (v.null) continue;
+        cell.present = true;
+        if (c.isLongValue()) {
+            if (c.type == JetType::Memo)
+                longForms[c.number] = {EncodeTextValue(v.text, true), EncodeUtf16(v.text)};
+            else
+                longForms[c.number] = {v.bytes, v.bytes};
+            cell.data.assign(LongValueColumn::CellSize(longForms[c.number].first), '\0');
+        } else if (c.fixed()) {
+            cell.data = FixedBytes(c, v);
+        } else if (c.type == JetType::Text) {
+            cell.data = EncodeTextValue(v.text, (c.extFlags & kColExtCompress) != 0);
+        } else {
+            cell.data = v.bytes;
+        }
+    }
+    if (EncodeRow(def_, cells).size() > kMaxRowSize)
+        return Status::Error("a row of table " + name_ + " is longer than the " + std::to_string(kMaxRowSize) +
+                             " bytes a Jet row can hold");
+    for (LongValueColumn& lv : longValues_) {
+        Cell& cell = cells[lv.column()];
+        if (!cell.present) continue;
+        const auto& forms = longForms[lv.column()];
+        JET_RETURN_IF_ERROR(lv.Store(file, reserve, forms.first, forms.second, &cell.data));
+    }
+    Bytes row = EncodeRow(def_, cells);
+    if (!haveCurrent_ || !current_.Fits(row.size())) {
+        if (haveCurrent_) JET_RETURN_IF_ERROR(file.Write(currentPage_, current_.Build()));
+        if (dataPages_.empty() && firstDataPage_ != 0) {
+            currentPage_ = firstDataPage_;
+        } else {
+            JET_RETURN_IF_ERROR(file.Allocate(&currentPage_, reserve));
+        }
+        dataPages_.push_back(currentPage_);
+        current_ = DataPage(tdefPage_);
+        haveCurrent_ = true;
+    }
+    const std::uint8_t slot = current_.Add(std::move(row));
+    for (std::size_t k = 0; k < indexes_.size(); ++k) {
+        IndexState& index = indexes_[k];
+        if (skip[k]) continue;
+        const std::string_view stored = index.entries.Add(LeafEntry(keys[k], currentPage_, slot));
+        if (UniqueChecked(index, typed)) index.keys.insert(stored.substr(0, keys[k].size()));
+    }
+    for (const ColumnDef& c : def_.columns)
+        if (extras_[c.number].autoNumber && !typed[c.number].null && typed[c.number].i > def_.autoNumber)
+            def_.autoNumber = static_cast<std::uint32_t>(typed[c.number].i);
+    ++def_.rowCount;
+    return Status::Ok();
+}
+
+Status Table::ReadRows(PageFile& file, const std::function<Status(const Bytes&, std::uint32_t, std::uint8_t)>& visit) {
+    for (std::uint32_t page : dataPages_) {
+        Bytes contents;
+        if (haveCurrent_ && page == currentPage_) contents = current_.Build();
+        else JET_RETURN_IF_ERROR(file.Read(page, &contents));
+        const std::uint16_t count = GetU16(contents, kDataRowCountOffset);
+        std::size_t end = kPageSize;
+        for (std::uint16_t r = 0; r < count; ++r) {
+            const std::size_t start = GetU16(contents, kDataHeaderSize + 2 * r) & 0x1FFF;
+            JET_RETURN_IF_ERROR(visit(contents.substr(start, end - start), page, static_cast<std::uint8_t>(r)));
+            end = start;
+        }
+    }
+    return Status::Ok();
+}
+
+Status Table::AddIndex(PageFile& file, IndexState index) {
+    for (const IndexColumn& ic : index.def.columns) {
+        const ColumnDef* c = def_.Column(ic.column);
+        if (c == nullptr || !IsIndexableType(c->type))
+            return Status::Error("index " + index.name + ": column " + (c ? "[" + c->name + "]" : "?") +
+                                 " of table " + name_ + " cannot be indexed");
+    }
+    std::vector<TypedValue> typed(def_.maxCols);
+    Status s = ReadRows(file, [&](const Bytes& row, std::uint32_t page, std::uint8_t slot) {
+        for (const IndexColumn& ic : index.def.columns) typed[ic.column] = DecodeColumn(def_, *def_.Column(ic.column), row);
+        if (SkipsRow(index, typed)) return Status::Ok();
+        Bytes key;
+        JET_RETURN_IF_ERROR(KeyOf(index, typed, &key));
+        if (UniqueChecked(index, typed) && index.keys.count(std::string_view(key)))
+            return Status::Error("the rows of table " + name_ + " hold duplicate keys for the unique index " +
+                                 index.name);
+        const std::string_view stored = index.entries.Add(LeafEntry(key, page, slot));
+        if (UniqueChecked(index, typed)) index.keys.insert(stored.substr(0, key.size()));
+        return Status::Ok();
+    });
+    JET_RETURN_IF_ERROR(s);
+    indexes_.push_back(std::move(index));
+    return Status::Ok();
+}
+
+Status Table::Flush(PageFile& file) {
+    if (haveCurrent_) {
+        lastHasRoom_ = current_.FreeSpace() >= kFreeMapThreshold;
+        JET_RETURN_IF_ERROR(file.Write(currentPage_, current_.Build()));
+        haveCurrent_ = false;
+    }
+    for (LongValueColumn& lv : longValues_) JET_RETURN_IF_ERROR(lv.Flush(file));
+    return Status::Ok();
+}
+
+std::vector<std::uint32_t> Table::DataPagesWithRoom() const {
+    if (!dataPages_.empty() && lastHasRoom_) return {dataPages_.back()};
+    return {};
+}
+
+std::size_t Table::IndexKeyBytes() const {
+    std::size_t total = 0;
+    for (const IndexState& i : indexes_) total += i.entries.bytes();
+    return total;
+}
+
+Status Table::BuildIndexes(PageFile& file, std::uint32_t reserve) {
+    for (IndexState& index : indexes_) {
+        std::vector<std::string_view>& entries = index.entries.views();
+        std::sort(entries.begin(), entries.end());
+        std::uint32_t distinct = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (i == 0 || entries[i - 1].substr(0, entries[i - 1].size() - kRowPointerSize) !=
+                              entries[i].substr(0, entries[i].size() - kRowPointerSize))
+                ++distinct;
+        index.def.distinctKeys = distinct;
+        std::uint32_t root = index.fixedRoot;
+        if (root == 0) JET_RETURN_IF_ERROR(file.Allocate(&root, reserve));
+        index.def.rootPage = root;
+        JET_RETURN_IF_ERROR(BuildIndexTree(
+            entries, tdefPage_, root, [&](std::uint32_t* page) { return file.Allocate(page, reserve); },
+            [&](std::uint32_t page, const Bytes& contents) { return file.Write(page, contents); }, &index.pages));
+        std::sort(index.pages.begin(), index.pages.end());
+        std::unordered_set<std::string_view>().swap(index.keys);
+        index.entries.Clear();
+    }
+    return Status::Ok();
+}
+
+}  // namespace jet::write

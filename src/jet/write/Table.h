@@ -1,0 +1,95 @@
+#pragma once
+// One table being written: its definition, the data page being filled, its
+// long-value columns and the entries of its indexes.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "jet/write/DataPage.h"
+#include "jet/write/EntryStore.h"
+#include "jet/write/LongValues.h"
+#include "jet/write/PageFile.h"
+#include "jet/write/Status.h"
+#include "jet/write/TableDef.h"
+#include "jet/write/Value.h"
+
+namespace jet::write {
+
+struct IndexState {
+    std::string name;
+    RealIndexDef def;
+    std::uint8_t logicalType = 0;
+    EntryStore entries;                  // key + row pointer, in insertion order until built
+    std::unordered_set<std::string_view> keys;  // unique indexes: keys seen so far (views into `entries`)
+    std::uint32_t fixedRoot = 0;         // root page chosen in advance (system tables), else 0
+    std::vector<std::uint32_t> pages;    // pages of the built tree
+};
+
+struct ColumnExtras {
+    bool required = false;
+    std::optional<std::string> defaultValue;
+    bool autoNumber = false;
+};
+
+class Table {
+public:
+    Table(std::string name, TableDef def, std::uint32_t tdefPage);
+
+    const std::string& name() const { return name_; }
+    std::uint32_t tdefPage() const { return tdefPage_; }
+    TableDef& def() { return def_; }
+    const TableDef& def() const { return def_; }
+    std::vector<ColumnExtras>& extras() { return extras_; }
+    std::vector<IndexState>& indexes() { return indexes_; }
+    std::vector<LongValueColumn>& longValues() { return longValues_; }
+    const std::vector<std::uint32_t>& dataPages() const { return dataPages_; }
+
+    // Column number of a column name (case-insensitive), or -1.
+    int FindColumn(const std::string& name) const;
+
+    // Sets the page the first data page must use (system tables), else pages are allocated.
+    void SetFirstDataPage(std::uint32_t page) { firstDataPage_ = page; }
+
+    // Adds a row; `values` is indexed by column number.  Nothing is written when it fails.
+    Status Insert(PageFile& file, std::uint32_t reserve, const std::vector<Value>& values);
+
+    // Adds an index over the rows inserted so far (re-read from the pages).
+    Status AddIndex(PageFile& file, IndexState index);
+
+    // Writes the partly filled data and long-value pages.
+    Status Flush(PageFile& file);
+
+    // Data pages that can still take rows (for the free-space map).
+    std::vector<std::uint32_t> DataPagesWithRoom() const;
+
+    // Sorts entries, checks them and lays out each index's pages; counts distinct keys.
+    Status BuildIndexes(PageFile& file, std::uint32_t reserve);
+
+    // Bytes of index keys held so far.
+    std::size_t IndexKeyBytes() const;
+
+private:
+    Status KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const;
+    Status ReadRows(PageFile& file, const std::function<Status(const Bytes&, std::uint32_t, std::uint8_t)>& visit);
+
+    std::string name_;
+    TableDef def_;
+    std::uint32_t tdefPage_;
+    std::vector<ColumnExtras> extras_;  // by column number
+    std::vector<IndexState> indexes_;
+    std::vector<LongValueColumn> longValues_;
+    std::vector<std::uint32_t> dataPages_;
+    DataPage current_;
+    std::uint32_t currentPage_ = 0;
+    bool haveCurrent_ = false;
+    bool lastHasRoom_ = false;
+    std::uint32_t firstDataPage_ = 0;
+};
+
+}  // namespace jet::write

@@ -1,0 +1,123 @@
+// Compressed text: FF FE, then one byte per character U+0001..U+00FF.  (A 0x00
+// byte would switch to two-byte mode; the writer compresses only values that
+// never need it, which is also the only form Access was seen to produce.)
+
+#include "jet/write/Text.h"
+
+namespace jet::write {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+constexpr std::size_t kMinCompressedLength = 3;
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(const std::string& utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    const std::size_t n = utf8.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        std::uint32_t cp = 0;
+        std::size_t extra = 0;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        bool bad = false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if (i + k >= n || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) {
+                bad = true;
+                break;
+            }
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        if (bad) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        i += extra + 1;
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else if (cp > 0x10FFFF) {
+            out.push_back(kReplacement);
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+Bytes EncodeUtf16(const std::u16string& text) {
+    Bytes b;
+    b.reserve(text.size() * 2);
+    for (char16_t c : text) PutU16(b, c);
+    return b;
+}
+
+Bytes EncodeUtf16(const std::string& utf8) { return EncodeUtf16(Utf8ToUtf16(utf8)); }
+
+Bytes EncodeTextValue(const std::u16string& text, bool compressionAllowed) {
+    bool compressible = compressionAllowed && text.size() >= kMinCompressedLength;
+    for (std::size_t i = 0; compressible && i < text.size(); ++i)
+        if (text[i] == 0 || text[i] > 0xFF) compressible = false;
+    if (!compressible) return EncodeUtf16(text);
+    Bytes b;
+    b.reserve(text.size() + 2);
+    PutU8(b, 0xFF);
+    PutU8(b, 0xFE);
+    for (char16_t c : text) PutU8(b, static_cast<std::uint8_t>(c));
+    return b;
+}
+
+std::string FoldCase(const std::string& s) {
+    std::string out = s;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace jet::write

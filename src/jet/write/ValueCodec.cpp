@@ -1,0 +1,288 @@
+// Stored forms (little-endian): Byte u8; Integer int16; Long int32; Currency
+// int64 = value x 10 000; Single/Double IEEE; Date/Time double days since
+// 1899-12-30; Text UTF-16LE or compressed (FF FE + Latin-1 bytes); Boolean only
+// in the null mask.
+
+#include "jet/write/ValueCodec.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "jet/write/Text.h"
+
+namespace jet::write {
+namespace {
+
+Status Fail(const ColumnDef& column, const std::string& why) {
+    return Status::Error("value for column [" + column.name + "] " + why);
+}
+
+Status ToInteger(const ColumnDef& column, const Value& in, std::int64_t lo, std::int64_t hi, std::int64_t* out) {
+    switch (in.kind) {
+    case Value::Kind::Bool:
+        *out = in.b ? -1 : 0;
+        break;
+    case Value::Kind::Int:
+        *out = in.i;
+        break;
+    case Value::Kind::Currency:
+        *out = static_cast<std::int64_t>(std::llround(static_cast<double>(in.i) / 10000.0));
+        break;
+    case Value::Kind::Double:
+    case Value::Kind::Date:
+        if (!std::isfinite(in.d) || in.d < static_cast<double>(lo) - 0.5 || in.d > static_cast<double>(hi) + 0.5)
+            return Fail(column, "is out of range");
+        *out = static_cast<std::int64_t>(std::nearbyint(in.d));
+        break;
+    case Value::Kind::Text: {
+        char* end = nullptr;
+        errno = 0;
+        const long long v = std::strtoll(in.s.c_str(), &end, 10);
+        if (in.s.empty() || *end != '\0' || errno != 0) return Fail(column, "\"" + in.s + "\" is not a whole number");
+        *out = v;
+        break;
+    }
+    default:
+        return Fail(column, "cannot be stored in a number column");
+    }
+    if (*out < lo || *out > hi) return Fail(column, std::to_string(*out) + " is out of range");
+    return Status::Ok();
+}
+
+Status ToDouble(const ColumnDef& column, const Value& in, double* out) {
+    switch (in.kind) {
+    case Value::Kind::Bool:
+        *out = in.b ? -1 : 0;
+        return Status::Ok();
+    case Value::Kind::Int:
+        *out = static_cast<double>(in.i);
+        return Status::Ok();
+    case Value::Kind::Currency:
+        *out = static_cast<double>(in.i) / 10000.0;
+        return Status::Ok();
+    case Value::Kind::Double:
+    case Value::Kind::Date:
+        *out = in.d;
+        return Status::Ok();
+    case Value::Kind::Text: {
+        char* end = nullptr;
+        *out = std::strtod(in.s.c_str(), &end);
+        if (in.s.empty() || *end != '\0') return Fail(column, "\"" + in.s + "\" is not a number");
+        return Status::Ok();
+    }
+    default:
+        return Fail(column, "cannot be stored in a number column");
+    }
+}
+
+}  // namespace
+
+Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out) {
+    *out = TypedValue{};
+    if (in.isNull()) {
+        if (column.type == JetType::Boolean) out->null = false;  // a Boolean is never NULL: False
+        return Status::Ok();
+    }
+    out->null = false;
+    switch (column.type) {
+    case JetType::Boolean:
+        if (in.kind == Value::Kind::Text) {
+            out->b = !(in.s.empty() || in.s == "0" || FoldCase(in.s) == "false");
+        } else {
+            double d = 0;
+            JET_RETURN_IF_ERROR(ToDouble(column, in, &d));
+            out->b = d != 0;
+        }
+        return Status::Ok();
+    case JetType::Byte:
+        return ToInteger(column, in, 0, 255, &out->i);
+    case JetType::Integer:
+        return ToInteger(column, in, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(),
+                         &out->i);
+    case JetType::Long:
+        return ToInteger(column, in, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+                         &out->i);
+    case JetType::Currency: {
+        if (in.kind == Value::Kind::Currency) {
+            out->i = in.i;
+            return Status::Ok();
+        }
+        if (in.kind == Value::Kind::Int) {
+            if (in.i > std::numeric_limits<std::int64_t>::max() / 10000 || in.i < std::numeric_limits<std::int64_t>::min() / 10000)
+                return Fail(column, "is out of range");
+            out->i = in.i * 10000;
+            return Status::Ok();
+        }
+        double d = 0;
+        JET_RETURN_IF_ERROR(ToDouble(column, in, &d));
+        if (!std::isfinite(d) || std::fabs(d) > 922337203685477.0) return Fail(column, "is out of range");
+        out->i = std::llround(d * 10000.0);
+        return Status::Ok();
+    }
+    case JetType::Single:
+    case JetType::Double:
+    case JetType::DateTime:
+        JET_RETURN_IF_ERROR(ToDouble(column, in, &out->d));
+        if (!std::isfinite(out->d)) return Fail(column, "is not a finite number");
+        return Status::Ok();
+    case JetType::Text:
+    case JetType::Memo: {
+        std::string utf8;
+        if (in.kind == Value::Kind::Text || in.kind == Value::Kind::Binary) {
+            utf8 = in.s;
+        } else if (in.kind == Value::Kind::Int) {
+            utf8 = std::to_string(in.i);
+        } else if (in.kind == Value::Kind::Bool) {
+            utf8 = in.b ? "True" : "False";
+        } else {
+            double d = 0;
+            JET_RETURN_IF_ERROR(ToDouble(column, in, &d));
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.15g", d);
+            utf8 = buf;
+        }
+        out->text = Utf8ToUtf16(utf8);
+        if (column.type == JetType::Text && out->text.size() * 2 > column.length)
+            return Fail(column, "is longer than the column's " + std::to_string(column.length / 2) + " characters");
+        if (column.type == JetType::Text && column.fixed())
+            out->text.resize(column.length / 2, u' ');
+        if (!out->text.empty() && out->text.front() == 0xFEFF)
+            return Fail(column, "starts with U+FEFF, which Jet would read as a compression mark");
+        return Status::Ok();
+    }
+    case JetType::Binary:
+    case JetType::Ole:
+        if (in.kind != Value::Kind::Binary && in.kind != Value::Kind::Text)
+            return Fail(column, "is not binary data");
+        out->bytes = in.s;
+        if (column.type == JetType::Binary && out->bytes.size() > column.length)
+            return Fail(column, "is longer than the column's " + std::to_string(column.length) + " bytes");
+        return Status::Ok();
+    }
+    return Fail(column, "has a type this writer does not store");
+}
+
+Bytes FixedBytes(const ColumnDef& column, const TypedValue& v) {
+    Bytes b;
+    switch (column.type) {
+    case JetType::Byte:
+        PutU8(b, static_cast<std::uint8_t>(v.i));
+        break;
+    case JetType::Integer:
+        PutU16(b, static_cast<std::uint16_t>(v.i));
+        break;
+    case JetType::Long:
+        PutU32(b, static_cast<std::uint32_t>(v.i));
+        break;
+    case JetType::Currency:
+        PutU64(b, static_cast<std::uint64_t>(v.i));
+        break;
+    case JetType::Single: {
+        const float f = static_cast<float>(v.d);
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        PutU32(b, bits);
+        break;
+    }
+    case JetType::Double:
+    case JetType::DateTime: {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v.d, sizeof bits);
+        PutU64(b, bits);
+        break;
+    }
+    case JetType::Text:
+        b = EncodeUtf16(v.text);
+        break;
+    default:
+        b = v.bytes;
+        break;
+    }
+    b.resize(column.length, '\0');
+    return b;
+}
+
+std::u16string DecodeStoredText(const Bytes& stored) {
+    std::u16string out;
+    if (stored.size() >= 2 && GetU8(stored, 0) == 0xFF && GetU8(stored, 1) == 0xFE) {
+        bool compressed = true;
+        for (std::size_t i = 2; i < stored.size();) {
+            if (GetU8(stored, i) == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                out.push_back(GetU8(stored, i++));
+            } else if (i + 1 < stored.size()) {
+                out.push_back(GetU16(stored, i));
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        return out;
+    }
+    for (std::size_t i = 0; i + 1 < stored.size(); i += 2) out.push_back(GetU16(stored, i));
+    return out;
+}
+
+TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Bytes& row) {
+    TypedValue v;
+    const std::uint16_t columnCount = GetU16(row, 0);
+    const std::size_t maskLength = (columnCount + 7) / 8;
+    const std::size_t maskAt = row.size() - maskLength;
+    const bool present = column.number < columnCount &&
+                         (GetU8(row, maskAt + column.number / 8) & (1 << (column.number % 8))) != 0;
+    if (column.type == JetType::Boolean) {
+        v.null = false;
+        v.b = present;
+        return v;
+    }
+    if (!present) return v;
+    v.null = false;
+    if (column.fixed()) {
+        const Bytes bytes = row.substr(2 + column.fixedOffset, column.length);
+        switch (column.type) {
+        case JetType::Byte: v.i = GetU8(bytes, 0); break;
+        case JetType::Integer: v.i = static_cast<std::int16_t>(GetU16(bytes, 0)); break;
+        case JetType::Long: v.i = static_cast<std::int32_t>(GetU32(bytes, 0)); break;
+        case JetType::Currency:
+            v.i = static_cast<std::int64_t>(GetU32(bytes, 0) | (static_cast<std::uint64_t>(GetU32(bytes, 4)) << 32));
+            break;
+        case JetType::Single: {
+            const std::uint32_t bits = GetU32(bytes, 0);
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            v.d = f;
+            break;
+        }
+        case JetType::Double:
+        case JetType::DateTime: {
+            const std::uint64_t bits = GetU32(bytes, 0) | (static_cast<std::uint64_t>(GetU32(bytes, 4)) << 32);
+            std::memcpy(&v.d, &bits, sizeof v.d);
+            break;
+        }
+        case JetType::Text: v.text = DecodeStoredText(bytes); break;
+        default: v.bytes = bytes; break;
+        }
+        return v;
+    }
+    const std::size_t varCountAt = maskAt - 2;
+    const std::uint16_t nvar = GetU16(row, varCountAt);
+    if (column.varIndex >= nvar) {
+        v.null = true;
+        return v;
+    }
+    const std::size_t start = GetU16(row, varCountAt - 2 - 2 * column.varIndex);
+    const std::size_t end = GetU16(row, varCountAt - 2 - 2 * (column.varIndex + 1));
+    const Bytes bytes = row.substr(start, end - start);
+    if (column.type == JetType::Text) v.text = DecodeStoredText(bytes);
+    else v.bytes = bytes;
+    (void)def;
+    return v;
+}
+
+}  // namespace jet::write

@@ -1,0 +1,26 @@
+#pragma once
+// Converting caller values to a column's type, the stored bytes of fixed and
+// text values, and reading them back from a row this writer encoded.
+
+#include "jet/write/Bytes.h"
+#include "jet/write/Status.h"
+#include "jet/write/TableDef.h"
+#include "jet/write/Value.h"
+
+namespace jet::write {
+
+// Converts `in` to the type of `column`; fails with a message naming the column
+// when the value does not fit.
+Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out);
+
+// Stored bytes of a non-null fixed-width value (not Boolean).
+Bytes FixedBytes(const ColumnDef& column, const TypedValue& v);
+
+// Decodes the fixed or Text value of `column` from an encoded row (nullptr
+// when the column is NULL in that row).  Memo/OLE are not decoded.
+TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Bytes& row);
+
+// Decodes text as stored in a Text column (compressed or plain UTF-16LE).
+std::u16string DecodeStoredText(const Bytes& stored);
+
+}  // namespace jet::write

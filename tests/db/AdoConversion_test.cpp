@@ -1,0 +1,140 @@
+// Every fixture converted from a Harrow map to a Tessel map by the command-line
+// program: the run succeeds and the destination holds every row of every
+// table the source lists.
+//
+// One exception, from the conversion's own rules rather than the reader:
+// the first Integer column of a table becomes the destination's INTEGER
+// PRIMARY KEY.  In testIndexPropertiesV2003.mdb that column (data2) of
+// TableIgnoreNulls2 and TableUnique2_temp holds NULLs (stored as 0) and
+// repeated values, so 7 rows of those two tables are refused by the key and
+// the run reports them.
+
+#include "db/TZConnection.h"
+#include "db/TZQuery.h"
+#include "jet/Database.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace {
+
+std::string FixtureDir()
+{
+    const char* env = std::getenv("QM_FIXTURE_DIR");
+    return env && *env ? env : QM_FIXTURE_DIR;
+}
+
+std::string Quote(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+long long CountRows(TZConnection& conn, const std::string& table)
+{
+    TZQuery q;
+    q.Connection = &conn;
+    q.SetSQL("SELECT Count(*) FROM \"" + table + "\"");
+    q.Open();
+    return std::stoll(q.GetString(1));
+}
+
+TEST(AdoConversion, EveryFixtureConvertsToATesselMapWithEveryRow)
+{
+    std::string program = std::string(QM_BIN_DIR) + "/quenmark-convert";
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "quenmark-convert is not built";
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(FixtureDir(), ec))
+        if (e.path().extension() == ".mdb" || e.path().extension() == ".accdb")
+            files.push_back(e.path().string());
+    if (files.empty())
+        GTEST_SKIP() << "fixture folder absent";
+    std::sort(files.begin(), files.end());
+
+    for (const std::string& file : files) {
+        if (file.find("with-password") != std::string::npos)
+            continue;  // refused on opening, see the driver tests
+        SCOPED_TRACE(file);
+        qmtest::TempDir dir;
+        std::string source = dir.File("source" + std::filesystem::path(file).extension().string());
+        std::filesystem::copy_file(file, source);
+        std::string dest = dir.File("dest.dbm");
+        int status = std::system((Quote(program) + " -q --from mdb " + Quote(source) + " " + Quote(dest) +
+                                  " > " + Quote(dir.File("log.txt")) + " 2>&1").c_str());
+        std::string log = qmtest::ReadFile(dir.File("log.txt"));
+        bool keyClash = file.find("testIndexPropertiesV2003") != std::string::npos;
+        std::vector<std::string> shortTables;
+        if (keyClash) {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << log;  // finished, some records not copied
+            EXPECT_NE(log.find("7 record(s) could not be copied"), std::string::npos) << log;
+            shortTables = {"TableIgnoreNulls2", "TableUnique2_temp"};
+        } else {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "quenmark-convert failed: " << log;
+        }
+
+        auto db = jet::Database::Open(source);
+        TZConnection conn;
+        conn.Protocol = "sqlite-3";
+        conn.Database = dest;
+        conn.ReadOnly = true;
+        conn.Connect();
+        std::vector<std::string> copied;
+        TZResultSet tables = conn.GetTables("", "", "", {"TABLE"});
+        while (tables.Next())
+            copied.push_back(tables.GetString("TABLE_NAME"));
+        for (const std::string& name : db->TableNames()) {
+            SCOPED_TRACE(name);
+            // The conversion leaves out tables whose names hold a blank.
+            bool expected = name.find(' ') == std::string::npos;
+            bool present = std::find(copied.begin(), copied.end(), name) != copied.end();
+            ASSERT_EQ(present, expected);
+            if (!present)
+                continue;
+            long long rows = static_cast<long long>(db->OpenTable(name)->RowCount());
+            if (std::find(shortTables.begin(), shortTables.end(), name) != shortTables.end()) {
+                EXPECT_LT(CountRows(conn, name), rows);
+                EXPECT_NE(log.find("table " + name), std::string::npos);
+            } else {
+                EXPECT_EQ(CountRows(conn, name), rows);
+            }
+        }
+    }
+}
+
+// Date/Time values arrive with their time of day (a date-only field would
+// turn 17:00 into midnight).
+TEST(AdoConversion, TimeOfDaySurvivesTheConversion)
+{
+    std::string program = std::string(QM_BIN_DIR) + "/quenmark-convert";
+    std::string file = FixtureDir() + "/jackcess__test2V2003.mdb";
+    if (!std::filesystem::exists(program) || !std::filesystem::exists(file))
+        GTEST_SKIP() << "quenmark-convert or the fixture is absent";
+    qmtest::TempDir dir;
+    std::string source = dir.File("source.mdb");
+    std::filesystem::copy_file(file, source);
+    std::string dest = dir.File("dest.dbm");
+    ASSERT_EQ(std::system((Quote(program) + " -q " + Quote(source) + " " + Quote(dest) + " >/dev/null 2>&1").c_str()), 0);
+    TZConnection conn;
+    conn.Protocol = "sqlite-3";
+    conn.Database = dest;
+    conn.ReadOnly = true;
+    conn.Connect();
+    TZQuery q;
+    q.Connection = &conn;
+    q.SetSQL("SELECT * FROM MSP_PROJECTS");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(FormatDateTime(q.FieldByName("PROJ_OPT_DEF_FINISH_TIME").Value().ToDouble()), "2006-02-03 17:00:00");
+}
+
+} // namespace

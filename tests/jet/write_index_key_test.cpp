@@ -1,0 +1,111 @@
+// Index keys under the General (legacy) sort order, checked against keys
+// Access itself wrote: the worked examples measured on Access files, and every
+// index of the Access-made fixtures re-derived from their rows by the checker.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "jet/write/Checker.h"
+#include "jet/write/IndexKey.h"
+#include "jet/write/Text.h"
+
+namespace {
+
+using namespace jet::write;
+
+std::string Hex(const Bytes& b) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (unsigned char c : b) {
+        if (!s.empty()) s += ' ';
+        s += digits[c >> 4];
+        s += digits[c & 15];
+    }
+    return s;
+}
+
+std::string Key(JetType type, const TypedValue& v, bool ascending = true) {
+    Bytes key;
+    const Status s = AppendKeyColumn(key, type, v, ascending);
+    EXPECT_TRUE(s.ok()) << s.message();
+    return Hex(key);
+}
+
+TypedValue Int(std::int64_t i) {
+    TypedValue v;
+    v.null = false;
+    v.i = i;
+    return v;
+}
+TypedValue Real(double d) {
+    TypedValue v;
+    v.null = false;
+    v.d = d;
+    return v;
+}
+TypedValue Str(const std::string& utf8) {
+    TypedValue v;
+    v.null = false;
+    v.text = Utf8ToUtf16(utf8);
+    return v;
+}
+
+TEST(WriteIndexKey, MatchesTheKeysAccessWrites) {
+    struct Case {
+        JetType type;
+        TypedValue value;
+        bool ascending;
+        const char* key;
+    } cases[] = {
+        {JetType::Long, Int(1), true, "7f 80 00 00 01"},
+        {JetType::Long, Int(-1), true, "7f 7f ff ff ff"},
+        {JetType::Long, Int(1), false, "80 7f ff ff fe"},
+        {JetType::Long, TypedValue{}, true, "00"},
+        {JetType::Long, TypedValue{}, false, "ff"},
+        {JetType::Double, Real(1.5), true, "7f bf f8 00 00 00 00 00 00"},
+        {JetType::Double, Real(-1.5), true, "7f 40 07 ff ff ff ff ff ff"},
+        {JetType::Text, Str("Room"), true, "7f 69 64 64 60 01 00"},
+        {JetType::Text, Str("ROOM"), true, "7f 69 64 64 60 01 00"},
+        {JetType::Text, Str(""), true, "7f 01 00"},
+        {JetType::Text, Str("x  "), true, "7f 75 01 00"},
+        {JetType::Text, Str("Café"), true, "7f 4d 4a 53 51 01 02 02 02 0e 00"},
+        {JetType::Text, Str("O'Brien"), true, "7f 64 4c 69 59 51 62 01 01 01 01 80 0b 06 80 00"},
+        {JetType::Text, Str("abc"), false, "80 b5 b3 b2 fe ff 00"},
+        {JetType::Text, Str("Databases"), true, "7f 4f 4a 6d 4a 4c 4a 6b 51 6b 01 00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Key(c.type, c.value, c.ascending), c.key) << c.key;
+}
+
+TEST(WriteIndexKey, RefusesCharactersOutsideTheBasicPlaneWithAClearMessage) {
+    Bytes key;
+    const Status s = AppendKeyColumn(key, JetType::Text, Str("Room \xF0\x9F\x8F\xA0"), true);  // U+1F3E0
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.message().find("U+D83C"), std::string::npos) << s.message();
+}
+
+// Every index of these Access-written files is re-derived from the rows with
+// our key encoder and compared entry by entry (text, Long, Integer, Date/Time,
+// multi-column, unique, ignore-nulls, descending; text keys holding Latin-1,
+// Finnish, Cyrillic, Greek, Chinese and Japanese kana and kanji).
+TEST(WriteIndexKey, ReproducesEveryIndexOfAccessWrittenFiles) {
+    const char* files[] = {"jackcess__adox_jet4.mdb",        "jackcess__test2V2003.mdb",
+                           "jackcess__testIndexPropertiesV2003.mdb", "jackcess__delColTestV2003.mdb",
+                           "jackcess__overflowTestV2000.mdb", "jackcess__fixedNumericTestV2003.mdb",
+                           "format-corpus__reviews.mdb",      "database-js-adodb__test.mdb",
+                           "meza__test.mdb",                  "ucanaccess__weirdObjectNames.mdb",
+                           "ucanaccess__linked.mdb",          "jackcess__testUnicodeCompV2003.mdb",
+                           "node-adodb__node-adodb.mdb"};
+    CheckOptions lenient;
+    lenient.strict = false;
+    std::size_t derived = 0;
+    for (const char* f : files) {
+        const CheckResult r = CheckDatabase(std::string(QM_FIXTURE_DIR) + "/" + f, lenient);
+        for (const std::string& p : r.problems) ADD_FAILURE() << f << ": " << p;
+        EXPECT_GT(r.derivedEntries, 0u) << f;
+        derived += r.derivedEntries;
+    }
+    EXPECT_GT(derived, 2000u);
+}
+
+}  // namespace

@@ -14,7 +14,10 @@ constexpr size_t kGuidSize = 16;
 constexpr size_t kDecimalSize = 17;
 constexpr uint8_t kDecimalNegative = 0x80;
 constexpr size_t kJumpStep = 256;
-constexpr uint8_t kMaxDecimalScale = 38;  // a 128-bit magnitude has at most 39 digits
+constexpr uint8_t kMaxDecimalScale = 38;
+// Jet dates run from 100-01-01 to 9999-12-31; anything else is damage.
+constexpr double kMinJetDate = -657434.0;
+constexpr double kEndJetDate = 2958466.0;  // a 128-bit magnitude has at most 39 digits
 
 void GuidText(const uint8_t* p, std::string& out) {
   char buf[40];
@@ -198,6 +201,9 @@ void RowDecoder::Decode(size_t i, Value& out) {
     case kTypeDateTime:
       out.kind = Value::Kind::DateTime;
       out.real = GetDouble(p);
+      if (!(out.real >= kMinJetDate && out.real < kEndJetDate))
+        FailRow("Date/Time column '" + c.name + "' holds " + std::to_string(out.real) +
+                ", outside the years 100 to 9999");
       return;
     case kTypeGuid:
       out.kind = Value::Kind::Guid;

@@ -94,6 +94,13 @@ TEST_F(DamagedFile, StructuralFaultsEndWithAClearMessage) {
            if (b[descriptors + 25 * i] == 0x10) b[descriptors + 25 * i + 12] = char(200);
        },
        "scale 200"},
+      // testV2000.Table1's first row (page 27 at 0xFB8) has its Date/Time at fixed offset 15.
+      {"impossible date", "jackcess__testV2000.mdb",
+       [](std::string& b) {
+         double huge = 1e300;
+         std::memcpy(&b[27 * kPage + 0xFB8 + 2 + 15], &huge, sizeof huge);
+       },
+       "outside the years 100 to 9999"},
       {"file cut in the middle of the data", "format-corpus__reviews.mdb", [](std::string& b) { b.resize(30 * kPage); },
        "beyond the end of the file"},
   };

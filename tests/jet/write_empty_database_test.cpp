@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -92,6 +93,13 @@ TEST(WriteEmptyDatabase, RefusesAPathThatCannotBeCreated) {
     const jet::write::Status s = jet::write::CreateDatabase("/nonexistent-folder/x.mdb");
     ASSERT_FALSE(s.ok());
     EXPECT_NE(s.message().find("/nonexistent-folder/x.mdb"), std::string::npos);
+}
+
+TEST(WriteEmptyDatabase, ReportsAFullDisk) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const jet::write::Status s = jet::write::CreateDatabase("/dev/full");
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.message().find("No space left"), std::string::npos) << s.message();
 }
 
 }  // namespace

@@ -142,12 +142,15 @@ TEST(WriteTables, RowsOfEveryTypeReadBackThroughMdbtoolsAndPassTheChecker) {
     ASSERT_OK(db->CreateIndex("Rooms", IndexSpec{"ByName", {{"Name", true}}, false, false}));
     ASSERT_OK(db->CreateIndex("Rooms", IndexSpec{"Mixed", {{"Small", false}, {"X", true}, {"Dark", true}}, false, false}));
     ASSERT_OK(db->CreateIndex("Rooms", IndexSpec{"ByWhenCost", {{"When", true}, {"Cost", false}}, false, true}));
+    // A Memo index keys the first 255 characters of values held inline, in one row and in chains.
+    ASSERT_OK(db->CreateIndex("Rooms", IndexSpec{"ByNotes", {{"Notes", false}, {"Title", true}}, false, false}));
     ASSERT_OK(db->Close());
 
     const CheckResult check = CheckDatabase(path);
     for (const std::string& p : check.problems) ADD_FAILURE() << p;
     EXPECT_EQ(check.rows, 24u + kRows + 1 + 2);  // engine rows + ours + catalogue row + 2 permission rows
-    EXPECT_EQ(check.indexEntries, 32u + 4 * kRows + 2 + 2);
+    EXPECT_EQ(check.indexEntries, 32u + 5 * kRows + 2 + 2);
+    EXPECT_EQ(check.derivedEntries, check.indexEntries);
 
     const std::vector<std::string> lines = Lines(ExportTable(path, "Rooms"));
     ASSERT_EQ(lines.size(), expected.size());
@@ -163,6 +166,7 @@ TEST(WriteTables, RowsOfEveryTypeReadBackThroughMdbtoolsAndPassTheChecker) {
     EXPECT_NE(schema.find("ALTER TABLE `Rooms` ADD PRIMARY KEY (`Id`);"), std::string::npos) << schema;
     EXPECT_NE(schema.find("ADD INDEX `Mixed` (`Small` DESC, `X`, `Dark`);"), std::string::npos) << schema;
     EXPECT_NE(schema.find("ADD UNIQUE INDEX `ByWhenCost` (`When`, `Cost` DESC);"), std::string::npos) << schema;
+    EXPECT_NE(schema.find("ADD INDEX `ByNotes` (`Notes` DESC, `Title`);"), std::string::npos) << schema;
     // The npm package mdb-reader, a second independent reader.
     if (jettest::MdbReaderAvailable()) {
         const std::vector<jettest::ReaderTable> tables = jettest::MdbReader(path);

@@ -65,17 +65,20 @@ public:
 
     void Execute(const std::vector<TParam>& params) override {
         std::vector<const TParam*> values;
+        values.reserve(paramIndex_.size());
         for (std::size_t i : paramIndex_) {
             if (i >= params.size()) throw EDatabaseError("A parameter of the insert statement has no value");
             values.push_back(&params[i]);
         }
-        session_.Insert(insert_.table, insert_.columns, values);
+        session_.Insert(insert_, table_, columnNumbers_, values);
     }
 
 private:
     AdoWriteSession& session_;
     AdoInsert insert_;
     std::vector<std::size_t> paramIndex_;
+    const jet::write::Table* table_ = nullptr;  // resolved on the first row
+    std::vector<int> columnNumbers_;
 };
 
 AdoWriteSession::AdoWriteSession(std::string path) : path_(std::move(path)) {
@@ -133,18 +136,27 @@ std::unique_ptr<IStatement> AdoWriteSession::Prepare(const std::string& sql, con
     return std::make_unique<AdoInsertStatement>(*this, std::move(s.insert), std::move(index));
 }
 
-void AdoWriteSession::Insert(const std::string& table, const std::vector<std::string>& columns,
-                             const std::vector<const TParam*>& values) {
+void AdoWriteSession::Insert(const AdoInsert& insert, const jet::write::Table*& table,
+                             std::vector<int>& columnNumbers, const std::vector<const TParam*>& values) {
     if (finished_) throw EDatabaseError("The Harrow map " + path_ + " is already complete");
-    const jet::write::Table* t = writer_->FindTable(table);
-    if (t == nullptr) throw EDatabaseError("No table named " + table + " in " + path_);
-    std::vector<Value> row;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const int number = t->FindColumn(columns[i]);
-        if (number < 0) throw EDatabaseError("Table " + table + " has no column " + columns[i]);
-        row.push_back(ToValue(t->def().Column(static_cast<std::uint16_t>(number))->type, *values[i]));
+    if (table == nullptr) table = writer_->FindTable(insert.table);
+    const jet::write::Table* t = table;
+    if (t == nullptr) throw EDatabaseError("No table named " + insert.table + " in " + path_);
+    if (columnNumbers.empty()) {
+        for (const std::string& column : insert.columns) {
+            const int number = t->FindColumn(column);
+            if (number < 0) throw EDatabaseError("Table " + insert.table + " has no column " + column);
+            for (int seen : columnNumbers)
+                if (seen == number) throw EDatabaseError("Column " + column + " is named twice");
+            columnNumbers.push_back(number);
+        }
     }
-    Check(writer_->InsertColumns(table, columns, row));
+    std::vector<Value> row(t->def().maxCols, Value::Null());
+    for (std::size_t i = 0; i < columnNumbers.size(); ++i) {
+        const auto number = static_cast<std::uint16_t>(columnNumbers[i]);
+        row[number] = ToValue(t->def().Column(number)->type, *values[i]);
+    }
+    Check(writer_->Insert(*t, row));
 }
 
 void AdoWriteSession::StartTransaction() {

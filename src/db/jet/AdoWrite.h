@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "db/Driver.h"
+#include "db/jet/AdoWriteSql.h"
 
 namespace jet::write {
 class DatabaseWriter;
+class Table;
 }
 
 class AdoWriteSession {
@@ -37,7 +39,8 @@ public:
     bool Finished() const { return finished_; }
 
 private:
-    void Insert(const std::string& table, const std::vector<std::string>& columns,
+    // `table` and `columnNumbers` are looked up on the first row and kept by the statement.
+    void Insert(const AdoInsert& insert, const jet::write::Table*& table, std::vector<int>& columnNumbers,
                 const std::vector<const TParam*>& values);
     friend class AdoInsertStatement;
 

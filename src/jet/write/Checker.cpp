@@ -1,73 +1,16 @@
-#include "jet/write/Checker.h"
+// Table, row, long-value, map and catalogue checks; index trees are in CheckerIndex.cpp.
+
+#include "jet/write/CheckerInternal.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <set>
 
-#include "jet/write/CheckReader.h"
 #include "jet/write/Format.h"
 #include "jet/write/IndexKey.h"
 #include "jet/write/Text.h"
-#include "jet/write/Value.h"
 
-namespace jet::write {
-namespace {
-
-using check::CheckReader;
-using check::ParsedTable;
-
-struct RawCell {
-    bool present = false;
-    Bytes bytes;
-};
-
-struct LiveRow {
-    std::uint32_t page;
-    std::uint8_t row;
-    std::vector<RawCell> cells;  // by column number
-};
-
-std::string Hex(const Bytes& b) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (unsigned char c : b) {
-        s += digits[c >> 4];
-        s += digits[c & 15];
-        s += ' ';
-    }
-    return s;
-}
-
-class Checker {
-public:
-    Checker(const CheckReader& reader, const CheckOptions& options, CheckResult& result)
-        : r_(reader), options_(options), out_(result) {}
-
-    void Run();
-
-private:
-    void Problem(const std::string& what) {
-        if (out_.problems.size() < 200) out_.problems.push_back(what);
-    }
-    void Use(std::uint32_t page, const std::string& what) {
-        auto [it, inserted] = used_.emplace(page, what);
-        if (!inserted && it->second != what)
-            Problem("page " + std::to_string(page) + " is used both as " + it->second + " and as " + what);
-    }
-    bool DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawCell>* cells, const std::string& where);
-    TypedValue Typed(const ColumnDef& c, const RawCell& cell);
-    void CheckTable(const ParsedTable& t, const std::string& name, std::vector<LiveRow>* rowsOut);
-    void CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k, const std::vector<LiveRow>& rows);
-    std::vector<std::uint32_t> Map(std::uint32_t ref, const std::string& what);
-    void CheckProperties(const std::string& object, const Bytes& blob);
-
-    const CheckReader& r_;
-    const CheckOptions& options_;
-    CheckResult& out_;
-    std::map<std::uint32_t, std::string> used_;
-    ColumnDef aceObjectColumn_;
-};
+namespace jet::write::check {
 
 std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& what) {
     std::vector<std::uint32_t> pages, bitmaps;
@@ -180,6 +123,16 @@ TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell) {
             for (std::size_t i = 0; i + 1 < b.size(); i += 2) v.text.push_back(GetU16(b, i));
         }
         break;
+    case JetType::Memo: {
+        // Indexed by its text: read the long value and decode it like Text.
+        Bytes value;
+        std::vector<std::uint32_t> pages;
+        if (!r_.LongValue(b, &value, &pages).ok()) return v;
+        RawCell textCell{true, value};
+        ColumnDef asText = c;
+        asText.type = JetType::Text;
+        return Typed(asText, textCell);
+    }
     default: v.bytes = b; break;
     }
     return v;
@@ -269,141 +222,6 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
     }
 }
 
-void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k, const std::vector<LiveRow>& rows) {
-    const RealIndexDef& ri = t.def.real[k];
-    const std::string in = "table " + name + " index " + std::to_string(k);
-    const auto mapPages = Map(ri.umapRef, in + " map");
-    std::set<std::uint32_t> listed(mapPages.begin(), mapPages.end());
-    std::set<std::uint32_t> visited;
-    // Expected entries from the rows.
-    std::vector<Bytes> expected;
-    std::vector<Bytes> nonNullKeys;  // keys without a NULL column, for the uniqueness check
-    bool derivable = true;
-    for (const LiveRow& row : rows) {
-        Bytes key;
-        bool allNull = true;
-        for (const IndexColumn& ic : ri.columns) {
-            const ColumnDef* c = t.def.Column(ic.column);
-            if (c == nullptr) {
-                Problem(in + ": names a column that does not exist");
-                return;
-            }
-            const TypedValue v = Typed(*c, row.cells[ic.column]);
-            if (!v.null) allNull = false;
-            if (!IsIndexableType(c->type)) derivable = false;
-            else if (!AppendKeyColumn(key, c->type, v, ic.ascending).ok()) derivable = false;
-        }
-        if (allNull && (ri.flags & kIdxIgnoreNulls)) continue;
-        bool anyNull = false;
-        for (const IndexColumn& ic : ri.columns)
-            if (Typed(*t.def.Column(ic.column), row.cells[ic.column]).null) anyNull = true;
-        if (!anyNull) nonNullKeys.push_back(key);
-        Bytes e = key;
-        PutBE24(e, row.page);
-        PutU8(e, row.row);
-        expected.push_back(e);
-    }
-    std::sort(expected.begin(), expected.end());
-    // Walk the tree level by level.
-    std::vector<Bytes> leafEntries;
-    std::vector<std::uint32_t> level{ri.rootPage};
-    std::vector<Bytes> expectLast{Bytes()};  // last entry each page must end with (empty: unknown)
-    int expectLevel = -1;
-    for (int guard = 0; !level.empty() && guard < 16; ++guard) {
-        std::vector<std::uint32_t> next;
-        std::vector<Bytes> nextLast;
-        for (std::size_t i = 0; i < level.size(); ++i) {
-            const std::uint32_t pn = level[i];
-            if (!visited.insert(pn).second) {
-                Problem(in + ": page " + std::to_string(pn) + " reached twice");
-                return;
-            }
-            Use(pn, "index of " + name);
-            const Bytes p = r_.Page(pn);
-            const std::uint8_t type = p.empty() ? 0 : GetU8(p, 0);
-            if ((type != kPageIndexLeaf && type != kPageIndexNode) || GetU32(p, 4) != t.tdefPage) {
-                Problem(in + ": page " + std::to_string(pn) + " is not one of its index pages");
-                return;
-            }
-            const int lvl = GetU8(p, 26);
-            if (expectLevel >= 0 && lvl != expectLevel) Problem(in + ": page " + std::to_string(pn) + " has the wrong level");
-            if ((type == kPageIndexLeaf) != (lvl == 0)) Problem(in + ": page " + std::to_string(pn) + " type and level disagree");
-            if (GetU32(p, 12) != (i > 0 ? level[i - 1] : 0) || GetU32(p, 16) != (i + 1 < level.size() ? level[i + 1] : 0))
-                Problem(in + ": page " + std::to_string(pn) + " has wrong previous/next links");
-            // Entries by mask.
-            const std::size_t prefix = GetU16(p, 24);
-            std::vector<Bytes> entries;
-            std::size_t start = 0, storedBytes = 0;
-            Bytes first;
-            for (std::size_t bit = 1; bit <= kIndexEntryArea; ++bit) {
-                if (!(GetU8(p, kIndexMaskOffset + bit / 8) & (1 << (bit % 8)))) continue;
-                Bytes e = p.substr(kIndexEntryStart + start, bit - start);
-                storedBytes = bit;
-                if (entries.empty()) first = e;
-                else e = first.substr(0, prefix) + e;
-                entries.push_back(e);
-                start = bit;
-            }
-            if (GetU16(p, 2) != kIndexEntryArea - storedBytes) Problem(in + ": page " + std::to_string(pn) + " free-space field wrong");
-            const std::uint32_t tail = GetU32(p, 20);
-            if (type == kPageIndexLeaf) {
-                if (!expectLast[i].empty() && (entries.empty() || entries.back() != expectLast[i]))
-                    Problem(in + ": node entry does not repeat the last entry of leaf " + std::to_string(pn));
-                leafEntries.insert(leafEntries.end(), entries.begin(), entries.end());
-            } else {
-                for (const Bytes& e : entries) {
-                    if (e.size() < 9) {
-                        Problem(in + ": node entry too short on page " + std::to_string(pn));
-                        return;
-                    }
-                    next.push_back(GetU32BE(e, e.size() - 4));
-                    nextLast.push_back(e.substr(0, e.size() - 4));
-                }
-                if (tail != 0) {
-                    next.push_back(tail);
-                    nextLast.push_back(Bytes());
-                }
-                if (entries.empty() && tail == 0) Problem(in + ": empty node page " + std::to_string(pn));
-            }
-        }
-        if (level.size() > 0 && !next.empty()) expectLevel = GetU8(r_.Page(level[0]), 26) - 1;
-        level = std::move(next);
-        expectLast = std::move(nextLast);
-    }
-    for (std::uint32_t pn : visited)
-        if (!listed.count(pn)) Problem(in + ": page " + std::to_string(pn) + " missing from its usage map");
-    for (std::uint32_t pn : listed)
-        if (!visited.count(pn)) Problem(in + ": usage map lists page " + std::to_string(pn) + " that is not in the tree");
-    for (std::size_t i = 1; i < leafEntries.size(); ++i)
-        if (!(leafEntries[i - 1] < leafEntries[i])) {
-            Problem(in + ": entries out of order at position " + std::to_string(i));
-            break;
-        }
-    out_.indexEntries += leafEntries.size();
-    std::size_t distinct = 0;
-    for (std::size_t i = 0; i < leafEntries.size(); ++i) {
-        const Bytes& e = leafEntries[i];
-        if (i == 0 || leafEntries[i - 1].compare(0, leafEntries[i - 1].size() - 4, e, 0, e.size() - 4) != 0) ++distinct;
-    }
-    if (derivable && (ri.flags & kIdxUnique)) {
-        std::sort(nonNullKeys.begin(), nonNullKeys.end());
-        if (std::adjacent_find(nonNullKeys.begin(), nonNullKeys.end()) != nonNullKeys.end())
-            Problem(in + ": unique index holds a duplicate key");
-    }
-    if (options_.strict && distinct != ri.distinctKeys)
-        Problem(in + ": distinct-key counter " + std::to_string(ri.distinctKeys) + ", tree has " + std::to_string(distinct));
-    if (!derivable) return;
-    out_.derivedEntries += expected.size();
-    if (expected.size() != leafEntries.size())
-        Problem(in + ": " + std::to_string(leafEntries.size()) + " entries for " + std::to_string(expected.size()) + " rows");
-    for (std::size_t i = 0; i < std::min(expected.size(), leafEntries.size()); ++i)
-        if (expected[i] != leafEntries[i]) {
-            Problem(in + ": entry " + std::to_string(i) + " is " + Hex(leafEntries[i]) + ", the rows give " + Hex(expected[i]));
-            break;
-        }
-}
-
-// Property blob: "MR2\0", then blocks of u32 length (with its 6-byte header) and u16 type.
 void Checker::CheckProperties(const std::string& object, const Bytes& blob) {
     if (blob.size() < 4 || blob.compare(0, 4, std::string("MR2\0", 4)) != 0) {
         Problem("catalogue: the properties of " + object + " lack the MR2 signature");
@@ -502,17 +320,19 @@ void Checker::Run() {
             if (!used_.count(p) && !freeFlags[p]) Problem("page " + std::to_string(p) + " is neither used nor free");
 }
 
-}  // namespace
+}  // namespace jet::write::check
+
+namespace jet::write {
 
 CheckResult CheckDatabase(const std::string& path, const CheckOptions& options) {
     CheckResult result;
-    CheckReader reader;
+    check::CheckReader reader;
     Status s = reader.Open(path);
     if (!s.ok()) {
         result.problems.push_back(s.message());
         return result;
     }
-    Checker(reader, options, result).Run();
+    check::Checker(reader, options, result).Run();
     return result;
 }
 

@@ -194,9 +194,17 @@ Status DatabaseWriter::CreateIndex(const std::string& tableName, const IndexSpec
 }
 
 Status DatabaseWriter::Insert(const std::string& tableName, const std::vector<Value>& values) {
-    if (closed_) return Status::Error("the database is already closed");
-    Table* table = FindUserTable(tableName);
+    const Table* table = FindTable(tableName);
     if (table == nullptr) return Status::Error("no table named " + tableName);
+    return Insert(*table, values);
+}
+
+Status DatabaseWriter::Insert(const Table& which, const std::vector<Value>& values) {
+    if (closed_) return Status::Error("the database is already closed");
+    Table* table = nullptr;
+    for (auto& t : userTables_)
+        if (t.get() == &which) table = t.get();
+    if (table == nullptr) return Status::Error("the table is not one of this database's");
     const std::size_t before = table->IndexKeyBytes();
     JET_RETURN_IF_ERROR(table->Insert(file_, Reserve(), values));
     keyBytes_ += table->IndexKeyBytes() - before;

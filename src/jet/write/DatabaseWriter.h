@@ -38,6 +38,8 @@ public:
     Status CreateIndex(const std::string& table, const IndexSpec& spec);
     // `values` in the table's column order (as created).
     Status Insert(const std::string& table, const std::vector<Value>& values);
+    // The same for a table found before (FindTable), without looking it up again.
+    Status Insert(const Table& table, const std::vector<Value>& values);
     // Values for the named columns; the others are NULL (AutoNumber: the next number).
     Status InsertColumns(const std::string& table, const std::vector<std::string>& columns,
                          const std::vector<Value>& values);
@@ -62,7 +64,6 @@ private:
     std::vector<std::uint32_t> holderPages_;  // per user table
     std::size_t keyBytes_ = 0;
     bool closed_ = false;
-    bool failed_ = false;
 };
 
 

@@ -5,7 +5,7 @@
 //   Integer, Long, Currency   big-endian two's complement, top bit flipped
 //   Single, Double, Date/Time big-endian IEEE bits; sign clear: flip top bit; sign set: invert all
 //   Boolean     00 = True, FF = False (never NULL)
-//   Text        General (legacy) collation (GeneralSortOrder.cpp), then 00;
+//   Text, Memo  General (legacy) collation (GeneralSortOrder.cpp), then 00;
 //               descending: the collation bytes plus a 00, inverted, then 00.
 
 #include "jet/write/IndexKey.h"
@@ -45,6 +45,7 @@ bool IsIndexableType(JetType type) {
     case JetType::Double:
     case JetType::DateTime:
     case JetType::Text:
+    case JetType::Memo:  // its first 255 characters, like Text
         return true;
     default:
         return false;
@@ -90,7 +91,8 @@ Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool a
         PutBigEndian(key, bits, 8);
         break;
     }
-    case JetType::Text: {
+    case JetType::Text:
+    case JetType::Memo: {
         JET_RETURN_IF_ERROR(AppendGeneralSortKey(value.text, key));
         if (!ascending) {
             PutU8(key, kEndKey);

@@ -8,6 +8,8 @@
 
 #include "jet/write/LongValues.h"
 
+#include <algorithm>
+
 #include "jet/write/Format.h"
 
 namespace jet::write {
@@ -63,6 +65,37 @@ Status LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes
         JET_RETURN_IF_ERROR(file.Write(chain[k], page.Build()));
     }
     *cell = Descriptor(value.size(), kLvChain, chain[0], 0);
+    return Status::Ok();
+}
+
+Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) const {
+    if (cell.size() < kLvDescriptorSize) return Status::Error("internal error: short long-value descriptor");
+    const std::uint32_t length = GetU32(cell, 0) & kMaxLongValueLength;
+    const std::uint8_t kind = GetU8(cell, 3) & 0xC0;
+    if (kind == kLvInline) {
+        *value = cell.substr(kLvDescriptorSize, length);
+        return Status::Ok();
+    }
+    value->clear();
+    std::uint32_t ptr = GetU32(cell, 4);
+    while (true) {
+        const std::uint32_t page = ptr >> 8;
+        const std::uint8_t row = ptr & 0xFF;
+        Bytes contents;
+        if (haveShared_ && page == sharedPage_) contents = shared_.Build();
+        else JET_RETURN_IF_ERROR(file.Read(page, &contents));
+        const std::size_t start = GetU16(contents, kDataHeaderSize + 2 * row) & 0x1FFF;
+        const std::size_t end = row == 0 ? kPageSize : GetU16(contents, kDataHeaderSize + 2 * (row - 1)) & 0x1FFF;
+        const Bytes data = contents.substr(start, end - start);
+        if (kind == kLvSingle) {
+            *value = data.substr(0, length);
+            return Status::Ok();
+        }
+        *value += data.substr(4);
+        ptr = GetU32(data, 0);
+        if (ptr == 0 || value->size() >= length) break;
+    }
+    value->resize(std::min<std::size_t>(value->size(), length));
     return Status::Ok();
 }
 

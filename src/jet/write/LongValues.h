@@ -38,6 +38,9 @@ public:
     Status Flush(PageFile& file);
 
     const std::vector<std::uint32_t>& pages() const { return pages_; }
+
+    // Reads back a value this column stored, from its row cell.
+    Status Read(PageFile& file, const Bytes& cell, Bytes* value) const;
     // Pages that can still take values (for the free-space map).
     std::vector<std::uint32_t> PagesWithRoom() const;
 

@@ -20,21 +20,25 @@ Status PageFile::Create(const std::string& path) {
 }
 
 Status PageFile::Close() {
-    if (file_ == nullptr) return Status::Ok();
+    if (file_ == nullptr) return writeError_;
     const bool failed = std::fflush(file_) != 0;
     const bool closeFailed = std::fclose(file_) != 0;
     file_ = nullptr;
+    if (!writeError_.ok()) return writeError_;
     if (failed || closeFailed) return Status::Error("cannot finish writing \"" + path_ + "\": " + std::strerror(errno));
     return Status::Ok();
 }
 
 Status PageFile::Write(std::uint32_t page, const Bytes& contents) {
     if (file_ == nullptr) return Status::Error("the database file is not open");
+    if (!writeError_.ok()) return writeError_;
     if (contents.size() != kPageSize) return Status::Error("internal error: a page must be 4096 bytes");
     if (std::fseek(file_, static_cast<long>(page) * kPageSize, SEEK_SET) != 0 ||
-        std::fwrite(contents.data(), 1, contents.size(), file_) != contents.size())
-        return Status::Error("cannot write page " + std::to_string(page) + " of \"" + path_ + "\": " +
-                             std::strerror(errno));
+        std::fwrite(contents.data(), 1, contents.size(), file_) != contents.size()) {
+        writeError_ = Status::Error("cannot write page " + std::to_string(page) + " of \"" + path_ + "\": " +
+                                    std::strerror(errno));
+        return writeError_;
+    }
     if (page >= pageCount_) pageCount_ = page + 1;
     return Status::Ok();
 }

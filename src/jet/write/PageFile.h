@@ -43,6 +43,7 @@ private:
     std::FILE* file_ = nullptr;
     std::string path_;
     std::uint32_t pageCount_ = 0;
+    Status writeError_;  // the first failed write: the file is unusable from then on
     std::uint32_t pageLimit_ = 0x80000000u / 4096;
 };
 

@@ -176,7 +176,16 @@ Status Table::AddIndex(PageFile& file, IndexState index) {
     }
     std::vector<TypedValue> typed(def_.maxCols);
     Status s = ReadRows(file, [&](const Bytes& row, std::uint32_t page, std::uint8_t slot) {
-        for (const IndexColumn& ic : index.def.columns) typed[ic.column] = DecodeColumn(def_, *def_.Column(ic.column), row);
+        for (const IndexColumn& ic : index.def.columns) {
+            const ColumnDef& c = *def_.Column(ic.column);
+            typed[ic.column] = DecodeColumn(def_, c, row);
+            if (c.type == JetType::Memo && !typed[ic.column].null) {
+                Bytes stored;
+                for (const LongValueColumn& lv : longValues_)
+                    if (lv.column() == c.number) JET_RETURN_IF_ERROR(lv.Read(file, typed[ic.column].bytes, &stored));
+                typed[ic.column].text = DecodeStoredText(stored);
+            }
+        }
         if (SkipsRow(index, typed)) return Status::Ok();
         Bytes key;
         JET_RETURN_IF_ERROR(KeyOf(index, typed, &key));

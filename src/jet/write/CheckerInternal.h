@@ -1,0 +1,66 @@
+#pragma once
+// Internals of the consistency checker (Checker.cpp, CheckerIndex.cpp).
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "jet/write/CheckReader.h"
+#include "jet/write/Checker.h"
+#include "jet/write/Value.h"
+
+namespace jet::write::check {
+
+struct RawCell {
+    bool present = false;
+    Bytes bytes;
+};
+
+struct LiveRow {
+    std::uint32_t page;
+    std::uint8_t row;
+    std::vector<RawCell> cells;  // by column number
+};
+
+inline std::string Hex(const Bytes& b) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (unsigned char c : b) {
+        s += digits[c >> 4];
+        s += digits[c & 15];
+        s += ' ';
+    }
+    return s;
+}
+
+class Checker {
+public:
+    Checker(const CheckReader& reader, const CheckOptions& options, CheckResult& result)
+        : r_(reader), options_(options), out_(result) {}
+
+    void Run();
+
+private:
+    void Problem(const std::string& what) {
+        if (out_.problems.size() < 200) out_.problems.push_back(what);
+    }
+    void Use(std::uint32_t page, const std::string& what) {
+        auto [it, inserted] = used_.emplace(page, what);
+        if (!inserted && it->second != what)
+            Problem("page " + std::to_string(page) + " is used both as " + it->second + " and as " + what);
+    }
+    bool DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawCell>* cells, const std::string& where);
+    TypedValue Typed(const ColumnDef& c, const RawCell& cell);
+    void CheckTable(const ParsedTable& t, const std::string& name, std::vector<LiveRow>* rowsOut);
+    void CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k, const std::vector<LiveRow>& rows);
+    std::vector<std::uint32_t> Map(std::uint32_t ref, const std::string& what);
+    void CheckProperties(const std::string& object, const Bytes& blob);
+
+    const CheckReader& r_;
+    const CheckOptions& options_;
+    CheckResult& out_;
+    std::map<std::uint32_t, std::string> used_;
+    ColumnDef aceObjectColumn_;
+};
+
+}  // namespace jet::write::check

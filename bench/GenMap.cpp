@@ -1,9 +1,11 @@
 // gen_map: writes a map-like Tessel map of any size for the benchmarks.
 //
-//   gen_map ROOMS FILE.dbm
+//   gen_map ROOMS FILE.dbm     a Tessel map
+//   gen_map ROOMS FILE.mdb     a Harrow map of the same rows
 //
-// Three tables, written through our own access layer (TZConnection and TZQuery
-// parameters), so every value is in the form a conversion stores:
+// Three tables, written through our own access layer (TZQuery parameters on a
+// Tessel map, the "ado" driver's write session on a Harrow map), so every
+// value is in the form a conversion stores:
 //
 //   ZoneTbl    one zone per 250 rooms (at least one): five columns
 //   ObjectTbl  ROOMS rooms, 25 columns of every kind the type map handles:
@@ -18,6 +20,8 @@
 
 #include "db/TZConnection.h"
 #include "db/TZQuery.h"
+#include "db/jet/AdoWrite.h"
+#include "jet/write/CreateDatabase.h"
 #include "util/Variant.h"
 
 #include <cstdint>
@@ -25,6 +29,8 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,58 +113,138 @@ Variant OrNull(bool present, Variant value)
     return present ? std::move(value) : Variant::Null();
 }
 
-// One prepared INSERT, its parameters set in column order.
+// The store being written: a Tessel map through TZConnection, or a Harrow
+// map through the write session of the "ado" driver.
+class MapStore {
+public:
+    explicit MapStore(const std::string& file) : harrow_(file.ends_with(".mdb"))
+    {
+        std::filesystem::remove(file);
+        if (harrow_) {
+            if (!jet::write::CreateDatabase(file).ok())
+                throw std::runtime_error("cannot create " + file);
+            session_ = std::make_unique<AdoWriteSession>(file);
+        } else {
+            tessel_.Protocol = "sqlite-3";
+            tessel_.Database = file;
+            tessel_.Connect();
+            tessel_.ExecuteDirect("PRAGMA page_size=8192");
+            tessel_.ExecuteDirect("PRAGMA synchronous=OFF");
+        }
+    }
+
+    bool Harrow() const { return harrow_; }
+    void Execute(const std::string& sql) { harrow_ ? session_->ExecuteDirect(sql) : tessel_.ExecuteDirect(sql); }
+    void Begin() { harrow_ ? session_->StartTransaction() : tessel_.StartTransaction(); }
+    void Commit() { harrow_ ? session_->Commit() : tessel_.Commit(); }
+    void Finish() { harrow_ ? session_->Finish() : tessel_.Disconnect(); }
+    TZConnection& Tessel() { return tessel_; }
+    AdoWriteSession& Session() { return *session_; }
+
+private:
+    bool harrow_;
+    TZConnection tessel_;
+    std::unique_ptr<AdoWriteSession> session_;
+};
+
+// One prepared INSERT, its parameters set in column order.  Booleans go to a
+// Harrow map as 1 and 0, as a conversion binds them.
 class Inserter {
 public:
-    Inserter(TZConnection& connection, const std::string& table, const std::vector<std::string>& columns)
+    Inserter(MapStore& store, const std::string& table, const std::vector<std::string>& columns)
+        : harrow_(store.Harrow())
     {
         std::string names, params;
+        std::vector<std::string> paramNames;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             names += (i ? "," : "") + std::string("[") + columns[i] + "]";
             params += (i ? "," : "") + std::string(":p") + std::to_string(i);
+            paramNames.push_back("p" + std::to_string(i));
         }
-        query_.Connection = &connection;
-        query_.SetSQL("INSERT INTO " + table + " (" + names + ") VALUES (" + params + ")");
+        std::string sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + params + ")";
+        if (harrow_) {
+            statement_ = store.Session().Prepare(sql, paramNames);
+            params_.resize(columns.size());
+        } else {
+            query_.Connection = &store.Tessel();
+            query_.SetSQL(sql);
+        }
     }
 
     Inserter& operator<<(const Variant& value)
     {
-        query_.Params(next_++).SetValue(value);
+        if (harrow_ && value.Type() == varBoolean)
+            Param().SetValue(Variant(static_cast<std::int32_t>(value.ToBool() ? 1 : 0)));
+        else
+            Param().SetValue(value);
+        ++next_;
         return *this;
     }
     Inserter& Blob(std::string bytes)
     {
-        TParam& param = query_.Params(next_++);
         if (bytes.empty())
-            param.SetValue(Variant::Null());
+            Param().SetValue(Variant::Null());
         else
-            param.SetBlobData(std::move(bytes));
+            Param().SetBlobData(std::move(bytes));
+        ++next_;
         return *this;
     }
     void Run()
     {
-        query_.ExecSQL();
+        harrow_ ? statement_->Execute(params_) : query_.ExecSQL();
         next_ = 0;
     }
 
 private:
+    TParam& Param() { return harrow_ ? params_.at(next_) : query_.Params(next_); }
+
+    bool harrow_;
     TZQuery query_;
+    std::unique_ptr<IStatement> statement_;
+    std::vector<TParam> params_;
     int next_ = 0;
 };
 
+// Column types in the two dialects, as a conversion writes them.
+struct Dialect {
+    const char* text;     // TEXT / MEMO
+    const char* boolean;  // BOOLEAN / BIT
+    const char* real;     // FLOAT / DOUBLE
+    const char* blob;     // BLOB / LONGBINARY
+    const char* no;       // FALSE / 0
+};
+constexpr Dialect kTesselDialect{"TEXT", "BOOLEAN", "FLOAT", "BLOB", "FALSE"};
+constexpr Dialect kHarrowDialect{"MEMO", "BIT", "DOUBLE", "LONGBINARY", "0"};
+
+// `T`, `B`, `F`, `L` and `N` in a template stand for the dialect's memo,
+// Boolean, float and binary types and its false.
+std::string InDialect(const std::string& sql, const Dialect& d)
+{
+    std::string out;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        if (sql[i] == '$' && i + 1 < sql.size()) {
+            char c = sql[++i];
+            out += c == 'T' ? d.text : c == 'B' ? d.boolean : c == 'F' ? d.real : c == 'L' ? d.blob : d.no;
+        } else {
+            out += sql[i];
+        }
+    }
+    return out;
+}
+
 const char* const kTables[] = {
-    "CREATE TABLE ZoneTbl ([ZoneID] INTEGER PRIMARY KEY,[Name] VARCHAR(60),[Description] TEXT,"
-    "[Created] TIMESTAMP,[Hidden] BOOLEAN DEFAULT FALSE)",
+    "CREATE TABLE ZoneTbl ([ZoneID] INTEGER PRIMARY KEY,[Name] VARCHAR(60),[Description] $T,"
+    "[Created] TIMESTAMP,[Hidden] $B DEFAULT $N)",
 
     "CREATE TABLE ObjectTbl ([ObjID] INTEGER PRIMARY KEY,[ZoneID] INTEGER,[Name] VARCHAR(80),"
-    "[ShortName] VARCHAR(20),[Description] TEXT,[Notes] TEXT,[X] INTEGER,[Y] INTEGER,[Z] SMALLINT,"
-    "[Terrain] SMALLINT,[Light] SMALLINT,[Weight] FLOAT,[MoveCost] FLOAT,[Dark] BOOLEAN DEFAULT FALSE,"
-    "[Deleted] BOOLEAN DEFAULT FALSE,[Visited] BOOLEAN,[Safe] BOOLEAN,[Created] TIMESTAMP,"
-    "[Modified] TIMESTAMP,[Icon] BLOB,[Tag] VARCHAR(30) DEFAULT 'none',[Color] INTEGER,"
-    "[Flags] INTEGER DEFAULT 0,[Script] TEXT,[Owner] VARCHAR(40))",
+    "[ShortName] VARCHAR(20),[Description] $T,[Notes] $T,[X] INTEGER,[Y] INTEGER,[Z] SMALLINT,"
+    "[Terrain] SMALLINT,[Light] SMALLINT,[Weight] $F,[MoveCost] $F,[Dark] $B DEFAULT $N,"
+    "[Deleted] $B DEFAULT $N,[Visited] $B,[Safe] $B,[Created] TIMESTAMP,"
+    "[Modified] TIMESTAMP,[Icon] $L,[Tag] VARCHAR(30) DEFAULT 'none',[Color] INTEGER,"
+    "[Flags] INTEGER DEFAULT 0,[Script] $T,[Owner] VARCHAR(40))",
 
     "CREATE TABLE ExitTbl ([ExitID] INTEGER PRIMARY KEY,[FromID] INTEGER,[ToID] INTEGER,"
-    "[Direction] SMALLINT,[Keyword] VARCHAR(30),[Door] BOOLEAN,[Locked] BOOLEAN,[Cost] FLOAT)",
+    "[Direction] SMALLINT,[Keyword] VARCHAR(30),[Door] $B,[Locked] $B,[Cost] $F)",
 };
 
 // Created once the rows are in.
@@ -170,7 +256,7 @@ const char* const kIndexes[] = {
     "CREATE INDEX ExitTo ON ExitTbl ([ToID])",
 };
 
-void WriteZones(TZConnection& db, int zones, Random& random)
+void WriteZones(MapStore& db, int zones, Random& random)
 {
     Inserter insert(db, "ZoneTbl", {"ZoneID", "Name", "Description", "Created", "Hidden"});
     for (int z = 1; z <= zones; ++z) {
@@ -181,7 +267,7 @@ void WriteZones(TZConnection& db, int zones, Random& random)
     }
 }
 
-void WriteRooms(TZConnection& db, int rooms, Random& random)
+void WriteRooms(MapStore& db, int rooms, Random& random)
 {
     Inserter insert(db, "ObjectTbl",
                     {"ObjID", "ZoneID", "Name", "ShortName", "Description", "Notes", "X", "Y", "Z",
@@ -212,7 +298,7 @@ void WriteRooms(TZConnection& db, int rooms, Random& random)
     }
 }
 
-void WriteExits(TZConnection& db, int rooms, Random& random)
+void WriteExits(MapStore& db, int rooms, Random& random)
 {
     Inserter insert(db, "ExitTbl", {"ExitID", "FromID", "ToID", "Direction", "Keyword", "Door", "Locked", "Cost"});
     int id = 0;
@@ -235,32 +321,27 @@ void WriteExits(TZConnection& db, int rooms, Random& random)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || std::atoi(argv[1]) < 1) {
-        std::fprintf(stderr, "usage: gen_map ROOMS FILE.dbm\n");
+    std::string file = argc == 3 ? argv[2] : "";
+    if (argc != 3 || std::atoi(argv[1]) < 1 || !(file.ends_with(".dbm") || file.ends_with(".mdb"))) {
+        std::fprintf(stderr, "usage: gen_map ROOMS FILE.dbm|FILE.mdb\n");
         return 2;
     }
     int rooms = std::atoi(argv[1]);
-    std::string file = argv[2];
     int zones = (rooms + kRoomsPerZone - 1) / kRoomsPerZone;
     try {
-        std::filesystem::remove(file);
-        TZConnection db;
-        db.Protocol = "sqlite-3";
-        db.Database = file;
-        db.Connect();
-        db.ExecuteDirect("PRAGMA page_size=8192");
-        db.ExecuteDirect("PRAGMA synchronous=OFF");
+        MapStore db(file);
+        const Dialect& dialect = db.Harrow() ? kHarrowDialect : kTesselDialect;
         for (const char* sql : kTables)
-            db.ExecuteDirect(sql);
+            db.Execute(InDialect(sql, dialect));
         Random random(0x9E3779B97F4A7C15ULL);
-        db.StartTransaction();
+        db.Begin();
         WriteZones(db, zones, random);
         WriteRooms(db, rooms, random);
         WriteExits(db, rooms, random);
         db.Commit();
         for (const char* sql : kIndexes)
-            db.ExecuteDirect(sql);
-        db.Disconnect();
+            db.Execute(sql);
+        db.Finish();
         std::printf("%s: %d zones, %d rooms, %d exits\n", file.c_str(), zones, rooms, rooms * kExitsPerRoom);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gen_map: %s\n", e.what());

@@ -1,11 +1,12 @@
 // bench_floor: the least any conversion into a Tessel map can cost.
 //
-//   bench_floor insert SOURCE.dbm DEST.dbm
+//   bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES]
 //       For each table of SOURCE: load its rows into memory (not timed), then,
 //       timed, insert them into DEST with one prepared statement, binding every
 //       value as it is stored, all tables in one transaction, with the pragmas a
-//       conversion uses (page_size 8192, cache_size 40000, synchronous off).
-//       The same non-unique indexes are then created (timed apart).
+//       conversion uses (page_size 8192, cache_size 40000 or CACHE_PAGES,
+//       synchronous off).  The same non-unique indexes are then created (timed
+//       apart).  Also prints SQLite's own memory high-water mark.
 //   bench_floor read FILE
 //       Reads FILE from start to end in 1 MB blocks (timed).
 //
@@ -152,7 +153,7 @@ std::vector<std::pair<std::string, std::string>> Catalogue(sqlite3* db, const ch
     return entries;
 }
 
-int Insert(const char* sourceFile, const char* destFile)
+int Insert(const char* sourceFile, const char* destFile, const char* cachePages)
 {
     sqlite3* source = nullptr;
     if (sqlite3_open_v2(sourceFile, &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -166,7 +167,7 @@ int Insert(const char* sourceFile, const char* destFile)
     std::size_t rows = 0;
     insert.Start();
     Exec(dest, "PRAGMA page_size=8192");
-    Exec(dest, "PRAGMA cache_size=40000");
+    Exec(dest, std::string("PRAGMA cache_size=") + cachePages);
     Exec(dest, "PRAGMA synchronous=OFF");
     Exec(dest, "BEGIN");
     insert.Stop();
@@ -199,8 +200,9 @@ int Insert(const char* sourceFile, const char* destFile)
     index.Stop();
     sqlite3_close(dest);
     sqlite3_close(source);
-    std::printf("rows=%zu insert_wall=%.3f insert_cpu=%.3f index_wall=%.3f index_cpu=%.3f\n", rows, insert.wall,
-                insert.cpu, index.wall, index.cpu);
+    std::printf("rows=%zu insert_wall=%.3f insert_cpu=%.3f index_wall=%.3f index_cpu=%.3f sqlite_peak_mb=%.1f\n",
+                rows, insert.wall, insert.cpu, index.wall, index.cpu,
+                static_cast<double>(sqlite3_memory_highwater(0)) / (1024.0 * 1024.0));
     return 0;
 }
 
@@ -231,10 +233,10 @@ int Read(const char* file)
 int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "insert" && argc == 4)
-        return Insert(argv[2], argv[3]);
+    if (mode == "insert" && (argc == 4 || argc == 5))
+        return Insert(argv[2], argv[3], argc == 5 ? argv[4] : "40000");
     if (mode == "read" && argc == 3)
         return Read(argv[2]);
-    std::fprintf(stderr, "usage: bench_floor insert SOURCE.dbm DEST.dbm | bench_floor read FILE\n");
+    std::fprintf(stderr, "usage: bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES] | bench_floor read FILE\n");
     return 2;
 }

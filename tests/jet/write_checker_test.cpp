@@ -28,7 +28,7 @@ std::string WriteSample(const qmtest::TempDir& dir) {
     const std::string path = dir.File("sample.mdb");
     std::unique_ptr<DatabaseWriter> db;
     EXPECT_TRUE(DatabaseWriter::Create(path, &db).ok());
-    ColumnSpec id, name, memo;
+    NewColumn id, name, memo;
     id.name = "Id";
     id.type = JetType::Long;
     name.name = "Name";
@@ -36,9 +36,9 @@ std::string WriteSample(const qmtest::TempDir& dir) {
     name.textLength = 100;
     memo.name = "Notes";
     memo.type = JetType::Memo;
-    EXPECT_TRUE(db->CreateTable(TableSpec{"T", {id, name, memo}}).ok());
-    EXPECT_TRUE(db->CreateIndex("T", IndexSpec{kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
-    EXPECT_TRUE(db->CreateIndex("T", IndexSpec{"Name", {{"Name", true}}, false, false}).ok());
+    EXPECT_TRUE(db->CreateTable(NewTable{"T", {id, name, memo}}).ok());
+    EXPECT_TRUE(db->CreateIndex("T", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
+    EXPECT_TRUE(db->CreateIndex("T", NewIndex{"Name", {{"Name", true}}, false, false}).ok());
     for (int i = 0; i < 600; ++i)
         EXPECT_TRUE(db->Insert("T", {Value::Int(i), Value::Text("name " + std::to_string(i * 37 % 600) + std::string(40, 'x')),
                                      Value::Text(std::string(i == 5 ? 9000 : 10, 'n'))})

@@ -18,8 +18,8 @@ void ExpectRefused(const Status& s, const std::string& part) {
     EXPECT_NE(s.message().find(part), std::string::npos) << s.message();
 }
 
-ColumnSpec Col(const std::string& name, JetType type) {
-    ColumnSpec c;
+NewColumn Col(const std::string& name, JetType type) {
+    NewColumn c;
     c.name = name;
     c.type = type;
     c.textLength = 10;
@@ -31,7 +31,7 @@ TEST(WriteErrors, RefusedDefinitionsAndRowsLeaveAConsistentFile) {
     const std::string path = dir.File("e.mdb");
     std::unique_ptr<DatabaseWriter> db;
     ASSERT_TRUE(DatabaseWriter::Create(path, &db).ok());
-    ColumnSpec name = Col("Name", JetType::Text);
+    NewColumn name = Col("Name", JetType::Text);
     name.required = true;
     ASSERT_TRUE(db->CreateTable({"Zones", {Col("Id", JetType::Long), name, Col("Label", JetType::Text)}}).ok());
     ASSERT_TRUE(db->CreateIndex("Zones", {kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
@@ -75,7 +75,7 @@ TEST(WriteErrors, TheSizeLimitIsRefusedBeforeItIsReachedAndTheFileStaysUsable) {
     std::unique_ptr<DatabaseWriter> db;
     const std::uint32_t kLimit = 200;  // pages; the real limit is 2 GB
     ASSERT_TRUE(DatabaseWriter::Create(path, &db, kLimit).ok());
-    ColumnSpec text = Col("Text", JetType::Text);
+    NewColumn text = Col("Text", JetType::Text);
     text.textLength = 255;
     ASSERT_TRUE(db->CreateTable({"Fill", {Col("Id", JetType::Long), text}}).ok());
     ASSERT_TRUE(db->CreateIndex("Fill", {kPrimaryKeyName, {{"Id", true}}, true, false}).ok());

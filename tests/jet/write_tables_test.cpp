@@ -26,23 +26,23 @@ using jetwritetest::Shell;
         ASSERT_TRUE(s_.ok()) << s_.message();     \
     } while (0)
 
-ColumnSpec Col(const std::string& name, JetType type, std::uint16_t length = 255) {
-    ColumnSpec c;
+NewColumn Col(const std::string& name, JetType type, std::uint16_t length = 255) {
+    NewColumn c;
     c.name = name;
     c.type = type;
     c.textLength = length;
     return c;
 }
 
-TableSpec RoomsSpec() {
-    TableSpec t{"Rooms", {}};
-    ColumnSpec id = Col("Id", JetType::Long);
+NewTable RoomsTable() {
+    NewTable t{"Rooms", {}};
+    NewColumn id = Col("Id", JetType::Long);
     id.autoNumber = true;
-    ColumnSpec name = Col("Name", JetType::Text, 50);
+    NewColumn name = Col("Name", JetType::Text, 50);
     name.required = true;
-    ColumnSpec dark = Col("Dark", JetType::Boolean);
+    NewColumn dark = Col("Dark", JetType::Boolean);
     dark.defaultValue = "False";
-    ColumnSpec code = Col("Code", JetType::Text, 4);
+    NewColumn code = Col("Code", JetType::Text, 4);
     code.fixedText = true;
     t.columns = {id,
                  name,
@@ -129,8 +129,8 @@ TEST(WriteTables, RowsOfEveryTypeReadBackThroughMdbtoolsAndPassTheChecker) {
     const std::string path = dir.File("rooms.mdb");
     std::unique_ptr<DatabaseWriter> db;
     ASSERT_OK(DatabaseWriter::Create(path, &db));
-    ASSERT_OK(db->CreateTable(RoomsSpec()));
-    ASSERT_OK(db->CreateIndex("Rooms", IndexSpec{kPrimaryKeyName, {{"Id", true}}, true, false}));
+    ASSERT_OK(db->CreateTable(RoomsTable()));
+    ASSERT_OK(db->CreateIndex("Rooms", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}));
     const int kRows = 300;
     std::vector<std::string> expected;
     for (int i = 0; i < kRows; ++i) {
@@ -139,11 +139,11 @@ TEST(WriteTables, RowsOfEveryTypeReadBackThroughMdbtoolsAndPassTheChecker) {
         expected.push_back(r.expected);
     }
     // Indexes created after the rows must cover them too.
-    ASSERT_OK(db->CreateIndex("Rooms", IndexSpec{"ByName", {{"Name", true}}, false, false}));
-    ASSERT_OK(db->CreateIndex("Rooms", IndexSpec{"Mixed", {{"Small", false}, {"X", true}, {"Dark", true}}, false, false}));
-    ASSERT_OK(db->CreateIndex("Rooms", IndexSpec{"ByWhenCost", {{"When", true}, {"Cost", false}}, false, true}));
+    ASSERT_OK(db->CreateIndex("Rooms", NewIndex{"ByName", {{"Name", true}}, false, false}));
+    ASSERT_OK(db->CreateIndex("Rooms", NewIndex{"Mixed", {{"Small", false}, {"X", true}, {"Dark", true}}, false, false}));
+    ASSERT_OK(db->CreateIndex("Rooms", NewIndex{"ByWhenCost", {{"When", true}, {"Cost", false}}, false, true}));
     // A Memo index keys the first 255 characters of values held inline, in one row and in chains.
-    ASSERT_OK(db->CreateIndex("Rooms", IndexSpec{"ByNotes", {{"Notes", false}, {"Title", true}}, false, false}));
+    ASSERT_OK(db->CreateIndex("Rooms", NewIndex{"ByNotes", {{"Notes", false}, {"Title", true}}, false, false}));
     ASSERT_OK(db->Close());
 
     const CheckResult check = CheckDatabase(path);
@@ -200,17 +200,17 @@ TEST(WriteTables, LargeTableBuildsMultiLevelIndexesAndStreamsRows) {
     const std::string path = dir.File("big.mdb");
     std::unique_ptr<DatabaseWriter> db;
     ASSERT_OK(DatabaseWriter::Create(path, &db));
-    TableSpec t{"ObjectTbl", {Col("ObjectId", JetType::Long), Col("Name", JetType::Text, 80), Col("Zone", JetType::Integer)}};
+    NewTable t{"ObjectTbl", {Col("ObjectId", JetType::Long), Col("Name", JetType::Text, 80), Col("Zone", JetType::Integer)}};
     ASSERT_OK(db->CreateTable(t));
-    ASSERT_OK(db->CreateIndex("ObjectTbl", IndexSpec{kPrimaryKeyName, {{"ObjectId", true}}, true, false}));
-    ASSERT_OK(db->CreateIndex("ObjectTbl", IndexSpec{"Name", {{"Name", true}}, false, false}));
+    ASSERT_OK(db->CreateIndex("ObjectTbl", NewIndex{kPrimaryKeyName, {{"ObjectId", true}}, true, false}));
+    ASSERT_OK(db->CreateIndex("ObjectTbl", NewIndex{"Name", {{"Name", true}}, false, false}));
     const int kRows = 60000;
     for (int i = 0; i < kRows; ++i) {
         const int id = (i * 7919) % kRows + 1;  // not in key order
         ASSERT_OK(db->Insert("ObjectTbl", {Value::Int(id), Value::Text("Room number " + std::to_string(id % 5000) + " of the long corridor"),
                                            i % 13 ? Value::Int(i % 300) : Value::Null()}));
     }
-    ASSERT_OK(db->CreateIndex("ObjectTbl", IndexSpec{"Zone", {{"Zone", true}}, false, false}));
+    ASSERT_OK(db->CreateIndex("ObjectTbl", NewIndex{"Zone", {{"Zone", true}}, false, false}));
     ASSERT_OK(db->Close());
     const CheckResult check = CheckDatabase(path);
     for (const std::string& p : check.problems) ADD_FAILURE() << p;
@@ -225,7 +225,7 @@ TEST(WriteTables, WideTableDefinitionContinuesOnFurtherPages) {
     const std::string path = dir.File("wide.mdb");
     std::unique_ptr<DatabaseWriter> db;
     ASSERT_OK(DatabaseWriter::Create(path, &db));
-    TableSpec wide{"Wide", {}};
+    NewTable wide{"Wide", {}};
     std::vector<Value> row;
     std::string expected;
     for (int c = 0; c < 200; ++c) {
@@ -234,7 +234,7 @@ TEST(WriteTables, WideTableDefinitionContinuesOnFurtherPages) {
         expected += (c ? "|" : "") + (c % 2 ? std::to_string(c) : "v" + std::to_string(c));
     }
     ASSERT_OK(db->CreateTable(wide));
-    ASSERT_OK(db->CreateIndex("Wide", IndexSpec{"Last", {{"Column number 199", true}, {"Column number 198", false}}, false, false}));
+    ASSERT_OK(db->CreateIndex("Wide", NewIndex{"Last", {{"Column number 199", true}, {"Column number 198", false}}, false, false}));
     ASSERT_OK(db->Insert("Wide", row));
     ASSERT_OK(db->Close());
     const std::string file = qmtest::ReadFile(path);
@@ -251,10 +251,10 @@ TEST(WriteTables, FilesPast128MegabytesUseReferenceMaps) {
     const std::string path = dir.File("huge.mdb");
     std::unique_ptr<DatabaseWriter> db;
     ASSERT_OK(DatabaseWriter::Create(path, &db));
-    ColumnSpec text = Col("T", JetType::Text, 255);
+    NewColumn text = Col("T", JetType::Text, 255);
     text.unicodeCompression = false;
-    ASSERT_OK(db->CreateTable(TableSpec{"Big", {Col("Id", JetType::Long), text}}));
-    ASSERT_OK(db->CreateIndex("Big", IndexSpec{kPrimaryKeyName, {{"Id", true}}, true, false}));
+    ASSERT_OK(db->CreateTable(NewTable{"Big", {Col("Id", JetType::Long), text}}));
+    ASSERT_OK(db->CreateIndex("Big", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}));
     const int kRows = 700000;
     for (int i = 0; i < kRows; ++i)
         ASSERT_OK(db->Insert("Big", {Value::Int(i), Value::Text(std::string(120, static_cast<char>('a' + i % 26)))}));

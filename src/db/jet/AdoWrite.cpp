@@ -107,7 +107,7 @@ void AdoWriteSession::ExecuteDirect(const std::string& sql) {
     case AdoStatement::kCreateTable: {
         Check(writer_->CreateTable(s.createTable.table));
         if (!s.createTable.primaryKeyColumn.empty()) {
-            jet::write::IndexSpec pk;
+            jet::write::NewIndex pk;
             pk.name = jet::write::kPrimaryKeyName;
             pk.columns = {{s.createTable.primaryKeyColumn, true}};
             pk.primaryKey = true;

@@ -7,7 +7,7 @@
 
 namespace {
 
-using jet::write::ColumnSpec;
+using jet::write::NewColumn;
 using jet::write::JetType;
 
 struct Token {
@@ -64,7 +64,7 @@ private:
         TakePunct(';');
         if (Peek().kind != Token::kEnd) Refuse("unexpected text after the statement");
     }
-    void ColumnType(ColumnSpec& c);
+    void ColumnType(NewColumn& c);
     AdoStatement CreateTable();
     AdoStatement CreateIndex();
     AdoStatement Insert();
@@ -137,7 +137,7 @@ void Parser::Lex() {
     }
 }
 
-void Parser::ColumnType(ColumnSpec& c) {
+void Parser::ColumnType(NewColumn& c) {
     const Token t = Take();
     if (t.kind != Token::kWord) Refuse("expected a column type");
     const std::string& w = t.text;
@@ -185,7 +185,7 @@ AdoStatement Parser::CreateTable() {
     s.createTable.table.name = Name();
     ExpectPunct('(');
     do {
-        ColumnSpec c;
+        NewColumn c;
         c.name = Name();
         ColumnType(c);
         while (true) {
@@ -220,7 +220,7 @@ AdoStatement Parser::CreateIndex() {
     s.createIndex.table = Name();
     ExpectPunct('(');
     do {
-        jet::write::IndexKeySpec k;
+        jet::write::NewIndexKey k;
         k.column = Name();
         if (TakeWord("DESC")) k.ascending = false;
         else TakeWord("ASC");

@@ -14,13 +14,13 @@
 #include "jet/write/Schema.h"
 
 struct AdoCreateTable {
-    jet::write::TableSpec table;
+    jet::write::NewTable table;
     std::string primaryKeyColumn;  // "" when none
 };
 
 struct AdoCreateIndex {
     std::string table;
-    jet::write::IndexSpec index;
+    jet::write::NewIndex index;
 };
 
 struct AdoInsert {

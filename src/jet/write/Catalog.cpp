@@ -172,13 +172,13 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
         v[7] = Value::Int(kSystemFlags);
         JET_RETURN_IF_ERROR(objects->Insert(file, reserve, v));
     }
-    struct AceSpec {
+    struct AceRowValues {
         std::int32_t id;
         const Bytes* sid;
         std::int32_t acm;
         bool inheritable;
     };
-    const AceSpec aceRows[] = {
+    const AceRowValues aceRows[] = {
         {2, &kSidAdmin, 0x60000, false},
         {3, &kSidAdmin, 0x60000, false},
         {4, &kSidAdmin, 0x60000, false},
@@ -196,7 +196,7 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
         {kTablesContainerId, &kSid0201, 0xFFEFF, true},
         {kRelationshipsContainerId, &kSid0201, 0xFFFFF, true},
     };
-    for (const AceSpec& a : aceRows) JET_RETURN_IF_ERROR(aces->Insert(file, reserve, AceRow(a.id, *a.sid, a.acm, a.inheritable)));
+    for (const AceRowValues& a : aceRows) JET_RETURN_IF_ERROR(aces->Insert(file, reserve, AceRow(a.id, *a.sid, a.acm, a.inheritable)));
 
     tables->push_back(std::move(objects));
     tables->push_back(std::move(aces));

@@ -47,7 +47,7 @@ Status CheckName(const std::string& what, const std::string& name) {
     return Status::Ok();
 }
 
-ColumnShape ShapeOf(const ColumnSpec& c) {
+ColumnShape ShapeOf(const NewColumn& c) {
     using T = JetType;
     switch (c.type) {
     case T::Text:
@@ -101,20 +101,20 @@ const Table* DatabaseWriter::FindTable(const std::string& name) const {
     return const_cast<DatabaseWriter*>(this)->FindUserTable(name);
 }
 
-Status DatabaseWriter::CreateTable(const TableSpec& spec) {
+Status DatabaseWriter::CreateTable(const NewTable& wanted) {
     if (closed_) return Status::Error("the database is already closed");
-    JET_RETURN_IF_ERROR(CheckName("table", spec.name));
-    if (FindUserTable(spec.name) != nullptr || FoldCase(spec.name).rfind("msys", 0) == 0)
-        return Status::Error("a table named " + spec.name + " already exists");
-    if (spec.columns.empty() || spec.columns.size() > kMaxColumns)
-        return Status::Error("table " + spec.name + " must have 1 to 255 columns");
+    JET_RETURN_IF_ERROR(CheckName("table", wanted.name));
+    if (FindUserTable(wanted.name) != nullptr || FoldCase(wanted.name).rfind("msys", 0) == 0)
+        return Status::Error("a table named " + wanted.name + " already exists");
+    if (wanted.columns.empty() || wanted.columns.size() > kMaxColumns)
+        return Status::Error("table " + wanted.name + " must have 1 to 255 columns");
     std::vector<ColumnShape> shapes;
-    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
-        const ColumnSpec& c = spec.columns[i];
+    for (std::size_t i = 0; i < wanted.columns.size(); ++i) {
+        const NewColumn& c = wanted.columns[i];
         JET_RETURN_IF_ERROR(CheckName("column", c.name));
         for (std::size_t j = 0; j < i; ++j)
-            if (FoldCase(spec.columns[j].name) == FoldCase(c.name))
-                return Status::Error("table " + spec.name + " has two columns named " + c.name);
+            if (FoldCase(wanted.columns[j].name) == FoldCase(c.name))
+                return Status::Error("table " + wanted.name + " has two columns named " + c.name);
         if (c.type == JetType::Text && (c.textLength == 0 || c.textLength > kMaxTextCharacters))
             return Status::Error("column [" + c.name + "]: text length must be 1 to 255 characters");
         if (c.autoNumber && c.type != JetType::Long)
@@ -131,12 +131,12 @@ Status DatabaseWriter::CreateTable(const TableSpec& spec) {
     std::uint32_t tdefPage = 0, holderPage = 0;
     JET_RETURN_IF_ERROR(file_.Allocate(&tdefPage, reserve));
     JET_RETURN_IF_ERROR(file_.Allocate(&holderPage, reserve));
-    auto table = std::make_unique<Table>(spec.name, def, tdefPage);
+    auto table = std::make_unique<Table>(wanted.name, def, tdefPage);
 
     std::vector<ColumnProperties> props;
     std::int64_t autoStart = -1;
-    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
-        const ColumnSpec& c = spec.columns[i];
+    for (std::size_t i = 0; i < wanted.columns.size(); ++i) {
+        const NewColumn& c = wanted.columns[i];
         ColumnExtras& x = table->extras()[i];
         x.required = c.required;
         x.defaultValue = c.defaultValue;
@@ -150,8 +150,8 @@ Status DatabaseWriter::CreateTable(const TableSpec& spec) {
     if (autoStart > 0) table->def().autoNumber = static_cast<std::uint32_t>(autoStart);
 
     const auto id = static_cast<std::int32_t>(tdefPage);
-    Status s = Catalog().Insert(file_, reserve, CatalogRowForTable(id, spec.name, NowAsJetDate(), BuildPropertyBlob(props)));
-    if (!s.ok()) return Status::Error("cannot add table " + spec.name + " to the catalogue: " + s.message());
+    Status s = Catalog().Insert(file_, reserve, CatalogRowForTable(id, wanted.name, NowAsJetDate(), BuildPropertyBlob(props)));
+    if (!s.ok()) return Status::Error("cannot add table " + wanted.name + " to the catalogue: " + s.message());
     JET_RETURN_IF_ERROR(Aces().Insert(file_, reserve, AceRow(id, kSidAdmin, kNewTableAcm, false)));
     JET_RETURN_IF_ERROR(Aces().Insert(file_, reserve, AceRow(id, kSid0201, kNewTableAcm, false)));
     userTables_.push_back(std::move(table));
@@ -159,32 +159,32 @@ Status DatabaseWriter::CreateTable(const TableSpec& spec) {
     return Status::Ok();
 }
 
-Status DatabaseWriter::CreateIndex(const std::string& tableName, const IndexSpec& spec) {
+Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex& wanted) {
     if (closed_) return Status::Error("the database is already closed");
     Table* table = FindUserTable(tableName);
     if (table == nullptr) return Status::Error("no table named " + tableName);
-    JET_RETURN_IF_ERROR(CheckName("index", spec.name));
+    JET_RETURN_IF_ERROR(CheckName("index", wanted.name));
     if (table->indexes().size() >= kMaxIndexes)
         return Status::Error("table " + tableName + " already has " + std::to_string(kMaxIndexes) + " indexes");
-    if (spec.columns.empty() || spec.columns.size() > kMaxIndexColumns)
-        return Status::Error("index " + spec.name + " must have 1 to 10 columns");
+    if (wanted.columns.empty() || wanted.columns.size() > kMaxIndexColumns)
+        return Status::Error("index " + wanted.name + " must have 1 to 10 columns");
     for (const IndexState& other : table->indexes()) {
-        if (FoldCase(other.name) == FoldCase(spec.name))
-            return Status::Error("table " + tableName + " already has an index named " + spec.name);
-        if (spec.primaryKey && other.logicalType == kLogicalPrimary)
+        if (FoldCase(other.name) == FoldCase(wanted.name))
+            return Status::Error("table " + tableName + " already has an index named " + wanted.name);
+        if (wanted.primaryKey && other.logicalType == kLogicalPrimary)
             return Status::Error("table " + tableName + " already has a primary key");
     }
     IndexState index;
-    index.name = spec.name;
-    index.logicalType = spec.primaryKey ? kLogicalPrimary : kLogicalNormal;
+    index.name = wanted.name;
+    index.logicalType = wanted.primaryKey ? kLogicalPrimary : kLogicalNormal;
     index.def.flags = kIdxJet4;
-    if (spec.primaryKey) index.def.flags |= kIdxUnique | kIdxRequired;
-    if (spec.unique) index.def.flags |= kIdxUnique;
-    for (const IndexKeySpec& k : spec.columns) {
+    if (wanted.primaryKey) index.def.flags |= kIdxUnique | kIdxRequired;
+    if (wanted.unique) index.def.flags |= kIdxUnique;
+    for (const NewIndexKey& k : wanted.columns) {
         const int number = table->FindColumn(k.column);
-        if (number < 0) return Status::Error("index " + spec.name + ": table " + tableName + " has no column " + k.column);
+        if (number < 0) return Status::Error("index " + wanted.name + ": table " + tableName + " has no column " + k.column);
         for (const IndexColumn& ic : index.def.columns)
-            if (ic.column == number) return Status::Error("index " + spec.name + " names column " + k.column + " twice");
+            if (ic.column == number) return Status::Error("index " + wanted.name + " names column " + k.column + " twice");
         index.def.columns.push_back({static_cast<std::uint16_t>(number), k.ascending});
     }
     const std::size_t before = table->IndexKeyBytes();

@@ -3,7 +3,7 @@
 //
 //   std::unique_ptr<DatabaseWriter> db;
 //   Status s = DatabaseWriter::Create(path, &db);
-//   s = db->CreateTable(spec);            // catalogue row, properties, permissions
+//   s = db->CreateTable(wanted);            // catalogue row, properties, permissions
 //   s = db->Insert("Rooms", values);      // rows stream to disk
 //   s = db->CreateIndex("Rooms", index);  // over the rows so far and the rows to come
 //   s = db->Close();                      // indexes, maps, counters, catalogue
@@ -34,8 +34,8 @@ public:
     static Status Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out,
                          std::uint32_t pageLimit = kMaxPages);
 
-    Status CreateTable(const TableSpec& spec);
-    Status CreateIndex(const std::string& table, const IndexSpec& spec);
+    Status CreateTable(const NewTable& wanted);
+    Status CreateIndex(const std::string& table, const NewIndex& wanted);
     // `values` in the table's column order (as created).
     Status Insert(const std::string& table, const std::vector<Value>& values);
     // The same for a table found before (FindTable), without looking it up again.

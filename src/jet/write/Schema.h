@@ -10,7 +10,7 @@
 
 namespace jet::write {
 
-struct ColumnSpec {
+struct NewColumn {
     std::string name;
     JetType type = JetType::Long;
     std::uint16_t textLength = 255;  // characters, Text only (1..255)
@@ -22,21 +22,21 @@ struct ColumnSpec {
     bool unicodeCompression = true;  // Text only: the column allows compressed storage
 };
 
-struct IndexKeySpec {
+struct NewIndexKey {
     std::string column;
     bool ascending = true;
 };
 
-struct IndexSpec {
+struct NewIndex {
     std::string name;
-    std::vector<IndexKeySpec> columns;  // 1..10
+    std::vector<NewIndexKey> columns;  // 1..10
     bool primaryKey = false;  // unique, required, named as given (Access uses "PrimaryKey")
     bool unique = false;
 };
 
-struct TableSpec {
+struct NewTable {
     std::string name;
-    std::vector<ColumnSpec> columns;
+    std::vector<NewColumn> columns;
 };
 
 // The name Access gives a primary-key index.

@@ -78,8 +78,7 @@ void StackColumn(QWidget* Column, THeaderStrip* Header, QWidget* File, QWidget* 
     for (QLabel* info : {Info1, Info2}) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(kInfoLabelsLeft, 0, 0, 0);
-        row->addWidget(info);
-        row->addStretch(1);
+        row->addWidget(info, 1);  // the whole row: a new text never waits for a re-layout
         stack->addLayout(row);
     }
     stack->addStretch(1);
@@ -109,7 +108,10 @@ TConvMain::TConvMain(IMessageBoxes* Boxes, IFileDialogs* Dialogs, QWidget* Paren
     setObjectName(QStringLiteral("ConvMain"));
     setWindowTitle(QStringLiteral("Quenmark Map Conversion"));
     setWindowIcon(ProgramIcon());
-    QFont font(QStringLiteral("Tahoma"));
+    // Tahoma where it is installed; otherwise a sans face of about its width.
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kFontPixels);
     setFont(font);

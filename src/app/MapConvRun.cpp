@@ -5,6 +5,7 @@
 
 #include "app/MapFileNames.h"
 #include "app/MessageBoxes.h"
+#include "app/WindowControls.h"
 #include "engine/DBConvert.h"
 
 #include <QCoreApplication>
@@ -65,8 +66,8 @@ void TConvMain::InstallEngineHooks()
 
 void TConvMain::SetRunButtonsEnabled(bool Enabled)
 {
-    GoBtn->setEnabled(Enabled);
-    RepairBtn->setEnabled(Enabled);
+    SetButtonEnabled(GoBtn, Enabled);
+    SetButtonEnabled(RepairBtn, Enabled);
 }
 
 void TConvMain::RunEngine(bool Repair)

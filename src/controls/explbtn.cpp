@@ -19,7 +19,6 @@ TExplorerButton::TExplorerButton(QWidget* parent) : QWidget(parent)
 {
     // The button covers its whole area itself: no background erasing.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_Hover);
     resize(kDefaultWidth, kDefaultHeight);
     FShortcut = new QShortcut(this);
     FShortcut->setContext(Qt::WindowShortcut);

@@ -20,9 +20,17 @@
 // asks for is immediate.  Colours are TColor values (SystemColors.h): clNone
 // switches the matching drawing off.
 //
-// Building a button in code: set its properties, then call Loaded() once, or
-// let image changes generate the shaded glyph as they happen (they do so
-// whenever no load is in progress, see BeginLoading()).
+// Building a button in code: set its properties; image changes generate the
+// shaded glyph as they happen whenever no load is in progress (between
+// BeginLoading() and Loaded() they wait for Loaded()).  For example:
+//
+//     auto* go = new TExplorerButton(panel);
+//     go->resize(28, 45);
+//     go->SetBitmap(QImage(":/go24.bmp"));   // the pixel at (0, 0) is transparent
+//     go->SetCaption("Go");
+//     go->SetMargin(0);
+//     go->SetOptions(boPopupMark | boShowBevel | boShowBorder);
+//     QObject::connect(go, &TExplorerButton::OnClick, window, &TConvMain::GoBtnClick);
 
 #include <QAction>
 #include <QImage>

@@ -19,6 +19,12 @@
 // into the DockTo target at DockAlign or floats at the floating bounds.  The
 // docking manager is the first TaqDockingManager child of the window that
 // owns the panel; without one the panel docks on its own.
+//
+// A panel as the main window uses it:
+//
+//     auto* left = new TqmPanel(mainPanel);      // gradient, Office colours
+//     left->SetTransparent(true);                // shows mainPanel's gradient
+//     left->SetBorderOuter(fsStatus);            // thin sunken frame
 
 #include <QPointer>
 #include <QUuid>

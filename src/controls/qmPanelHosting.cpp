@@ -50,7 +50,7 @@ void TqmPanel::SetFormName(const QString& value)
         FSavedFormName = value;
     if (FLoading)
         return;
-    winId();  // make sure the panel has a native window
+    // (Qt widgets need no native window before they take children.)
     SetHostedForm(value.isEmpty() ? nullptr : CreateNamedForm());
 }
 

@@ -319,6 +319,14 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute, int se
 void DecodeDateTime(double days, int& year, int& month, int& day, int& hour, int& minute,
                     int& second, int& millisecond)
 {
+    // Day counts beyond the years 1 to 9999 (damaged values) are held at the
+    // nearest end rather than overflowing.
+    constexpr double kFirstDay = -693593.0;  // 0001-01-01
+    constexpr double kLastDay = 2958465.0;   // 9999-12-31
+    if (!(days >= kFirstDay))
+        days = kFirstDay;
+    else if (days >= kLastDay + 1)
+        days = kLastDay;
     double whole = std::trunc(days);
     double fraction = std::fabs(days - whole);
     auto ms = static_cast<std::int64_t>(std::llround(fraction * 86400000.0));

@@ -87,6 +87,7 @@ inline void MakeTesselMap(const std::string& FileName, int Zones, int Rooms, boo
     db.Protocol = "sqlite-3";
     db.Database = FileName;
     db.Connect();
+    db.ExecuteDirect("BEGIN TRANSACTION");  // one commit, not one per row
     if (WithZoneTbl) {
         db.ExecuteDirect("CREATE TABLE ZoneTbl (ZoneId INTEGER PRIMARY KEY, Name TEXT)");
         for (int i = 1; i <= Zones; ++i)
@@ -95,6 +96,7 @@ inline void MakeTesselMap(const std::string& FileName, int Zones, int Rooms, boo
     db.ExecuteDirect("CREATE TABLE ObjectTbl (ObjId INTEGER PRIMARY KEY, ZoneId INTEGER, Name TEXT)");
     for (int i = 1; i <= Rooms; ++i)
         db.ExecuteDirect("INSERT INTO ObjectTbl (ObjId, ZoneId, Name) VALUES (" + std::to_string(i) + ", 1, 'r')");
+    db.ExecuteDirect("COMMIT TRANSACTION");
     db.Disconnect();
 }
 

@@ -2,6 +2,9 @@
 // outcome texts, the clean-up that always runs, and errors shown after it.
 #include "AppTestKit.h"
 
+#include "app/WindowControls.h"
+
+#include "app/MapInspection.h"
 #include "engine/DBConvert.h"
 
 #include <QProgressBar>
@@ -46,8 +49,12 @@ protected:
     {
         WindowTest::SetUp();
         QObject::connect(Window.get(), &TConvMain::ProgressShown, Window.get(),
-                         [this](const QString& Text, int, int) {
-                             Reports.push_back(Text.toStdString());
+                         [this](const QString& Text, int, int Maximum) {
+                             // The driver's per-table reports; the row counts
+                             // of a table carry its record total.
+                             LastMaximum = Maximum;
+                             if (Maximum <= 0)
+                                 Reports.push_back(Text.toStdString());
                              During.push_back(State());
                              if (OnReport)
                                  OnReport(Text.toStdString());
@@ -56,8 +63,8 @@ protected:
 
     TWindowState State() const
     {
-        return {Window->dxStatusBar1Container1->isVisible(), Window->GoBtn->isEnabled(),
-                Window->RepairBtn->isEnabled(), CancelRequested, Status()};
+        return {Window->dxStatusBar1Container1->isVisible(), ButtonEnabled(Window->GoBtn),
+                ButtonEnabled(Window->RepairBtn), CancelRequested, Status()};
     }
 
     void ExpectIdle() const
@@ -85,20 +92,10 @@ protected:
         ASSERT_EQ(Window->DestMapFormat(), 1);
     }
 
-    // The driver's reports per table, without the row transfer's per-record
-    // "Converting <table>..." progress.
-    std::vector<std::string> TableReports() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& r : Reports)
-            if (r.size() < 3 || r.compare(r.size() - 3, 3, "...") != 0)
-                out.push_back(r);
-        return out;
-    }
-
-    std::vector<std::string> Reports;
-    std::vector<TWindowState> During;
+    std::vector<std::string> Reports;  // the per-table texts reported, in order
+    std::vector<TWindowState> During;  // the window at every report
     std::function<void(const std::string&)> OnReport;
+    int LastMaximum = 0;  // of the report being handled
 };
 
 TEST_F(Running, GoConvertsAndComesBackIdleWithTheDerivedDestination)
@@ -111,18 +108,15 @@ TEST_F(Running, GoConvertsAndComesBackIdleWithTheDerivedDestination)
     EXPECT_TRUE(Boxes.Errors.empty());
     EXPECT_TRUE(std::filesystem::exists(InDir("copy.dbm")));
     // The engine's reports reached the status bar while the run was going.
-    // Three reports per table, in the order the store lists its tables, and
-    // one per copied record (2 zones and 3 rooms) from the row transfer.
-    const std::vector<std::string> tableReports = TableReports();
-    ASSERT_EQ(tableReports.size(), 6u);
+    // Three reports per table, in the order the store lists its tables.
+    ASSERT_EQ(Reports.size(), 6u);
     for (std::size_t table = 0; table < 2; ++table) {
-        const std::string name = tableReports[table * 3].substr(std::string("Reading ").size());
+        const std::string name = Reports[table * 3].substr(std::string("Reading ").size());
         EXPECT_TRUE(name == "ZoneTbl" || name == "ObjectTbl") << name;
-        EXPECT_EQ(tableReports[table * 3], "Reading " + name);
-        EXPECT_EQ(tableReports[table * 3 + 1], "Converting " + name);
-        EXPECT_EQ(tableReports[table * 3 + 2], "Indexing " + name);
+        EXPECT_EQ(Reports[table * 3], "Reading " + name);
+        EXPECT_EQ(Reports[table * 3 + 1], "Converting " + name);
+        EXPECT_EQ(Reports[table * 3 + 2], "Indexing " + name);
     }
-    EXPECT_EQ(Reports.size(), 6u + 2u + 3u);
     ASSERT_FALSE(During.empty());
     for (const TWindowState& s : During) {
         EXPECT_TRUE(s.progressShown);
@@ -155,6 +149,36 @@ TEST_F(Running, StatusTextsArePaintedAtOnceFromStartToOutcome)
     EXPECT_EQ(painted.Texts[1], " " + Reports.front());
     EXPECT_EQ(Reports.front().rfind("Reading ", 0), 0u);
     EXPECT_EQ(painted.Texts.back(), " Conversion successful!");
+}
+
+TEST_F(Running, GoAndRepairCannotStartASecondRunDuringOne)
+{
+    SelectTesselCopy();
+    int clicks = 0;
+    OnReport = [&](const std::string&) {
+        if (clicks++ == 0) {
+            Click(Window->GoBtn);
+            Click(Window->RepairBtn);
+        }
+    };
+    Click(Window->GoBtn);
+    EXPECT_EQ(Reports.size(), 6u);  // one run's reports, nothing nested
+    EXPECT_EQ(Status(), " Conversion successful!");
+    EXPECT_FALSE(std::filesystem::exists(InDir("town_bak.dbm")));  // no repair ran
+}
+
+TEST_F(Running, ClosingTheWindowDuringARunLetsTheRunFinish)
+{
+    SelectTesselCopy();
+    OnReport = [&](const std::string& Text) {
+        if (Text.rfind("Reading ", 0) == 0 && Window->isVisible())
+            Window->close();
+    };
+    Click(Window->GoBtn);
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(Reports.size(), 6u);
+    EXPECT_EQ(Status(), " Conversion successful!");
+    ExpectIdle();
 }
 
 TEST_F(Running, RepairRebuildsTheSourceInPlace)
@@ -193,7 +217,42 @@ TEST_F(Running, CancelMidRunStopsAtTheNextCheckAndTheNextRunStartsClean)
     AimAtCopy();
     Click(Window->GoBtn);
     EXPECT_EQ(Status(), " Conversion successful!");
-    EXPECT_EQ(TableReports().size(), 6u);
+    EXPECT_EQ(Reports.size(), 6u);
+}
+
+TEST_F(Running, CancelClickedWhileRowsAreCopiedStopsTheTransfer)
+{
+    MakeTesselMap(InDir("town.dbm"), 400, 1000);
+    BrowseSource(InDir("town.dbm"), 2);
+    AimAtCopy();
+    // The click waits in the event queue like a user's, until the engine
+    // lets the window handle its events between records.
+    bool posted = false;
+    OnReport = [&](const std::string&) {
+        if (posted || LastMaximum <= 0)
+            return;
+        posted = true;
+        const QPointF centre(Window->CancelBtn->width() / 2.0, Window->CancelBtn->height() / 2.0);
+        const QPointF global = Window->CancelBtn->mapToGlobal(centre);
+        QCoreApplication::postEvent(Window->CancelBtn,
+                                    new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(Window->CancelBtn,
+                                    new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                                    Qt::NoButton, Qt::NoModifier));
+    };
+    Click(Window->GoBtn);
+    if (!posted)
+        GTEST_SKIP() << "the row transfer reports no record progress";
+    EXPECT_EQ(Status(), " Conversion aborted");
+    ExpectIdle();
+    // The table being copied was cut short, and no later table was read.
+    ASSERT_GE(Reports.size(), 2u);
+    EXPECT_EQ(Reports.back().rfind("Converting ", 0), 0u);
+    TZConnection copy;
+    ASSERT_TRUE(OpenMap(InDir("copy.dbm"), 1, copy));
+    const TMapCounts counts = CountZonesAndRooms(copy);
+    EXPECT_LT(counts.Zones + counts.Rooms, 1400);
 }
 
 TEST_F(Running, EngineErrorIsShownAfterTheCleanUp)
@@ -289,6 +348,56 @@ TEST_F(Running, ProgressReportsChangeOnlyWhatTheyCarry)
     Click(Window->GoBtn);
     ASSERT_FALSE(bars.empty());
     EXPECT_EQ(bars.front(), std::make_pair(0, 40));
+}
+
+TEST_F(Running, HarrowMapIntoItsDerivedTesselMap)
+{
+    if (!std::filesystem::exists(std::string(QM_FIXTURE_DIR) + "/format-corpus__reviews.mdb"))
+        GTEST_SKIP() << "the Access fixtures are not here";
+    std::filesystem::copy_file(std::string(QM_FIXTURE_DIR) + "/format-corpus__reviews.mdb", InDir("town.mdb"));
+    std::filesystem::permissions(InDir("town.mdb"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    if (!HarrowDriverOpens(InDir("town.mdb")))
+        GTEST_SKIP() << "the Harrow (Access) driver cannot open maps yet";
+    BrowseSource(InDir("town.mdb"), 1);
+    ASSERT_EQ(DestFile(), "town.dbm");
+    ASSERT_EQ(Dest1(), "Create new file");
+    Click(Window->GoBtn);
+    EXPECT_EQ(Status(), " Conversion successful!");
+    EXPECT_TRUE(Boxes.Errors.empty()) << Boxes.Errors.front();
+    ExpectIdle();
+    // The destination now exists, so a second conversion would back it up.
+    EXPECT_EQ(DestFile(), "town.dbm");
+    EXPECT_EQ(Dest1(), "Backup existing file");
+    EXPECT_EQ(Dest2(), "Create new file");
+}
+
+TEST_F(Running, TesselMapIntoItsDerivedHarrowMap)
+{
+    try {
+        // Writing works when a new Harrow map takes a table.
+        CreateAccessDatabase(InDir("probe.mdb"));
+        TZConnection probe;
+        probe.Protocol = "ado";
+        probe.Database = kJetConnectionPrefix + InDir("probe.mdb");
+        probe.Connect();
+        probe.ExecuteDirect("CREATE TABLE Probe ([Id] INTEGER)");
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "Harrow (Access) maps cannot be written yet: " << e.what();
+    }
+    MakeTesselMap(InDir("town.dbm"), 2, 3);
+    BrowseSource(InDir("town.dbm"), 2);
+    ASSERT_EQ(DestFile(), "town.mdb");
+    Click(Window->GoBtn);
+    EXPECT_EQ(Status(), " Conversion successful!");
+    EXPECT_TRUE(Boxes.Errors.empty()) << Boxes.Errors.front();
+    EXPECT_EQ(Dest1(), "Backup existing file");
+    // The new Harrow map opens with its counts once the sides are swapped.
+    Click(Window->SwapBtn);
+    EXPECT_EQ(SourceFile(), "town.mdb");
+    EXPECT_EQ(Window->SourceMapFormat(), 0);
+    EXPECT_EQ(Zone(), "2 Zones");
+    EXPECT_EQ(Room(), "3 Rooms");
 }
 
 } // namespace

@@ -272,6 +272,8 @@ TEST_F(Selection, ANameWithoutAFolderIsLookedUpInTheWorkingFolder)
 TEST_F(Selection, HarrowMapOpensOnceTheDriverDoes)
 {
     const std::string fixture = std::string(QM_FIXTURE_DIR) + "/meza__test.mdb";
+    if (!std::filesystem::exists(fixture))
+        GTEST_SKIP() << "the Access fixtures are not here";
     std::filesystem::copy_file(fixture, InDir("town.mdb"));
     if (!HarrowDriverOpens(InDir("town.mdb")))
         GTEST_SKIP() << "the Harrow (Access) driver cannot open maps yet";

@@ -55,8 +55,8 @@ TEST_F(WindowLayout, ShownWindowHoldsTheVersionAndHidesTheProgressPanel)
     EXPECT_FALSE(Window->dxStatusBar1Container1->isVisible());
     EXPECT_FALSE(Window->ProgressBar->isVisible());
     EXPECT_FALSE(Window->CancelBtn->isVisible());
-    EXPECT_TRUE(Window->GoBtn->isEnabled());
-    EXPECT_TRUE(Window->RepairBtn->isEnabled());
+    EXPECT_TRUE(ButtonEnabled(Window->GoBtn));
+    EXPECT_TRUE(ButtonEnabled(Window->RepairBtn));
     EXPECT_EQ(Window->windowTitle().toStdString(), "Quenmark Map Conversion");
     EXPECT_EQ(Window->objectName().toStdString(), "ConvMain");
 }
@@ -95,7 +95,7 @@ TEST_F(WindowLayout, TextsOfTheControls)
     EXPECT_EQ(Window->cxHeader2->SectionText().toStdString(), "Destination");
     EXPECT_EQ(ButtonCaption(Window->GoBtn).toStdString(), "Go");
     EXPECT_EQ(ButtonCaption(Window->RepairBtn).toStdString(), " Repair");
-    EXPECT_EQ(Window->SwapBtn->toolTip().toStdString(), "Swap files");
+    EXPECT_EQ(ButtonHint(Window->SwapBtn).toStdString(), "Swap files");
     EXPECT_EQ(Window->CancelBtn->text().toStdString(), "Cancel");
     for (TFileNameEdit* file : {Window->SourceFilename, Window->DestFilename}) {
         EXPECT_EQ(file->LabelText().toStdString(), "File:");

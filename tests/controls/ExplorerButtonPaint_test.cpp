@@ -285,19 +285,31 @@ TEST_F(ButtonPaint, FrameAndSolidFace)
 
 TEST_F(ButtonPaint, LongCaptionIsCutWithEllipsis)
 {
+    const QString caption = QStringLiteral("A rather long caption");
     button->resize(40, 20);
     button->SetOptions({});
     button->SetUnselectedFontColor(RGBColor(0, 0, 255));
-    button->SetCaption(QStringLiteral("A rather long caption"));
+    button->SetCaption(caption);
     const QImage img = button->RenderPicture();
     const Ink text = Find(img, IsBlueText);
     ASSERT_TRUE(text.any());
-    EXPECT_EQ(text.left >= 3, true);
+    EXPECT_GE(text.left, 3);
     EXPECT_LT(text.right, 3 + 36);  // inside width - 4 from x = 3
-    // The end is an ellipsis: three separate dots on the baseline rows only.
+
+    // The picture shows the caption cut to 36 pixels and ending in "...".
     const QFontMetrics fm(button->font());
-    const QString elided = fm.elidedText(QStringLiteral("A rather long caption"), Qt::ElideRight, 36);
-    EXPECT_TRUE(elided.endsWith(QChar(0x2026)));
+    const QString elided = fm.elidedText(caption, Qt::ElideRight, 36);
+    ASSERT_TRUE(elided.endsWith(QChar(0x2026)));
+    QImage expected(img.size(), QImage::Format_RGB32);
+    expected.fill(kParentColor);
+    {
+        QPainter p(&expected);
+        p.setFont(button->font());
+        p.setPen(QColor(0, 0, 255));
+        p.drawText(QRect(3, (20 - fm.height()) / 2, 36, fm.height()), Qt::AlignLeft | Qt::AlignTop,
+                   elided);
+    }
+    EXPECT_EQ(img, expected);
 }
 
 TEST_F(ButtonPaint, MonoDisplayShowsShadedGlyphWhileAway)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(Variant, DatesRoundTripIncludingBeforeTheEpoch)
 {
     struct Case { int y, mo, d, h, mi, s; double days; };
@@ -20,6 +22,10 @@ TEST(Variant, DatesRoundTripIncludingBeforeTheEpoch)
         EXPECT_EQ(std::make_tuple(y, mo, d, h, mi, s), std::make_tuple(c.y, c.mo, c.d, c.h, c.mi, c.s));
     }
     EXPECT_EQ(FormatDateTime(EncodeDateTime(2009, 3, 5, 14, 30, 0)), "2009-03-05 14:30:00");
+    // Damaged day counts stay within the calendar instead of overflowing.
+    EXPECT_EQ(FormatDateTime(-6.7e205), "0001-01-01 00:00:00");
+    EXPECT_EQ(FormatDateTime(1e300), "9999-12-31 00:00:00");
+    EXPECT_EQ(FormatDateTime(std::nan("")), "0001-01-01 00:00:00");
 }
 
 TEST(Variant, StandardConversions)

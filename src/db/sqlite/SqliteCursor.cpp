@@ -144,7 +144,10 @@ Variant SqliteCursor::Value(int column) const
         if (storage == SQLITE_INTEGER)
             return sqlite3_column_int64(s, column);
         double d = sqlite3_column_double(s, column);
-        return std::isfinite(d) ? static_cast<std::int64_t>(d) : 0;
+        // Only doubles within the int64 range have an integer form (the cast
+        // is undefined for the rest).
+        return std::isfinite(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0
+                   ? static_cast<std::int64_t>(d) : 0;
     };
     switch (info.type) {
     case ftBoolean:

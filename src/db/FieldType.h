@@ -17,3 +17,9 @@ inline bool IsTextFieldType(TFieldType t)
     return t == ftString || t == ftMemo || t == ftFmtMemo || t == ftFixedChar ||
            t == ftWideString || t == ftWideMemo;
 }
+
+// True for the kinds whose values are fractional numbers or dates.
+inline bool IsFloatOrDateFieldType(TFieldType t)
+{
+    return t == ftFloat || t == ftCurrency || t == ftDate || t == ftTime || t == ftDateTime;
+}

@@ -24,10 +24,10 @@ TParamKind TParam::KindOf(const Variant& value)
     }
 }
 
-void TParam::SetValue(const Variant& value)
+void TParam::SetValue(const Variant& value, bool decidesKind)
 {
     value_ = value;
-    if (kind_ == TParamKind::Unknown)
+    if (kind_ == TParamKind::Unknown && decidesKind)
         kind_ = KindOf(value);
 }
 

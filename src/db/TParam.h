@@ -13,9 +13,13 @@ public:
 
     const std::string& Name() const { return name_; }
     TParamKind Kind() const { return kind_; }
+    // The kind the current value is stored as: the parameter's kind, or the
+    // value's own while no value has decided it.
+    TParamKind EffectiveKind() const { return kind_ != TParamKind::Unknown ? kind_ : KindOf(value_); }
 
-    // Sets the value; the first non-null value decides the kind.
-    void SetValue(const Variant& value);
+    // Sets the value; the first value decides the kind, unless
+    // `decidesKind` is false (a stand-in value that should not fix it).
+    void SetValue(const Variant& value, bool decidesKind = true);
     const Variant& Value() const { return value_; }
 
     // Bytes given as blob data or loaded from a stream: the kind becomes blob.

@@ -102,9 +102,15 @@ void RowTransfer::BindField(int index)
         }
     }
 
-    // No null reaches the destination.
-    if (value.IsNull())
+    // No null reaches the destination.  The 0 that stands in for a null
+    // number or date does not decide the parameter's kind: a table whose
+    // first row holds such a null would otherwise store every later double
+    // or date as a whole number.
+    bool standIn = false;
+    if (value.IsNull()) {
         value = IsTextFieldType(type) ? Variant::FromString("") : Variant(static_cast<std::int32_t>(0));
+        standIn = IsFloatOrDateFieldType(type);
+    }
 
     if (index == 0)
         recordNumber = RecordNumberOf(value);
@@ -112,7 +118,7 @@ void RowTransfer::BindField(int index)
     // Binary fields deliver their bytes as an array: they go in as blob data.
     if (value.IsBytes())
         param.SetBlobData(value.RawText());
-    param.SetValue(value);
+    param.SetValue(value, !standIn);
 }
 
 void RowTransfer::CopyCurrentRow()

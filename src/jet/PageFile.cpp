@@ -39,6 +39,11 @@ PageFile::~PageFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void PageFile::ReleaseResidentPages() const {
+  fetches_ = 0;
+  if (data_ == map_ && map_ && map_ != MAP_FAILED) ::madvise(map_, size_, MADV_DONTNEED);
+}
+
 void PageFile::SetPageSize(uint32_t pageSize) {
   pageSize_ = pageSize;
   uint64_t count = size_ / pageSize;

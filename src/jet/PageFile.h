@@ -30,6 +30,7 @@ class PageFile {
 
   // The bytes of page `n`, or nullptr when the file has no such page.
   const uint8_t* Page(uint32_t n) const {
+    if (++fetches_ >= kFetchesBetweenReleases) ReleaseResidentPages();
     return n < pageCount_ ? data_ + uint64_t(n) * pageSize_ : nullptr;
   }
 
@@ -38,6 +39,13 @@ class PageFile {
   void DecodePages(uint32_t databaseKey);
 
  private:
+  // A scan touches every page once; the pages it has read would otherwise
+  // stay resident, so memory would grow with the file.  Every so many fetches
+  // the mapping lets go of them: they are clean and backed by the file, so a
+  // page read again is simply faulted in again, and pointers stay valid.
+  static constexpr uint32_t kFetchesBetweenReleases = 8192;
+  void ReleaseResidentPages() const;
+
   std::string path_;
   int fd_ = -1;
   void* map_ = nullptr;
@@ -46,6 +54,7 @@ class PageFile {
   std::vector<uint8_t> decoded_;
   uint32_t pageSize_ = 0;
   uint32_t pageCount_ = 0;
+  mutable uint32_t fetches_ = 0;
 };
 
 }  // namespace jet

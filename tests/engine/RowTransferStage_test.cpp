@@ -73,6 +73,23 @@ TEST_F(RowTransfer, BooleanColumnStartingWithNullIsStoredAsIntegers)
     EXPECT_EQ(rows[2][0].integer, 0);
 }
 
+TEST_F(RowTransfer, NullsFirstNeverRoundLaterDoublesAndDates)
+{
+    // The 0 standing in for a first-row null keeps the stored form of a
+    // null, but later values keep their fractions and times of day.
+    RunSql(File("src.dbm"), {"CREATE TABLE T (Id INTEGER, D TIMESTAMP, F FLOAT)",
+                             "INSERT INTO T VALUES (1, NULL, NULL)",
+                             "INSERT INTO T VALUES (2, '2009-03-05 14:30:00', 1.25)"});
+    ASSERT_TRUE(Convert());
+    auto rows = Query(File("dst.dbm"), "SELECT D, F FROM T ORDER BY Id");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].storage, SQLITE_INTEGER);
+    EXPECT_EQ(rows[0][0].integer, 0);
+    EXPECT_EQ(rows[0][1].integer, 0);
+    EXPECT_EQ(rows[1][0].text, "2009-03-05 14:30:00");
+    EXPECT_EQ(rows[1][1].real, 1.25);
+}
+
 TEST_F(RowTransfer, DoublesArriveExactly)
 {
     const double values[] = {0.1 + 0.2, 1.0 / 3.0, 123456789.12345678, -2.2250738585072014e-308,

@@ -6,6 +6,7 @@
 #include "engine/DBConvert.h"
 #include "log/Log.h"
 
+#include "support/LogFields.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -104,25 +105,6 @@ struct LogEntry {
     std::string kind, title, text;
 };
 
-inline std::string UnescapeField(const std::string& field)
-{
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\' || i + 1 == field.size()) {
-            out += field[i];
-            continue;
-        }
-        char c = field[++i];
-        if (c == 't') out += '\t';
-        else if (c == 'n') out += '\n';
-        else if (c == 'r') out += '\r';
-        else if (c == 'x' && i + 2 < field.size()) {
-            out += static_cast<char>(std::stoi(field.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else out += c;
-    }
-    return out;
-}
 
 // A test with a scratch folder, the log kit writing to a file in it, and
 // the run's hooks cleared before and after.
@@ -174,7 +156,7 @@ protected:
                 b = tab + 1;
             }
             if (fields.size() == 6)
-                entries.push_back({fields[3], UnescapeField(fields[4]), UnescapeField(fields[5])});
+                entries.push_back({fields[3], qmtest::UnescapeLogField(fields[4]), qmtest::UnescapeLogField(fields[5])});
             start = end + 1;
         }
         return entries;

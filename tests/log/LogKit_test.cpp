@@ -6,6 +6,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include "support/LogFields.h"
+
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -23,26 +25,6 @@ struct Entry {
     std::string time, app, session, kind, title, text;
 };
 
-// Reverses the field escapes of the wire form, as a viewer does.
-std::string Unescape(const std::string& field)
-{
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\' || i + 1 == field.size()) {
-            out += field[i];
-            continue;
-        }
-        char c = field[++i];
-        if (c == 't') out += '\t';
-        else if (c == 'n') out += '\n';
-        else if (c == 'r') out += '\r';
-        else if (c == 'x' && i + 2 < field.size()) {
-            out += static_cast<char>(std::stoi(field.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else out += c;
-    }
-    return out;
-}
 
 // Splits received data into entries; a malformed line fails the test.  A
 // connection closed while the viewer lagged behind may end in a cut line,
@@ -70,8 +52,8 @@ std::vector<Entry> ParseLines(const std::string& data, bool allowCutEnd = false)
         }
         EXPECT_EQ(fields.size(), 6u) << data.substr(start, end - start);
         if (fields.size() == 6)
-            entries.push_back({fields[0], Unescape(fields[1]), Unescape(fields[2]), fields[3],
-                               Unescape(fields[4]), Unescape(fields[5])});
+            entries.push_back({fields[0], qmtest::UnescapeLogField(fields[1]), qmtest::UnescapeLogField(fields[2]), fields[3],
+                               qmtest::UnescapeLogField(fields[4]), qmtest::UnescapeLogField(fields[5])});
         start = end + 1;
     }
     return entries;

@@ -45,7 +45,7 @@ void SqliteStatement::Bind(int index, const TParam& param)
         sqlite3_bind_null(s, index);
         return;
     }
-    switch (param.Kind()) {
+    switch (param.EffectiveKind()) {
     case TParamKind::Boolean:
         text = param.AsBool() ? "Y" : "N";
         BindText(s, index, text);

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Files SQLite keeps beside a database: its rollback journal and write-ahead log.
+constexpr const char* kSideFileSuffixes[] = {"-journal", "-wal"};
+
 struct SplitName {
     std::string folder;  // up to and including the last "/"
     std::string name;
@@ -119,7 +122,15 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
         bool sameFile = destId == sourceId;
         std::string backup = ChooseBackupName(destPath, sameFile ? std::nullopt : sourceId);
         DeleteFileAndWait(backup);
+        // SQLite keeps unfinished changes of a map beside it.  They belong to
+        // the file, not to its name: an older backup's go with it, and the
+        // map's move with it, never to be applied to another file.
+        for (const char* suffix : kSideFileSuffixes)
+            DeleteFileAndWait(backup + suffix);
         MoveFileAndWait(destPath, backup);
+        for (const char* suffix : kSideFileSuffixes)
+            if (FileExists(destPath + suffix))
+                MoveFileAndWait(destPath + suffix, backup + suffix);
         if (FileExists(destPath))
             throw EConvertError("Cannot move " + destPath + " to its backup name " + backup +
                                 ": the map was left as it was");

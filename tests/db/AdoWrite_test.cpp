@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "db/DbError.h"
 #include "db/TZConnection.h"
 #include "db/TZQuery.h"
 #include "db/jet/AdoWrite.h"
+#include "db/jet/StaleRunFiles.h"
 #include "jet/write/Checker.h"
 #include "jet/write/DatabaseWriter.h"
 #include "jet/write_test_support.h"
@@ -174,3 +177,23 @@ TEST(AdoWrite, AnUnfinishedSessionLeavesTheMapAsItWas) {
 }
 
 }  // namespace
+
+TEST(StaleRunFiles, OnlyFilesOfProcessesThatAreGoneAreRemoved)
+{
+    qmtest::TempDir dir;
+    const std::string map = dir.File("town.mdb");
+    // A process number that is not in use, found by asking the system.
+    pid_t gone = 4000000;
+    while (::kill(gone, 0) == 0 || errno != ESRCH)
+        --gone;
+    qmtest::WriteFile(map + ".writing-" + std::to_string(gone), "left by a killed run");
+    qmtest::WriteFile(map + ".writing-1", "a running process");
+    qmtest::WriteFile(map + ".writing-abc", "not a run's file");
+    qmtest::WriteFile(dir.File("other.mdb.writing-" + std::to_string(gone)), "another map's");
+
+    RemoveStaleRunFiles(map, ".writing-");
+    EXPECT_FALSE(std::filesystem::exists(map + ".writing-" + std::to_string(gone)));
+    EXPECT_TRUE(std::filesystem::exists(map + ".writing-1"));
+    EXPECT_TRUE(std::filesystem::exists(map + ".writing-abc"));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("other.mdb.writing-" + std::to_string(gone))));
+}

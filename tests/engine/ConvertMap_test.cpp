@@ -61,6 +61,20 @@ TEST_F(ConvertMapTest, ConvertsTableByTableAndKeepsTheOldDestinationAsBackup)
     EXPECT_EQ(ReadFile(src), before);  // the source is never changed
 }
 
+TEST_F(ConvertMapTest, SideFilesOfTheDestinationMoveWithItToTheBackup)
+{
+    std::string src = dir.File("town.dbm"), dst = dir.File("copy.dbm");
+    qmtest::MakeSampleMap(src);
+    qmtest::RunSqlite(dst, {"CREATE TABLE OldStuff (N INTEGER)"});
+    qmtest::WriteFile(dst + "-journal", "unfinished changes of copy.dbm");
+    qmtest::RunSqlite(dir.File("copy_bak.dbm"), {"CREATE TABLE Older (N INTEGER)"});
+    qmtest::WriteFile(dir.File("copy_bak.dbm-journal"), "unfinished changes of the older backup");
+
+    EXPECT_TRUE(ConvertMap(src, dst, kTesselFormat, kTesselFormat, false));
+    EXPECT_EQ(ReadFile(dir.File("copy_bak.dbm-journal")), "unfinished changes of copy.dbm");
+    EXPECT_FALSE(fs::exists(dst + "-journal"));
+}
+
 TEST_F(ConvertMapTest, MissingSourceTouchesNothing)
 {
     std::string dst = dir.File("copy.dbm");

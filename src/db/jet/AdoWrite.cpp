@@ -1,4 +1,5 @@
 #include "db/jet/AdoWrite.h"
+#include "db/jet/StaleRunFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -81,8 +82,13 @@ private:
     std::vector<int> columnNumbers_;
 };
 
+namespace {
+constexpr const char* kWritingMarker = ".writing-";
+}
+
 AdoWriteSession::AdoWriteSession(std::string path) : path_(std::move(path)) {
-    tempPath_ = path_ + ".writing-" + std::to_string(::getpid());
+    RemoveStaleRunFiles(path_, kWritingMarker);
+    tempPath_ = path_ + kWritingMarker + std::to_string(::getpid());
     Check(jet::write::DatabaseWriter::Create(tempPath_, &writer_));
 }
 

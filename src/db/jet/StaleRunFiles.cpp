@@ -1,0 +1,47 @@
+#include "db/jet/StaleRunFiles.h"
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// The process number at the end of a name, or 0 when the rest is not one.
+pid_t TrailingPid(const std::string& rest)
+{
+    if (rest.empty() || rest.size() > 9)
+        return 0;
+    pid_t pid = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9')
+            return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+} // namespace
+
+void RemoveStaleRunFiles(const std::string& path, const std::string& marker)
+{
+    namespace fs = std::filesystem;
+    const fs::path map(path);
+    const std::string prefix = map.filename().string() + marker;
+    fs::path folder = map.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        pid_t pid = TrailingPid(name.substr(prefix.size()));
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid, 0) == -1 && errno == ESRCH) {
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);
+        }
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+// A run writes a Harrow map beside it under "<map><marker><pid>" and moves it
+// into place when done.  A run that was killed leaves that file behind; the
+// next run over the same map removes the ones whose process is gone.
+
+#include <string>
+
+// Removes "<path><marker><pid>" files beside `path` whose process no longer
+// exists.  Files of running processes (and of this one) are left alone.
+void RemoveStaleRunFiles(const std::string& path, const std::string& marker);

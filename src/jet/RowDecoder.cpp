@@ -202,8 +202,12 @@ void RowDecoder::Decode(size_t i, Value& out) {
       out.kind = Value::Kind::DateTime;
       out.real = GetDouble(p);
       if (!(out.real >= kMinJetDate && out.real < kEndJetDate))
-        FailRow("Date/Time column '" + c.name + "' holds " + std::to_string(out.real) +
+      {
+        char days[32];
+        std::snprintf(days, sizeof days, "%g", out.real);
+        FailRow("Date/Time column '" + c.name + "' holds the day count " + days +
                 ", outside the years 100 to 9999");
+      }
       return;
     case kTypeGuid:
       out.kind = Value::Kind::Guid;

@@ -57,6 +57,8 @@ std::set<std::size_t> UndefinedTdefBytes(const std::string& page) {
 }
 
 TEST(WriteEmptyDatabase, MatchesTheEngineMadeFilePageByPage) {
+    if (!std::filesystem::exists(std::string(QM_FIXTURE_DIR) + "/jackcess__adox_jet4.mdb"))
+        GTEST_SKIP() << "the Access fixtures are not here";
     qmtest::TempDir dir;
     const std::string path = dir.File("empty.mdb");
     const jet::write::Status s = jet::write::CreateDatabase(path);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 
 #include "jet/write/Checker.h"
@@ -89,6 +91,8 @@ TEST(WriteIndexKey, RefusesCharactersOutsideTheBasicPlaneWithAClearMessage) {
 // multi-column, unique, ignore-nulls, descending; text keys holding Latin-1,
 // Finnish, Cyrillic, Greek, Chinese and Japanese kana and kanji).
 TEST(WriteIndexKey, ReproducesEveryIndexOfAccessWrittenFiles) {
+    if (!std::filesystem::exists(QM_FIXTURE_DIR))
+        GTEST_SKIP() << "the Access fixtures are not here";
     const char* files[] = {"jackcess__adox_jet4.mdb",        "jackcess__test2V2003.mdb",
                            "jackcess__testIndexPropertiesV2003.mdb", "jackcess__delColTestV2003.mdb",
                            "jackcess__overflowTestV2000.mdb", "jackcess__fixedNumericTestV2003.mdb",

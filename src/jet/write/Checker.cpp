@@ -9,6 +9,7 @@
 #include "jet/write/Format.h"
 #include "jet/write/IndexKey.h"
 #include "jet/write/Text.h"
+#include "jet/write/ValueCodec.h"
 
 namespace jet::write::check {
 
@@ -83,58 +84,17 @@ TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell) {
         return v;
     }
     if (v.null) return v;
-    const Bytes& b = cell.bytes;
-    auto u64 = [&]() { return GetU32(b, 0) | (static_cast<std::uint64_t>(GetU32(b, 4)) << 32); };
-    switch (c.type) {
-    case JetType::Byte: v.i = GetU8(b, 0); break;
-    case JetType::Integer: v.i = static_cast<std::int16_t>(GetU16(b, 0)); break;
-    case JetType::Long: v.i = static_cast<std::int32_t>(GetU32(b, 0)); break;
-    case JetType::Currency: v.i = static_cast<std::int64_t>(u64()); break;
-    case JetType::Single: {
-        const std::uint32_t bits = GetU32(b, 0);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        v.d = f;
-        break;
-    }
-    case JetType::Double:
-    case JetType::DateTime: {
-        const std::uint64_t bits = u64();
-        std::memcpy(&v.d, &bits, sizeof v.d);
-        break;
-    }
-    case JetType::Text:
-        if (b.size() >= 2 && GetU8(b, 0) == 0xFF && GetU8(b, 1) == 0xFE) {
-            bool compressed = true;
-            for (std::size_t i = 2; i < b.size();) {
-                if (GetU8(b, i) == 0) {
-                    compressed = !compressed;
-                    ++i;
-                } else if (compressed) {
-                    v.text.push_back(GetU8(b, i++));
-                } else if (i + 1 < b.size()) {
-                    v.text.push_back(GetU16(b, i));
-                    i += 2;
-                } else {
-                    break;
-                }
-            }
-        } else {
-            for (std::size_t i = 0; i + 1 < b.size(); i += 2) v.text.push_back(GetU16(b, i));
-        }
-        break;
-    case JetType::Memo: {
+    if (c.type == JetType::Memo) {
         // Indexed by its text: read the long value and decode it like Text.
         Bytes value;
         std::vector<std::uint32_t> pages;
-        if (!r_.LongValue(b, &value, &pages).ok()) return v;
+        if (!r_.LongValue(cell.bytes, &value, &pages).ok()) return v;
         RawCell textCell{true, value};
         ColumnDef asText = c;
         asText.type = JetType::Text;
         return Typed(asText, textCell);
     }
-    default: v.bytes = b; break;
-    }
+    DecodeStoredValue(c.type, cell.bytes, &v);
     return v;
 }
 

@@ -229,6 +229,31 @@ std::u16string DecodeStoredText(const Bytes& stored) {
     return out;
 }
 
+void DecodeStoredValue(JetType type, const Bytes& bytes, TypedValue* v) {
+    auto u64 = [&]() { return GetU32(bytes, 0) | (static_cast<std::uint64_t>(GetU32(bytes, 4)) << 32); };
+    switch (type) {
+    case JetType::Byte: v->i = GetU8(bytes, 0); break;
+    case JetType::Integer: v->i = static_cast<std::int16_t>(GetU16(bytes, 0)); break;
+    case JetType::Long: v->i = static_cast<std::int32_t>(GetU32(bytes, 0)); break;
+    case JetType::Currency: v->i = static_cast<std::int64_t>(u64()); break;
+    case JetType::Single: {
+        const std::uint32_t bits = GetU32(bytes, 0);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        v->d = f;
+        break;
+    }
+    case JetType::Double:
+    case JetType::DateTime: {
+        const std::uint64_t bits = u64();
+        std::memcpy(&v->d, &bits, sizeof v->d);
+        break;
+    }
+    case JetType::Text: v->text = DecodeStoredText(bytes); break;
+    default: v->bytes = bytes; break;
+    }
+}
+
 TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Bytes& row) {
     TypedValue v;
     const std::uint16_t columnCount = GetU16(row, 0);
@@ -244,30 +269,7 @@ TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Byte
     if (!present) return v;
     v.null = false;
     if (column.fixed()) {
-        const Bytes bytes = row.substr(2 + column.fixedOffset, column.length);
-        switch (column.type) {
-        case JetType::Byte: v.i = GetU8(bytes, 0); break;
-        case JetType::Integer: v.i = static_cast<std::int16_t>(GetU16(bytes, 0)); break;
-        case JetType::Long: v.i = static_cast<std::int32_t>(GetU32(bytes, 0)); break;
-        case JetType::Currency:
-            v.i = static_cast<std::int64_t>(GetU32(bytes, 0) | (static_cast<std::uint64_t>(GetU32(bytes, 4)) << 32));
-            break;
-        case JetType::Single: {
-            const std::uint32_t bits = GetU32(bytes, 0);
-            float f;
-            std::memcpy(&f, &bits, sizeof f);
-            v.d = f;
-            break;
-        }
-        case JetType::Double:
-        case JetType::DateTime: {
-            const std::uint64_t bits = GetU32(bytes, 0) | (static_cast<std::uint64_t>(GetU32(bytes, 4)) << 32);
-            std::memcpy(&v.d, &bits, sizeof v.d);
-            break;
-        }
-        case JetType::Text: v.text = DecodeStoredText(bytes); break;
-        default: v.bytes = bytes; break;
-        }
+        DecodeStoredValue(column.type, row.substr(2 + column.fixedOffset, column.length), &v);
         return v;
     }
     const std::size_t varCountAt = maskAt - 2;
@@ -278,9 +280,7 @@ TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Byte
     }
     const std::size_t start = GetU16(row, varCountAt - 2 - 2 * column.varIndex);
     const std::size_t end = GetU16(row, varCountAt - 2 - 2 * (column.varIndex + 1));
-    const Bytes bytes = row.substr(start, end - start);
-    if (column.type == JetType::Text) v.text = DecodeStoredText(bytes);
-    else v.bytes = bytes;
+    DecodeStoredValue(column.type, row.substr(start, end - start), &v);
     (void)def;
     return v;
 }

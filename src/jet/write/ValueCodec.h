@@ -23,4 +23,8 @@ TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Byte
 // Decodes text as stored in a Text column (compressed or plain UTF-16LE).
 std::u16string DecodeStoredText(const Bytes& stored);
 
+// The value of a present, non-Boolean cell from its stored bytes: numbers and
+// dates of the fixed types, text decoded, anything else as its bytes.
+void DecodeStoredValue(JetType type, const Bytes& bytes, TypedValue* v);
+
 }  // namespace jet::write

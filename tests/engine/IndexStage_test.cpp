@@ -6,7 +6,23 @@ using namespace stagetest;
 
 namespace {
 
-using IndexCreation = StageTest;
+class IndexCreation : public StageTest {
+protected:
+    // Runs the index stage alone for one table of src.dbm into dst.dbm.
+    void CreateIndexesOf(const std::string& table)
+    {
+        TZConnection source, destination;
+        source.Protocol = destination.Protocol = "sqlite-3";
+        source.Database = File("src.dbm");
+        destination.Database = File("dst.dbm");
+        source.Connect();
+        destination.Connect();
+        ConversionContext context;
+        context.SourceConnection = &source;
+        context.DestinationConnection = &destination;
+        CreateIndexes(context, table);
+    }
+};
 
 TEST_F(IndexCreation, OneStatementPerNonUniqueIndexWithAllItsColumnsInOrder)
 {
@@ -43,17 +59,7 @@ TEST_F(IndexCreation, TakenNameGetsAFreeNameFromTableAndIndex)
                              "CREATE TABLE ByZone (Id INTEGER)",              // a table takes a name too
                              "CREATE INDEX rooms_byzone ON Zones (Id)"});     // and so does the first choice
 
-    TZConnection source, destination;
-    source.Protocol = destination.Protocol = "sqlite-3";
-    source.Database = File("src.dbm");
-    destination.Database = File("dst.dbm");
-    source.Connect();
-    destination.Connect();
-    ConversionContext context;
-    context.SourceConnection = &source;
-    context.DestinationConnection = &destination;
-    CreateIndexes(context, "Rooms");
-    destination.Disconnect();
+    CreateIndexesOf("Rooms");
 
     EXPECT_EQ(LoggedSql("Creating Index"),
               (std::vector<std::string>{"CREATE INDEX Rooms_ByName ON Rooms ([Name])",
@@ -69,17 +75,8 @@ TEST_F(IndexCreation, RejectedIndexRaisesTheMessageAndStatement)
     RunSql(File("src.dbm"), {"CREATE TABLE Rooms (Id INTEGER, ZoneId INTEGER)",
                              "CREATE INDEX ByZone ON Rooms (ZoneId)"});
     RunSql(File("dst.dbm"), {"CREATE TABLE Rooms (Id INTEGER)"});  // no ZoneId column
-    TZConnection source, destination;
-    source.Protocol = destination.Protocol = "sqlite-3";
-    source.Database = File("src.dbm");
-    destination.Database = File("dst.dbm");
-    source.Connect();
-    destination.Connect();
-    ConversionContext context;
-    context.SourceConnection = &source;
-    context.DestinationConnection = &destination;
     try {
-        CreateIndexes(context, "Rooms");
+        CreateIndexesOf("Rooms");
         FAIL() << "no exception";
     } catch (const EConvertError& e) {
         std::string message = e.what();

@@ -144,17 +144,7 @@ protected:
             std::size_t end = data.find('\n', start);
             if (end == std::string::npos)
                 break;
-            std::vector<std::string> fields;
-            std::size_t b = start;
-            for (;;) {
-                std::size_t tab = data.find('\t', b);
-                if (tab == std::string::npos || tab > end) {
-                    fields.push_back(data.substr(b, end - b));
-                    break;
-                }
-                fields.push_back(data.substr(b, tab - b));
-                b = tab + 1;
-            }
+            std::vector<std::string> fields = qmtest::SplitLogLine(data.substr(start, end - start));
             if (fields.size() == 6)
                 entries.push_back({fields[3], qmtest::UnescapeLogField(fields[4]), qmtest::UnescapeLogField(fields[5])});
             start = end + 1;

@@ -39,17 +39,7 @@ std::vector<Entry> ParseLines(const std::string& data, bool allowCutEnd = false)
             EXPECT_TRUE(allowCutEnd) << "unterminated line";
             break;
         }
-        std::vector<std::string> fields;
-        std::size_t b = start;
-        for (;;) {
-            std::size_t tab = data.find('\t', b);
-            if (tab == std::string::npos || tab > end) {
-                fields.push_back(data.substr(b, end - b));
-                break;
-            }
-            fields.push_back(data.substr(b, tab - b));
-            b = tab + 1;
-        }
+        std::vector<std::string> fields = qmtest::SplitLogLine(data.substr(start, end - start));
         EXPECT_EQ(fields.size(), 6u) << data.substr(start, end - start);
         if (fields.size() == 6)
             entries.push_back({fields[0], qmtest::UnescapeLogField(fields[1]), qmtest::UnescapeLogField(fields[2]), fields[3],

@@ -22,4 +22,19 @@ std::string UnescapeLogField(const std::string& field)
     return out;
 }
 
+std::vector<std::string> SplitLogLine(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t begin = 0;
+    for (;;) {
+        std::size_t tab = line.find('\t', begin);
+        if (tab == std::string::npos) {
+            fields.push_back(line.substr(begin));
+            return fields;
+        }
+        fields.push_back(line.substr(begin, tab - begin));
+        begin = tab + 1;
+    }
+}
+
 } // namespace qmtest

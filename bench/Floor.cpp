@@ -200,9 +200,10 @@ int Insert(const char* sourceFile, const char* destFile, const char* cachePages)
     index.Stop();
     sqlite3_close(dest);
     sqlite3_close(source);
-    std::printf("rows=%zu insert_wall=%.3f insert_cpu=%.3f index_wall=%.3f index_cpu=%.3f sqlite_peak_mb=%.1f\n",
-                rows, insert.wall, insert.cpu, index.wall, index.cpu,
-                static_cast<double>(sqlite3_memory_highwater(0)) / (1024.0 * 1024.0));
+    std::printf(
+        "rows=%zu insert_wall=%.3f insert_cpu=%.3f index_wall=%.3f index_cpu=%.3f sqlite_peak_mb=%.1f\n",
+        rows, insert.wall, insert.cpu, index.wall, index.cpu,
+        static_cast<double>(sqlite3_memory_highwater(0)) / (1024.0 * 1024.0));
     return 0;
 }
 
@@ -228,7 +229,7 @@ int Read(const char* file)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -237,6 +238,7 @@ int main(int argc, char** argv)
         return Insert(argv[2], argv[3], argc == 5 ? argv[4] : "40000");
     if (mode == "read" && argc == 3)
         return Read(argv[2]);
-    std::fprintf(stderr, "usage: bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES] | bench_floor read FILE\n");
+    std::fprintf(stderr,
+                 "usage: bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES] | bench_floor read FILE\n");
     return 2;
 }

@@ -38,8 +38,8 @@ namespace {
 
 constexpr int kRoomsPerZone = 250;
 constexpr int kExitsPerRoom = 2;
-constexpr int kLongDescriptionEvery = 40;   // one room in 40 has a memo past a page
-constexpr int kLongDescriptionChars = 5000; // longer than a 4 KB Jet page
+constexpr int kLongDescriptionEvery = 40;    // one room in 40 has a memo past a page
+constexpr int kLongDescriptionChars = 5000;  // longer than a 4 KB Jet page
 
 // A small deterministic generator (xorshift64*), so that runs are repeatable.
 class Random {
@@ -60,10 +60,9 @@ private:
 };
 
 const char* const kWords[] = {
-    "north", "south", "dusty", "corridor", "tavern", "gate", "river", "bridge", "forest",
-    "cellar", "tower", "market", "square", "narrow", "wooden", "stone", "damp", "bright",
-    "café", "Müller's", "guard", "fountain", "temple", "ruined", "hidden", "stair", "hall",
-    "O'Brien's", "smithy", "well",
+    "north", "south",    "dusty",  "corridor", "tavern", "gate",  "river", "bridge",    "forest", "cellar",
+    "tower", "market",   "square", "narrow",   "wooden", "stone", "damp",  "bright",    "café",   "Müller's",
+    "guard", "fountain", "temple", "ruined",   "hidden", "stair", "hall",  "O'Brien's", "smithy", "well",
 };
 constexpr int kWordCount = sizeof(kWords) / sizeof(kWords[0]);
 
@@ -84,7 +83,8 @@ std::string Prose(Random& random, int chars)
     std::string text;
     while (static_cast<int>(text.size()) < chars) {
         std::string sentence = Words(random, 6 + random.Below(8));
-        sentence[0] = static_cast<char>(sentence[0] >= 'a' && sentence[0] <= 'z' ? sentence[0] - 32 : sentence[0]);
+        sentence[0] =
+            static_cast<char>(sentence[0] >= 'a' && sentence[0] <= 'z' ? sentence[0] - 32 : sentence[0]);
         text += sentence + ". ";
     }
     return text;
@@ -134,7 +134,10 @@ public:
     }
 
     bool Harrow() const { return harrow_; }
-    void Execute(const std::string& sql) { harrow_ ? session_->ExecuteDirect(sql) : tessel_.ExecuteDirect(sql); }
+    void Execute(const std::string& sql)
+    {
+        harrow_ ? session_->ExecuteDirect(sql) : tessel_.ExecuteDirect(sql);
+    }
     void Begin() { harrow_ ? session_->StartTransaction() : tessel_.StartTransaction(); }
     void Commit() { harrow_ ? session_->Commit() : tessel_.Commit(); }
     void Finish() { harrow_ ? session_->Finish() : tessel_.Disconnect(); }
@@ -249,10 +252,8 @@ const char* const kTables[] = {
 
 // Created once the rows are in.
 const char* const kIndexes[] = {
-    "CREATE INDEX ZoneName ON ZoneTbl ([Name])",
-    "CREATE INDEX ObjZone ON ObjectTbl ([ZoneID])",
-    "CREATE INDEX ObjName ON ObjectTbl ([Name])",
-    "CREATE INDEX ExitFrom ON ExitTbl ([FromID])",
+    "CREATE INDEX ZoneName ON ZoneTbl ([Name])",  "CREATE INDEX ObjZone ON ObjectTbl ([ZoneID])",
+    "CREATE INDEX ObjName ON ObjectTbl ([Name])", "CREATE INDEX ExitFrom ON ExitTbl ([FromID])",
     "CREATE INDEX ExitTo ON ExitTbl ([ToID])",
 };
 
@@ -270,24 +271,25 @@ void WriteZones(MapStore& db, int zones, Random& random)
 void WriteRooms(MapStore& db, int rooms, Random& random)
 {
     Inserter insert(db, "ObjectTbl",
-                    {"ObjID", "ZoneID", "Name", "ShortName", "Description", "Notes", "X", "Y", "Z",
-                     "Terrain", "Light", "Weight", "MoveCost", "Dark", "Deleted", "Visited", "Safe",
-                     "Created", "Modified", "Icon", "Tag", "Color", "Flags", "Script", "Owner"});
+                    {"ObjID",   "ZoneID",  "Name",    "ShortName", "Description", "Notes",    "X",
+                     "Y",       "Z",       "Terrain", "Light",     "Weight",      "MoveCost", "Dark",
+                     "Deleted", "Visited", "Safe",    "Created",   "Modified",    "Icon",     "Tag",
+                     "Color",   "Flags",   "Script",  "Owner"});
     for (int r = 1; r <= rooms; ++r) {
-        int descriptionChars = r % kLongDescriptionEvery == 0 ? kLongDescriptionChars : 80 + random.Below(400);
+        int descriptionChars =
+            r % kLongDescriptionEvery == 0 ? kLongDescriptionChars : 80 + random.Below(400);
         insert << Variant(r) << Variant(1 + (r - 1) / kRoomsPerZone)
                << Variant("The " + Words(random, 3) + " " + std::to_string(r))
                << Variant(std::string(kWords[random.Below(kWordCount)]).substr(0, 20))
                << Variant(Prose(random, descriptionChars))
-               << OrNull(random.Chance(30), Variant(Prose(random, 60)))
-               << Variant(random.Below(2000) - 1000) << Variant(random.Below(2000) - 1000)
-               << Variant::FromInt(random.Below(20) - 10, varSmallint)
+               << OrNull(random.Chance(30), Variant(Prose(random, 60))) << Variant(random.Below(2000) - 1000)
+               << Variant(random.Below(2000) - 1000) << Variant::FromInt(random.Below(20) - 10, varSmallint)
                << Variant::FromInt(random.Below(12), varSmallint)
                << OrNull(random.Chance(90), Variant::FromInt(random.Below(100), varSmallint))
-               << Variant(random.Below(100000) / 7.0) << OrNull(random.Chance(95), Variant(1.0 + random.Below(40) / 8.0))
+               << Variant(random.Below(100000) / 7.0)
+               << OrNull(random.Chance(95), Variant(1.0 + random.Below(40) / 8.0))
                << Variant(random.Chance(10)) << Variant(random.Chance(3)) << Variant(random.Chance(60))
-               << OrNull(random.Chance(80), Variant(random.Chance(20)))
-               << Variant::FromDate(SomeDate(random))
+               << OrNull(random.Chance(80), Variant(random.Chance(20))) << Variant::FromDate(SomeDate(random))
                << OrNull(random.Chance(50), Variant::FromDate(SomeDate(random)));
         insert.Blob(random.Chance(40) ? IconBytes(random) : std::string());
         insert << OrNull(random.Chance(25), Variant(Words(random, 2).substr(0, 30)))
@@ -300,7 +302,8 @@ void WriteRooms(MapStore& db, int rooms, Random& random)
 
 void WriteExits(MapStore& db, int rooms, Random& random)
 {
-    Inserter insert(db, "ExitTbl", {"ExitID", "FromID", "ToID", "Direction", "Keyword", "Door", "Locked", "Cost"});
+    Inserter insert(db, "ExitTbl",
+                    {"ExitID", "FromID", "ToID", "Direction", "Keyword", "Door", "Locked", "Cost"});
     int id = 0;
     for (int r = 1; r <= rooms; ++r) {
         for (int e = 0; e < kExitsPerRoom; ++e) {
@@ -310,14 +313,14 @@ void WriteExits(MapStore& db, int rooms, Random& random)
             bool door = random.Chance(15);
             insert << Variant(++id) << Variant(r) << Variant(to)
                    << Variant::FromInt(random.Below(10), varSmallint)
-                   << OrNull(door, Variant(std::string(door ? "door" : "")))
-                   << Variant(door) << Variant(door && random.Chance(30)) << Variant(1.0 + random.Below(5));
+                   << OrNull(door, Variant(std::string(door ? "door" : ""))) << Variant(door)
+                   << Variant(door && random.Chance(30)) << Variant(1.0 + random.Below(5));
             insert.Run();
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 std::size_t& Live();
 std::size_t& Peak();
-} // namespace
+}  // namespace
 
 // Counting replacements of the global allocation functions (the array and
 // sized forms forward to these).
@@ -88,10 +88,12 @@ void MakeSource(const std::string& file, int rows)
     Exec(db, "CREATE TABLE ObjectTbl (ObjID INTEGER, ZoneID INTEGER, Name VARCHAR(40), Notes TEXT, "
              "X FLOAT, Y FLOAT, Dark BOOLEAN, Seen TIMESTAMP, Icon BLOB)");
     Exec(db, "INSERT INTO ObjectTbl WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-             "WHERE x < " + std::to_string(rows) + ") SELECT x, x % 97, 'Room number ' || x, "
-             "'A long description of room ' || x || ' with exits north, east and a locked door.', "
-             "x * 0.37, x / 7.0, CASE WHEN x % 3 = 0 THEN 'Y' ELSE 'N' END, "
-             "'2009-03-05 14:30:' || printf('%02d', x % 60), 'icon%0%%' || (x % 13) FROM c");
+             "WHERE x < " +
+                 std::to_string(rows) +
+                 ") SELECT x, x % 97, 'Room number ' || x, "
+                 "'A long description of room ' || x || ' with exits north, east and a locked door.', "
+                 "x * 0.37, x / 7.0, CASE WHEN x % 3 = 0 THEN 'Y' ELSE 'N' END, "
+                 "'2009-03-05 14:30:' || printf('%02d', x % 60), 'icon%0%%' || (x % 13) FROM c");
     sqlite3_close(db);
 }
 
@@ -232,7 +234,7 @@ Timing RunBare(const std::string& source, const std::string& dest, const std::st
     return time;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -78,7 +78,7 @@ void DrawDrum(QPainter& p, QPointF topLeft, qreal w, qreal h, const QColor& body
     p.drawEllipse(top);
 }
 
-} // namespace
+}  // namespace
 
 QPixmap HeaderPicture()
 {

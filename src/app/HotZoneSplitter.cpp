@@ -7,7 +7,7 @@
 namespace {
 constexpr int kHotZoneLength = 60;
 constexpr int kGripDots = 9;
-}
+}  // namespace
 
 THotZoneSplitter::THotZoneSplitter(QWidget* Parent) : QSplitter(Qt::Horizontal, Parent)
 {

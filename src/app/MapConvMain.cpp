@@ -33,10 +33,10 @@ constexpr QSize kGoSize(28, 45);
 constexpr int kGoBottomMargin = 10;
 constexpr QSize kSwapSize(28, 28);
 constexpr QSize kRepairSize(67, 21);
-constexpr QPoint kRepairAt(6, 202);   // in a 229-high column
+constexpr QPoint kRepairAt(6, 202);  // in a 229-high column
 constexpr int kColumnHeight = 229;
-constexpr int kInfoLabelsLeft = 45;   // left-aligned with the fields
-constexpr int kInfoLabelsTop = 87;    // below the header and the three fields
+constexpr int kInfoLabelsLeft = 45;  // left-aligned with the fields
+constexpr int kInfoLabelsTop = 87;   // below the header and the three fields
 constexpr int kInfoLabelStep = 15;
 constexpr int kStatusBarHeight = 20;
 constexpr int kStatusPanelWidth = 160;
@@ -44,8 +44,7 @@ constexpr QSize kCancelSize(50, 16);
 constexpr int kProgressDefaultMax = 100;
 
 const char* const kFormatItems[] = {"Harrow map (*.mdb)", "Tessel map (*.dbm)"};
-const char* const kFileFilter =
-    "Harrow Maps (*.mdb)|*.mdb|Tessel Maps (*.dbm)|*.dbm|All files (*.*)|*.*";
+const char* const kFileFilter = "Harrow Maps (*.mdb)|*.mdb|Tessel Maps (*.dbm)|*.dbm|All files (*.*)|*.*";
 
 QStringList FormatItems()
 {
@@ -92,7 +91,7 @@ void StackColumn(QWidget* Column, THeaderStrip* Header, QWidget* File, QWidget* 
     }
 }
 
-} // namespace
+}  // namespace
 
 TConvMain::TConvMain(IMessageBoxes* Boxes, IFileDialogs* Dialogs, QWidget* Parent)
     : QMainWindow(Parent), SourceDB(std::make_unique<TZConnection>()),
@@ -270,7 +269,8 @@ void TConvMain::BuildStatusBar()
     dxStatusBar1Container1->setObjectName(QStringLiteral("dxStatusBar1Container1"));
     auto* container = new QHBoxLayout(dxStatusBar1Container1);
     container->setContentsMargins(0, 0, 0, 0);
-    ProgressPanel = NewPanel(dxStatusBar1Container1, QStringLiteral("ProgressPanel"), true, TPanelBorder::None);
+    ProgressPanel =
+        NewPanel(dxStatusBar1Container1, QStringLiteral("ProgressPanel"), true, TPanelBorder::None);
     container->addWidget(ProgressPanel);
     ProgressBar = new QProgressBar(ProgressPanel);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -290,7 +290,8 @@ void TConvMain::BuildStatusBar()
     setStatusBar(StatBar);
 }
 
-template <class F> void TConvMain::Guarded(F&& Handler)
+template <class F>
+void TConvMain::Guarded(F&& Handler)
 {
     try {
         Handler();

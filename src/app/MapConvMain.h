@@ -102,7 +102,8 @@ private:
     void BuildStatusBar();
     void WireEvents();
     // Runs an event handler; an error that leaves it is shown in a box.
-    template <class F> void Guarded(F&& Handler);
+    template <class F>
+    void Guarded(F&& Handler);
 
     void FormShow();
 

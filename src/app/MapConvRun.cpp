@@ -16,7 +16,7 @@
 namespace {
 
 struct TRunTexts {
-    const char* Starting;   // followed by the source's file name
+    const char* Starting;  // followed by the source's file name
     const char* Succeeded;
     const char* Aborted;
     const char* Failed;
@@ -32,7 +32,7 @@ constexpr const char* kSourceMissing = "Source map not found";
 // The window whose handlers the engine calls; cleared when it goes away.
 QPointer<TConvMain> HookedWindow;
 
-} // namespace
+}  // namespace
 
 void TConvMain::GoBtnClick()
 {

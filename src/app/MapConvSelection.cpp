@@ -23,7 +23,7 @@ std::string S(const QString& Text)
     return Text.toStdString();
 }
 
-} // namespace
+}  // namespace
 
 std::string TConvMain::GetSourceFile() const
 {

@@ -24,7 +24,7 @@ std::size_t ExtensionStart(const std::string& FullName)
     return dot;
 }
 
-} // namespace
+}  // namespace
 
 std::string FolderPart(const std::string& FullName)
 {

@@ -28,7 +28,7 @@ int CountOf(TZQuery& Query, const char* SQL)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string ProtocolFor(const std::string& FileName, MapFormat Format)
 {
@@ -52,9 +52,8 @@ bool OpenMap(const std::string& FileName, MapFormat Format, TZConnection& Connec
         if (!MapFileExists(FileName))
             return false;
         Connection.Protocol = ProtocolFor(FileName, Format);
-        Connection.Database = Connection.Protocol == kAdoProtocol
-                                  ? kInspectionJetPrefix + FileName
-                                  : FileName;
+        Connection.Database =
+            Connection.Protocol == kAdoProtocol ? kInspectionJetPrefix + FileName : FileName;
         if (Connection.Protocol.empty())
             return false;
         Connection.ReadOnly = true;

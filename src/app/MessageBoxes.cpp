@@ -5,14 +5,14 @@
 
 void TQtMessageBoxes::ShowError(QWidget* Parent, const QString& Text)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), Text,
-                    QMessageBox::Ok, Parent);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), Text, QMessageBox::Ok,
+                    Parent);
     box.exec();
 }
 
 void TQtMessageBoxes::ShowMessage(QWidget* Parent, const QString& Text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), Text,
-                    QMessageBox::Ok, Parent);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), Text, QMessageBox::Ok,
+                    Parent);
     box.exec();
 }

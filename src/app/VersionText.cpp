@@ -20,7 +20,8 @@ std::string VersionTextOf(const std::string& DottedVersion)
         if (start > DottedVersion.size())
             break;
         std::size_t dot = DottedVersion.find('.', start);
-        std::string piece = DottedVersion.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        std::string piece =
+            DottedVersion.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         part = std::atoi(piece.c_str());
         start = dot == std::string::npos ? DottedVersion.size() + 1 : dot + 1;
     }

@@ -18,7 +18,7 @@ const TExplorerButton* AsButton(const QWidget* Button)
     return static_cast<const TExplorerButton*>(Button);
 }
 
-} // namespace
+}  // namespace
 
 QWidget* NewPanel(QWidget* Parent, const QString& Name, bool Transparent, TPanelBorder Border)
 {

@@ -46,7 +46,7 @@ std::string Absolute(const std::string& name, const std::string& currentDir)
     return (std::filesystem::path(currentDir) / p).lexically_normal().string();
 }
 
-} // namespace
+}  // namespace
 
 MapFormat FormatOfName(const std::string& name)
 {

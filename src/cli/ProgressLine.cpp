@@ -3,7 +3,7 @@
 namespace {
 constexpr int kBarWidth = 30;
 constexpr std::size_t kStatusWidth = 40;
-}
+}  // namespace
 
 void ProgressLine::Report(const std::string& text, int position, int maximum)
 {
@@ -28,12 +28,14 @@ void ProgressLine::Report(const std::string& text, int position, int maximum)
 
 void ProgressLine::Draw()
 {
-    int filled = maximum_ > 0 ? static_cast<int>(static_cast<long long>(kBarWidth) * position_ / maximum_) : 0;
+    int filled =
+        maximum_ > 0 ? static_cast<int>(static_cast<long long>(kBarWidth) * position_ / maximum_) : 0;
     if (filled > kBarWidth)
         filled = kBarWidth;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.append(static_cast<std::size_t>(kBarWidth - filled), '.');
-    std::string status = status_.size() > kStatusWidth ? status_.substr(0, kStatusWidth - 3) + "..." : status_;
+    std::string status =
+        status_.size() > kStatusWidth ? status_.substr(0, kStatusWidth - 3) + "..." : status_;
     std::fprintf(out_, "\r[%s] %3d%% %-*s", bar.c_str(), lastPercent_ < 0 ? 0 : lastPercent_,
                  static_cast<int>(kStatusWidth), status.c_str());
     std::fflush(out_);

@@ -38,7 +38,7 @@ void TakeInterrupt()
         CancelRequested = true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -81,8 +81,8 @@ int main(int argc, char** argv)
         if (options.action == CliOptions::Action::Repair)
             found = RepairMap(options.source, options.sourceFormat);
         else
-            found = ConvertMap(options.source, options.destination, options.sourceFormat,
-                               options.destFormat, false);
+            found = ConvertMap(options.source, options.destination, options.sourceFormat, options.destFormat,
+                               false);
     } catch (const std::exception& e) {
         progress.Finish();
         std::fprintf(stderr, "quenmark-convert: %s\n", e.what());

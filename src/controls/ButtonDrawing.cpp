@@ -16,9 +16,12 @@ constexpr int kDownPatternSize = 8;
 int HorizontalFlag(TAlignment alignment)
 {
     switch (alignment) {
-    case taLeftJustify: return Qt::AlignLeft;
-    case taRightJustify: return Qt::AlignRight;
-    default: return Qt::AlignHCenter;
+    case taLeftJustify:
+        return Qt::AlignLeft;
+    case taRightJustify:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignHCenter;
     }
 }
 
@@ -70,8 +73,7 @@ void DrawBevel(QPainter& p, QSize size, bool sunken, int n, TExplorerButtonOptio
     const QColor hi = ToQColor(clBtnHighlight);
     const QColor sh = ToQColor(clBtnShadow);
     DrawPolyline(p, {{n, h - n - 2}, {n, n}, {w - 1 - n, n}}, highlightTopLeft ? hi : sh);
-    DrawPolyline(p, {{w - 1 - n, n}, {w - 1 - n, h - 1 - n}, {n, h - 1 - n}},
-                 highlightTopLeft ? sh : hi);
+    DrawPolyline(p, {{w - 1 - n, n}, {w - 1 - n, h - 1 - n}, {n, h - 1 - n}}, highlightTopLeft ? sh : hi);
 }
 
 void DrawFrame(QPainter& p, QSize size, const QColor& color)
@@ -106,8 +108,8 @@ QRect CalcCaptionRect(QPainter& p, const QString& text, const QRect& rect, TAlig
     return out;
 }
 
-void DrawCaption(QPainter& p, const QRect& rect, const QString& text, TAlignment alignment,
-                 bool wordWrap, const QColor& color)
+void DrawCaption(QPainter& p, const QRect& rect, const QString& text, TAlignment alignment, bool wordWrap,
+                 const QColor& color)
 {
     p.save();
     p.setPen(color);

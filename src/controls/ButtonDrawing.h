@@ -46,8 +46,8 @@ QRect CalcCaptionRect(QPainter& p, const QString& text, const QRect& rect, TAlig
 
 // Draws `text` (with accelerator underline) in `rect`, clipped to it; a
 // single-line text wider than the rectangle ends in an ellipsis.
-void DrawCaption(QPainter& p, const QRect& rect, const QString& text, TAlignment alignment,
-                 bool wordWrap, const QColor& color);
+void DrawCaption(QPainter& p, const QRect& rect, const QString& text, TAlignment alignment, bool wordWrap,
+                 const QColor& color);
 
 // The caption of a disabled button: highlight one pixel right and down, then
 // shadow in place.

@@ -21,9 +21,12 @@ constexpr ShadeThresholds kDark{335, 274, 175};
 ShadeThresholds ThresholdsFor(TExplorerButtonShadingType shading)
 {
     switch (shading) {
-    case stLight: return kLight;
-    case stDark: return kDark;
-    default: return kMedium;
+    case stLight:
+        return kLight;
+    case stDark:
+        return kDark;
+    default:
+        return kMedium;
     }
 }
 
@@ -145,10 +148,11 @@ QImage GenerateShadedImage(const QImage& source, TExplorerButtonShadingType shad
             if (c == transparent)
                 continue;
             const int sum = qRed(c) + qGreen(c) + qBlue(c);
-            target.setPixel(x, y, sum > t.white       ? white
-                                  : sum > t.highlight ? highlight
-                                  : sum > t.shadow    ? shadow
-                                                      : black);
+            target.setPixel(x, y,
+                            sum > t.white       ? white
+                            : sum > t.highlight ? highlight
+                            : sum > t.shadow    ? shadow
+                                                : black);
         }
     return target;
 }

@@ -70,8 +70,7 @@ QRect SplitTarget(QWidget* target, TaqDockingRegionType region)
 
 void DetachFromDockSite(TaqDockingControl* control)
 {
-    delete control->findChild<QObject*>(QString::fromLatin1(kFillerName),
-                                        Qt::FindDirectChildrenOnly);
+    delete control->findChild<QObject*>(QString::fromLatin1(kFillerName), Qt::FindDirectChildrenOnly);
 }
 
 void DockControlInto(TaqDockingControl* control, QObject* target, TaqDockingRegionType region)
@@ -136,8 +135,7 @@ QList<TaqDockingControl*> TaqDockingManager::Items() const
     return out;
 }
 
-void TaqDockingManager::DockControl(TaqDockingControl* control, QObject* target,
-                                    TaqDockingRegionType region)
+void TaqDockingManager::DockControl(TaqDockingControl* control, QObject* target, TaqDockingRegionType region)
 {
     DockControlInto(control, target, region);
 }

@@ -35,11 +35,15 @@ ButtonLayout LayoutButton(const ButtonLayoutInput& in)
     if (!in.hasGlyph) {
         out.textY = (in.height - in.textH) / 2;
         switch (in.alignment) {
-        case taLeftJustify: out.textX = kButtonEdge; break;
+        case taLeftJustify:
+            out.textX = kButtonEdge;
+            break;
         case taRightJustify:
             out.textX = IntMax(kButtonEdge, in.width - in.popupW - out.textW - kButtonEdge);
             break;
-        case taCenter: out.textX = IntMax(kButtonEdge, (in.width - in.popupW - out.textW) / 2); break;
+        case taCenter:
+            out.textX = IntMax(kButtonEdge, (in.width - in.popupW - out.textW) / 2);
+            break;
         }
         return out;
     }

@@ -64,9 +64,8 @@ void PaintEnabled(QPainter& p, const ExplorerButtonPaintState& s, const Explorer
     const int gy = g.layout.glyphY;
     int markRow;
 
-    const bool pressedLook =
-        ((s.pressed && (s.mouseInside || opt.testFlag(boAlwaysBevel))) || s.down) &&
-        !opt.testFlag(boSeperator);
+    const bool pressedLook = ((s.pressed && (s.mouseInside || opt.testFlag(boAlwaysBevel))) || s.down) &&
+                             !opt.testFlag(boSeperator);
     if (pressedLook) {
         DrawBevel(p, s.size, true, inset, opt, s.bevelStyle);
         if (s.bevelStyle == bsRaised)
@@ -79,8 +78,7 @@ void PaintEnabled(QPainter& p, const ExplorerButtonPaintState& s, const Explorer
             } else {
                 DrawMaskedBitmap(p, s.bitmap, gx + 1, gy + 1);
                 if (opt.testFlag(boTwoIcons))
-                    DrawMaskedBitmap(p, s.disabledBitmap, gx + 1 + s.bitmap.width() + kTwoIconsGap,
-                                     gy + 1);
+                    DrawMaskedBitmap(p, s.disabledBitmap, gx + 1 + s.bitmap.width() + kTwoIconsGap, gy + 1);
             }
         }
         markRow = g.hasGlyph ? gy + g.glyphH / 2 + 1 : g.layout.textY + g.textH / 2 + 1;
@@ -145,14 +143,14 @@ QRect GaugeRect(QSize size, int gaugeInset, int gaugeMax, int gaugeVal)
     const int w = size.width();
     const int h = size.height();
     if (w > h) {
-        const int right = gaugeMax == 0
-                              ? w - gaugeInset
-                              : gaugeInset + static_cast<int>(GaugeScale(gaugeVal, w - 2 * gaugeInset, gaugeMax));
+        const int right =
+            gaugeMax == 0 ? w - gaugeInset
+                          : gaugeInset + static_cast<int>(GaugeScale(gaugeVal, w - 2 * gaugeInset, gaugeMax));
         return QRect(gaugeInset, gaugeInset, right - gaugeInset, h - 2 * gaugeInset);
     }
-    const int top = gaugeMax == 0
-                        ? gaugeInset
-                        : (h - gaugeInset) - static_cast<int>(GaugeScale(gaugeVal, h - 2 * gaugeInset, gaugeMax));
+    const int top = gaugeMax == 0 ? gaugeInset
+                                  : (h - gaugeInset) -
+                                        static_cast<int>(GaugeScale(gaugeVal, h - 2 * gaugeInset, gaugeMax));
     return QRect(gaugeInset + 1, top, w - gaugeInset - (gaugeInset + 1), h - gaugeInset - top);
 }
 
@@ -166,8 +164,8 @@ ExplorerButtonGeometry MeasureExplorerButton(QPainter& p, const ExplorerButtonPa
     g.hasText = !opt.testFlag(boIconOnly) && !s.caption.isEmpty();
     if (g.hasText) {
         g.spacing = s.margin < 0 ? kDefaultSpacing : s.margin;
-        const QRect r = CalcCaptionRect(p, s.caption, QRect(0, 0, w - kCaptionRoom, 0), s.alignment,
-                                        s.wordWrap);
+        const QRect r =
+            CalcCaptionRect(p, s.caption, QRect(0, 0, w - kCaptionRoom, 0), s.alignment, s.wordWrap);
         g.textW = r.right() + 1;
         g.textH = r.bottom() + 1;
     }

@@ -4,8 +4,7 @@
 
 TImageList::TImageList(int width, int height, QObject* parent)
     : QObject(parent), FWidth(width), FHeight(height)
-{
-}
+{}
 
 int TImageList::Add(const QImage& image)
 {

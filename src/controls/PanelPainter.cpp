@@ -33,24 +33,29 @@ double BoxFraction(TGradientDirection d, int x, int y, int w, int h)
     const double cx = std::abs(fx - 0.5) * 2.0;  // 0 at the middle, 1 at the edges
     const double cy = std::abs(fy - 0.5) * 2.0;
     switch (d) {
-    case gdHorizontalCenter: return cy;        // start in the middle row
-    case gdHorizontalBox: return 1.0 - cy;     // start at top and bottom
-    case gdVerticalCenter: return cx;
-    case gdVerticalBox: return 1.0 - cx;
-    case gdSquareBox: {                        // start at the edges, rings inwards
+    case gdHorizontalCenter:
+        return cy;  // start in the middle row
+    case gdHorizontalBox:
+        return 1.0 - cy;  // start at top and bottom
+    case gdVerticalCenter:
+        return cx;
+    case gdVerticalBox:
+        return 1.0 - cx;
+    case gdSquareBox: {  // start at the edges, rings inwards
         const double half = std::max(1.0, std::min(w, h) / 2.0);
         const double edge = std::min({double(x), double(y), double(w - 1 - x), double(h - 1 - y)});
         return std::min(1.0, edge / half);
     }
-    case gdBigSquareBox: return std::max(cx, cy);  // start in the centre
-    default: return fy;
+    case gdBigSquareBox:
+        return std::max(cx, cy);  // start in the centre
+    default:
+        return fy;
     }
 }
 
 void FillLine(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c)
 {
-    p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                     QPoint(std::max(x1, x2), std::max(y1, y2))),
+    p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
                c);
 }
 
@@ -85,17 +90,20 @@ GradientColors GradientColorsFor(const PanelLook& look)
 int BorderWidthOf(TFrameStyle style)
 {
     switch (style) {
-    case fsNone: return 0;
+    case fsNone:
+        return 0;
     case fsGroove:
     case fsBump:
     case fsButtonDown:
-    case fsButtonUp: return 2;
-    default: return 1;
+    case fsButtonUp:
+        return 2;
+    default:
+        return 1;
     }
 }
 
-void PaintGradient(QPainter& painter, const QRect& rect, const QColor& start,
-                   const QColor& stop, TGradientDirection direction)
+void PaintGradient(QPainter& painter, const QRect& rect, const QColor& start, const QColor& stop,
+                   TGradientDirection direction)
 {
     if (rect.isEmpty())
         return;
@@ -137,16 +145,35 @@ void PaintBorder(QPainter& painter, const QRect& rect, TFrameStyle style)
     const QColor dk = ToQColor(cl3DDkShadow);
     const QRect inner = rect.adjusted(1, 1, -1, -1);
     switch (style) {
-    case fsNone: break;
-    case fsFlat: Ring(painter, rect, sh, sh); break;
+    case fsNone:
+        break;
+    case fsFlat:
+        Ring(painter, rect, sh, sh);
+        break;
     case fsLowered:
-    case fsStatus: Ring(painter, rect, sh, hi); break;
+    case fsStatus:
+        Ring(painter, rect, sh, hi);
+        break;
     case fsRaised:
-    case fsPopup: Ring(painter, rect, hi, sh); break;
-    case fsGroove: Ring(painter, rect, sh, hi); Ring(painter, inner, hi, sh); break;
-    case fsBump: Ring(painter, rect, hi, sh); Ring(painter, inner, sh, hi); break;
-    case fsButtonDown: Ring(painter, rect, dk, hi); Ring(painter, inner, sh, hi); break;
-    case fsButtonUp: Ring(painter, rect, hi, dk); Ring(painter, inner, hi, sh); break;
+    case fsPopup:
+        Ring(painter, rect, hi, sh);
+        break;
+    case fsGroove:
+        Ring(painter, rect, sh, hi);
+        Ring(painter, inner, hi, sh);
+        break;
+    case fsBump:
+        Ring(painter, rect, hi, sh);
+        Ring(painter, inner, sh, hi);
+        break;
+    case fsButtonDown:
+        Ring(painter, rect, dk, hi);
+        Ring(painter, inner, sh, hi);
+        break;
+    case fsButtonUp:
+        Ring(painter, rect, hi, dk);
+        Ring(painter, inner, hi, sh);
+        break;
     }
 }
 

@@ -19,7 +19,7 @@ struct PanelLook {
     TColor gradientColorStart = 0;  // gcsCustom only
     TColor gradientColorStop = 0;   // gcsCustom only; clNone uses `color`
     TFrameStyle borderOuter = fsNone;
-    bool transparent = false;       // leave the face to what lies beneath
+    bool transparent = false;  // leave the face to what lies beneath
     QString caption;
     QColor fontColor;
 };
@@ -35,8 +35,8 @@ GradientColors GradientColorsFor(const PanelLook& look);
 int BorderWidthOf(TFrameStyle style);
 
 // Fills `rect` with a gradient from `start` to `stop` in the given shape.
-void PaintGradient(QPainter& painter, const QRect& rect, const QColor& start,
-                   const QColor& stop, TGradientDirection direction);
+void PaintGradient(QPainter& painter, const QRect& rect, const QColor& start, const QColor& stop,
+                   TGradientDirection direction);
 
 // Draws the outer border inside `rect`.
 void PaintBorder(QPainter& painter, const QRect& rect, TFrameStyle style);

@@ -25,7 +25,7 @@ enum TGradientDirection {
     gdHorizontalEnd,     // start colour at the top, stop colour at the bottom
     gdHorizontalCenter,  // start colour at top and bottom, stop colour in the middle
     gdHorizontalBox,
-    gdVerticalEnd,       // start colour at the left, stop colour at the right
+    gdVerticalEnd,  // start colour at the left, stop colour at the right
     gdVerticalCenter,
     gdVerticalBox,
     gdSquareBox,

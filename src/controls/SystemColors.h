@@ -21,7 +21,10 @@ constexpr TColor clWhite = 0xFFFFFF;
 // System colours.  The index in the low byte follows the classic desktop
 // colour numbering; TColor is signed, so the values are negative.
 constexpr TColor kSystemColorFlag = static_cast<TColor>(0xFF000000u);
-constexpr TColor SystemColor(int index) { return kSystemColorFlag | index; }
+constexpr TColor SystemColor(int index)
+{
+    return kSystemColorFlag | index;
+}
 
 constexpr TColor clScrollBar = SystemColor(0);
 constexpr TColor clBackground = SystemColor(1);
@@ -49,7 +52,10 @@ constexpr TColor cl3DLight = SystemColor(22);
 constexpr TColor clInfoText = SystemColor(23);
 constexpr TColor clInfoBk = SystemColor(24);
 
-constexpr bool IsSystemColor(TColor c) { return c < 0; }
+constexpr bool IsSystemColor(TColor c)
+{
+    return c < 0;
+}
 
 // Resolves a colour to its RGB value: system colours become the current
 // colour of their palette role in the application palette.  clNone and

@@ -230,13 +230,13 @@ void TExplorerButton::SetShadingType(TExplorerButtonShadingType value)
 }
 
 // Setters that store a changed value and repaint.
-#define QM_STORE_AND_REPAINT(Setter, Type, Field) \
-    void TExplorerButton::Setter(Type value)      \
-    {                                             \
-        if (Field == value)                       \
-            return;                               \
-        Field = value;                            \
-        Repaint();                                \
+#define QM_STORE_AND_REPAINT(Setter, Type, Field)                                                            \
+    void TExplorerButton::Setter(Type value)                                                                 \
+    {                                                                                                        \
+        if (Field == value)                                                                                  \
+            return;                                                                                          \
+        Field = value;                                                                                       \
+        Repaint();                                                                                           \
     }
 QM_STORE_AND_REPAINT(SetBorderColor, TColor, FBorderColor)
 QM_STORE_AND_REPAINT(SetImageIndex, int, FImageIndex)

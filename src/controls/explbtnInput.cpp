@@ -15,7 +15,7 @@
 namespace {
 // Name of the dynamic property through which a window offers a context menu.
 constexpr const char* kFormPopupMenuProperty = "PopupMenu";
-}
+}  // namespace
 
 void TExplorerButton::PointerEnter()
 {
@@ -57,8 +57,7 @@ void TExplorerButton::mouseMoveEvent(QMouseEvent* event)
         else
             PointerLeave();
     }
-    emit OnMouseMove(event->modifiers(), event->position().toPoint().x(),
-                     event->position().toPoint().y());
+    emit OnMouseMove(event->modifiers(), event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 void TExplorerButton::mousePressEvent(QMouseEvent* event)

@@ -14,10 +14,9 @@ TqmPanel::TqmPanel(QWidget* owner) : QWidget(owner), FOwner(owner)
     FFloatHeight = height();
 
     FLookAndFeel = new TcxLookAndFeel(this);
-    connect(FLookAndFeel, &TcxLookAndFeel::OnChanged, this,
-            [this](TcxLookAndFeel* sender, TcxLookAndFeelValues values) {
-                LookAndFeelChanged(sender, values);
-            });
+    connect(
+        FLookAndFeel, &TcxLookAndFeel::OnChanged, this,
+        [this](TcxLookAndFeel* sender, TcxLookAndFeelValues values) { LookAndFeelChanged(sender, values); });
     FLook.borderOuter = fsNone;
     FormOwner = this;
     FLook.visualStyle = vsGradient;

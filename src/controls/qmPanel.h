@@ -37,7 +37,6 @@
 #include "controls/PanelStyles.h"
 #include "controls/SystemColors.h"
 
-
 class TqmPanel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(TaqDockingRegionType DockAlign READ DockAlign WRITE SetDockAlign)

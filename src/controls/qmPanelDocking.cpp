@@ -41,9 +41,7 @@ void TqmPanel::EnsureDockingControl()
 void TqmPanel::AttachDockingControl(TaqDockingControl* control)
 {
     FDockingControl = control;
-    control->OnDockOver = [this](QObject*, QObject*, QPoint, int, bool& allow) {
-        allow = FAllowDock;
-    };
+    control->OnDockOver = [this](QObject*, QObject*, QPoint, int, bool& allow) { allow = FAllowDock; };
     control->SetCaption(FCaption);
     DockID = control->Id();
     control->SetTag(this);

@@ -26,8 +26,8 @@ std::unique_ptr<IRowCursor> IConnection::OpenAtLastRow(const std::string& sql)
     return cursor;
 }
 
-std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol,
-                                                  const std::string& database, bool readOnly)
+std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol, const std::string& database,
+                                                  bool readOnly)
 {
     if (protocol == "sqlite-3")
         return OpenSqliteConnection(database, readOnly);

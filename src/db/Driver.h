@@ -18,9 +18,9 @@
 struct TColumnInfo {
     std::string name;
     TFieldType type = ftUnknown;
-    int size = 0;                  // only for ftString, ftWideString, ftBytes
-    bool required = false;         // writable and does not accept nulls
-    std::string defaultExpression; // a default held by the field itself
+    int size = 0;                   // only for ftString, ftWideString, ftBytes
+    bool required = false;          // writable and does not accept nulls
+    std::string defaultExpression;  // a default held by the field itself
 };
 
 // A forward-only stream of rows.  Column numbers are 0-based here.
@@ -74,13 +74,11 @@ public:
                                                 const std::vector<std::string>& paramNames) = 0;
 
     // Metadata.  An empty pattern means no restriction.
-    virtual TZResultSet GetTables(const std::string& tablePattern,
-                                  const std::vector<std::string>& types) = 0;
-    virtual TZResultSet GetColumns(const std::string& tablePattern,
-                                   const std::string& columnPattern) = 0;
+    virtual TZResultSet GetTables(const std::string& tablePattern, const std::vector<std::string>& types) = 0;
+    virtual TZResultSet GetColumns(const std::string& tablePattern, const std::string& columnPattern) = 0;
     virtual TZResultSet GetIndexInfo(const std::string& table, bool unique) = 0;
 };
 
 // Opens a store with the named protocol; raises EDatabaseError on failure.
-std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol,
-                                                  const std::string& database, bool readOnly);
+std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol, const std::string& database,
+                                                  bool readOnly);

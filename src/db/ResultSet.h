@@ -34,13 +34,13 @@ private:
 
 // Column names of the metadata results.
 namespace meta {
-inline const std::vector<std::string> kTableColumns = {"TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME",
-                                                       "TABLE_TYPE", "REMARKS"};
+inline const std::vector<std::string> kTableColumns = {"TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE",
+                                                       "REMARKS"};
 inline const std::vector<std::string> kColumnColumns = {
-    "TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "TYPE_NAME",
-    "COLUMN_SIZE", "NULLABLE", "COLUMN_DEF", "ORDINAL_POSITION", "IS_NULLABLE"};
+    "TABLE_CAT",   "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME",      "DATA_TYPE",  "TYPE_NAME",
+    "COLUMN_SIZE", "NULLABLE",    "COLUMN_DEF", "ORDINAL_POSITION", "IS_NULLABLE"};
 inline const std::vector<std::string> kIndexColumns = {
-    "TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "NON_UNIQUE", "INDEX_QUALIFIER", "INDEX_NAME",
-    "TYPE", "ORDINAL_POSITION", "COLUMN_NAME", "ASC_OR_DESC", "CARDINALITY", "PAGES",
-    "FILTER_CONDITION"};
-} // namespace meta
+    "TABLE_CAT",   "TABLE_SCHEM", "TABLE_NAME",       "NON_UNIQUE",  "INDEX_QUALIFIER",
+    "INDEX_NAME",  "TYPE",        "ORDINAL_POSITION", "COLUMN_NAME", "ASC_OR_DESC",
+    "CARDINALITY", "PAGES",       "FILTER_CONDITION"};
+}  // namespace meta

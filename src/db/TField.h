@@ -9,7 +9,8 @@ class TZQuery;
 class TField {
 public:
     TField(const TZQuery& query, int index, TColumnInfo info)
-        : query_(&query), index_(index), info_(std::move(info)) {}
+        : query_(&query), index_(index), info_(std::move(info))
+    {}
 
     const std::string& FieldName() const { return info_.name; }
     TFieldType DataType() const { return info_.type; }

@@ -3,15 +3,24 @@
 TParamKind TParam::KindOf(const Variant& value)
 {
     switch (value.Type()) {
-    case varOleStr: case varStrArg: case varString:
+    case varOleStr:
+    case varStrArg:
+    case varString:
         return TParamKind::Text;
-    case varShortInt: case varByte: case varSmallint:
+    case varShortInt:
+    case varByte:
+    case varSmallint:
         return TParamKind::SmallInt;
-    case varInteger: case varWord:
+    case varInteger:
+    case varWord:
         return TParamKind::Integer;
-    case varInt64: case varUInt64:
+    case varInt64:
+    case varUInt64:
         return TParamKind::LargeInt;
-    case varSingle: case varDouble: case varLongWord: case varCurrency:
+    case varSingle:
+    case varDouble:
+    case varLongWord:
+    case varCurrency:
         return TParamKind::Float;
     case varDate:
         return TParamKind::DateTime;

@@ -56,22 +56,20 @@ void TZConnection::Commit()
     explicitTransaction_ = false;
 }
 
-TZResultSet TZConnection::GetTables(const std::string&, const std::string&,
-                                    const std::string& tablePattern,
+TZResultSet TZConnection::GetTables(const std::string&, const std::string&, const std::string& tablePattern,
                                     const std::vector<std::string>& types)
 {
     return Driver().GetTables(tablePattern, types);
 }
 
-TZResultSet TZConnection::GetColumns(const std::string&, const std::string&,
-                                     const std::string& tablePattern,
+TZResultSet TZConnection::GetColumns(const std::string&, const std::string&, const std::string& tablePattern,
                                      const std::string& columnPattern)
 {
     return Driver().GetColumns(tablePattern, columnPattern);
 }
 
-TZResultSet TZConnection::GetIndexInfo(const std::string&, const std::string&,
-                                       const std::string& table, bool unique, bool)
+TZResultSet TZConnection::GetIndexInfo(const std::string&, const std::string&, const std::string& table,
+                                       bool unique, bool)
 {
     return Driver().GetIndexInfo(table, unique);
 }

@@ -20,7 +20,7 @@ public:
 
     std::string Protocol;
     std::string Database;
-    bool ReadOnly = false;   // a source is opened read-only and is never created
+    bool ReadOnly = false;  // a source is opened read-only and is never created
     bool AutoCommit = true;
 
     void Connect();
@@ -43,8 +43,8 @@ public:
                           const std::string& tablePattern, const std::vector<std::string>& types);
     TZResultSet GetColumns(const std::string& catalog, const std::string& schemaPattern,
                            const std::string& tablePattern, const std::string& columnPattern);
-    TZResultSet GetIndexInfo(const std::string& catalog, const std::string& schema,
-                             const std::string& table, bool unique, bool approximate);
+    TZResultSet GetIndexInfo(const std::string& catalog, const std::string& schema, const std::string& table,
+                             bool unique, bool approximate);
 
     // The driver behind an open connection (raises when not open).
     IConnection& Driver() const;

@@ -45,7 +45,7 @@ std::vector<std::string> ParseParamNames(const std::string& sql)
     return names;
 }
 
-} // namespace
+}  // namespace
 
 IConnection& TZQuery::Driver() const
 {
@@ -184,7 +184,7 @@ void CheckColumn(int column, std::size_t count)
     if (column < 1 || static_cast<std::size_t>(column) > count)
         throw EDatabaseError("Column index out of range: " + std::to_string(column));
 }
-} // namespace
+}  // namespace
 
 IRowCursor& TZQuery::CurrentCursor() const
 {

@@ -50,8 +50,8 @@ public:
 
     // Direct reads of the current row by 1-based column number.
     bool IsNull(int column) const;
-    std::string GetUnicodeString(int column) const;  // whole text, "" for null
-    std::string GetString(int column) const;         // whole text, "" for null
+    std::string GetUnicodeString(int column) const;        // whole text, "" for null
+    std::string GetString(int column) const;               // whole text, "" for null
     std::optional<std::string> GetBlob(int column) const;  // nothing for null
 
     // Used by TField.
@@ -70,7 +70,7 @@ private:
     std::unique_ptr<IRowCursor> cursor_;
     std::unique_ptr<IStatement> statement_;
     bool eof_ = true;
-    bool atLast_ = false;              // positioned on the last row, fetched lazily
+    bool atLast_ = false;  // positioned on the last row, fetched lazily
     bool onFirstRow_ = false;
     mutable std::unique_ptr<IRowCursor> lastCursor_;
     long long recordCount_ = -1;

@@ -89,7 +89,7 @@ struct RunObjects {
     }
 };
 
-} // namespace
+}  // namespace
 
 bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapFormat SourceFormat,
                 MapFormat DestFormat, bool Repair)

@@ -49,7 +49,7 @@ bool IsOneOf(const std::string& name, const Names& names)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::string DefaultLiteralValue(const std::string& ColumnDef)
 {
@@ -106,8 +106,8 @@ bool IsPlainNumber(const std::string& Text)
     return i == n;
 }
 
-std::string TranslateBooleanDefault(const std::string& FieldName, const std::string& Value,
-                                    MapFormat Format, bool Repair)
+std::string TranslateBooleanDefault(const std::string& FieldName, const std::string& Value, MapFormat Format,
+                                    bool Repair)
 {
     std::string t = Value;
     if (Repair) {
@@ -136,8 +136,13 @@ std::optional<std::string> TranslateDefault(TFieldType Type, const std::string& 
     switch (Type) {
     case ftBoolean:
         return TranslateBooleanDefault(FieldName, Value, Format, Repair);
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat:
-    case ftDate: case ftTime: case ftDateTime:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
         // Written bare, so only a plain number may pass.
         if (IsPlainNumber(Value))
             return Value;

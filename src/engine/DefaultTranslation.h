@@ -25,8 +25,8 @@ bool IsPlainNumber(const std::string& Text);
 
 // The Boolean rules: repair names, then TRUE/FALSE (a "false" in any letter
 // case kept as it is), then 1/0 for a Harrow destination.
-std::string TranslateBooleanDefault(const std::string& FieldName, const std::string& Value,
-                                    MapFormat Format, bool Repair);
+std::string TranslateBooleanDefault(const std::string& FieldName, const std::string& Value, MapFormat Format,
+                                    bool Repair);
 
 // The DEFAULT clause text for a column of kind `Type` whose default value is
 // `Value` (not empty): Booleans by the rules above, numbers and dates as the

@@ -86,7 +86,7 @@ std::string FreeName(const std::string& wanted, const std::string& table, const 
     return name;
 }
 
-} // namespace
+}  // namespace
 
 void CreateIndexes(ConversionContext& Context, const std::string& TableName)
 {

@@ -47,8 +47,7 @@ std::string InsertStatement(MapFormat format, const std::string& tableName, cons
         columns += QuoteColumnName(format, source.Fields(i).FieldName());
         params += ":p" + std::to_string(i);
     }
-    return "INSERT INTO " + QuoteTableName(format, tableName) + " (" + columns + ") VALUES (" +
-           params + ")";
+    return "INSERT INTO " + QuoteTableName(format, tableName) + " (" + columns + ") VALUES (" + params + ")";
 }
 
 // The number a record error names: the first field's value as an integer.
@@ -128,7 +127,7 @@ void RowTransfer::CopyCurrentRow()
     insert.ExecSQL();
 }
 
-} // namespace
+}  // namespace
 
 void TransferRows(ConversionContext& Context, const std::string& TableName)
 {

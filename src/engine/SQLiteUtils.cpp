@@ -47,10 +47,9 @@ bool ReadHeader(const std::string& name, char (&buffer)[kHeaderBytes], std::stri
     return ok;
 }
 
-} // namespace
+}  // namespace
 
-std::string DetectSQLiteProtocol(const std::string& FileName, bool Quiet,
-                                 const std::string& DefaultProtocol)
+std::string DetectSQLiteProtocol(const std::string& FileName, bool Quiet, const std::string& DefaultProtocol)
 {
     if (!IsExistingFile(FileName))
         return DefaultProtocol;

@@ -10,8 +10,7 @@
 // its first 64 bytes.  A missing file (or an empty name) gives
 // `DefaultProtocol`.  Unless `Quiet`, raises "Error reading file: ..." for an
 // unreadable file and "<name> is not a valid SQLite database" for any other.
-std::string DetectSQLiteProtocol(const std::string& FileName, bool Quiet,
-                                 const std::string& DefaultProtocol);
+std::string DetectSQLiteProtocol(const std::string& FileName, bool Quiet, const std::string& DefaultProtocol);
 
 // One transaction with synchronous writing off, and its end.
 void BeginBulkWrite(TZConnection& Connection, bool ViaStatements);

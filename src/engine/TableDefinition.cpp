@@ -30,8 +30,8 @@ std::string CharacterType(int size, MapFormat format)
 }
 
 // The suffix of one column clause, by the first rule that applies.
-std::string ColumnSuffix(const ConversionContext& context, const TField& field,
-                         const TColumnDefault& def, bool& primaryKeyAssigned)
+std::string ColumnSuffix(const ConversionContext& context, const TField& field, const TColumnDefault& def,
+                         bool& primaryKeyAssigned)
 {
     TFieldType type = field.DataType();
     if (!primaryKeyAssigned && (type == ftInteger || type == ftWord)) {
@@ -56,7 +56,7 @@ std::string ColumnSuffix(const ConversionContext& context, const TField& field,
     return {};
 }
 
-} // namespace
+}  // namespace
 
 int IdentitySeed(const TField& Field)
 {
@@ -71,11 +71,13 @@ std::optional<std::string> ColumnTypeText(TFieldType Type, int Size, MapFormat F
 {
     bool access = Format == kHarrowFormat;
     switch (Type) {
-    case ftString: case ftWideString:
+    case ftString:
+    case ftWideString:
         return CharacterType(Size, Format);
     case ftSmallint:
         return "SMALLINT";
-    case ftInteger: case ftWord:
+    case ftInteger:
+    case ftWord:
         return "INTEGER";
     case ftBoolean:
         return access ? "BIT" : "BOOLEAN";
@@ -83,13 +85,20 @@ std::optional<std::string> ColumnTypeText(TFieldType Type, int Size, MapFormat F
         return access ? "DOUBLE" : "FLOAT";
     case ftCurrency:
         return "CURRENCY";
-    case ftDate: case ftTime: case ftDateTime:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
         return "TIMESTAMP";
-    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic:
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
         return access ? "LONGBINARY" : "BLOB";
     case ftAutoInc:
         return "IDENTITY(" + std::to_string(Seed) + ",1)";
-    case ftMemo: case ftFmtMemo: case ftWideMemo:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftWideMemo:
         return access ? "MEMO" : "TEXT";
     case ftFixedChar:
         return "CHAR(" + std::to_string(Size) + ")";
@@ -98,8 +107,7 @@ std::optional<std::string> ColumnTypeText(TFieldType Type, int Size, MapFormat F
     }
 }
 
-void ReadColumnDefaults(ConversionContext& Context, const std::string& TableName,
-                        TColumnDefaults& Defaults)
+void ReadColumnDefaults(ConversionContext& Context, const std::string& TableName, TColumnDefaults& Defaults)
 {
     TZResultSet columns = Context.SourceConnection->GetColumns("", "", TableName, "");
     while (columns.Next()) {

@@ -22,8 +22,7 @@ struct TColumnDefault {
 using TColumnDefaults = std::vector<TColumnDefault>;
 
 // Fills `Defaults` from the column listing of `TableName` on the source.
-void ReadColumnDefaults(ConversionContext& Context, const std::string& TableName,
-                        TColumnDefaults& Defaults);
+void ReadColumnDefaults(ConversionContext& Context, const std::string& TableName, TColumnDefaults& Defaults);
 
 // The IDENTITY seed of an ftAutoInc field on the source's last row: one
 // more than its value there, or 1 for a table without rows.

@@ -11,58 +11,66 @@ constexpr uint32_t kSystemFlags = 0x80000002u;
 constexpr char kSystemPrefix[] = "MSys";
 constexpr int16_t kTypeMask = 0x7FFF;  // Jet 3 sets the top bit on some types
 
-int FindByName(const TableDef& def, const char* name) {
-  for (size_t i = 0; i < def.columns.size(); ++i)
-    if (def.columns[i].name == name) return int(i);
-  return -1;
+int FindByName(const TableDef& def, const char* name)
+{
+    for (size_t i = 0; i < def.columns.size(); ++i)
+        if (def.columns[i].name == name)
+            return int(i);
+    return -1;
 }
 
 }  // namespace
 
-bool CatalogEntry::IsTable() const { return type == kObjectTable; }
-
-bool CatalogEntry::IsSystem() const {
-  return (flags & kSystemFlags) != 0 || name.compare(0, sizeof kSystemPrefix - 1, kSystemPrefix) == 0;
+bool CatalogEntry::IsTable() const
+{
+    return type == kObjectTable;
 }
 
-std::vector<CatalogEntry> ReadCatalog(const std::shared_ptr<Store>& store) {
-  auto def = ReadTableDef(*store, kCatalogTdefPage, "MSysObjects");
-  int colId = FindByName(*def, "Id");
-  int colParent = FindByName(*def, "ParentId");
-  int colName = FindByName(*def, "Name");
-  int colType = FindByName(*def, "Type");
-  int colFlags = FindByName(*def, "Flags");
-  int colProps = FindByName(*def, "LvProp");
-  if (colId < 0 || colName < 0 || colType < 0)
-    store->Fail("the catalogue (MSysObjects) lacks its Id, Name or Type column");
+bool CatalogEntry::IsSystem() const
+{
+    return (flags & kSystemFlags) != 0 || name.compare(0, sizeof kSystemPrefix - 1, kSystemPrefix) == 0;
+}
 
-  std::vector<CatalogEntry> entries;
-  TableScan scan(store, def);
-  Value v;
-  while (scan.Next()) {
-    RowDecoder& row = scan.Row();
-    CatalogEntry e;
-    row.Decode(size_t(colId), v);
-    e.id = v.IsNull() ? 0 : int32_t(v.integer);
-    if (colParent >= 0) {
-      row.Decode(size_t(colParent), v);
-      e.parentId = v.IsNull() ? 0 : int32_t(v.integer);
+std::vector<CatalogEntry> ReadCatalog(const std::shared_ptr<Store>& store)
+{
+    auto def = ReadTableDef(*store, kCatalogTdefPage, "MSysObjects");
+    int colId = FindByName(*def, "Id");
+    int colParent = FindByName(*def, "ParentId");
+    int colName = FindByName(*def, "Name");
+    int colType = FindByName(*def, "Type");
+    int colFlags = FindByName(*def, "Flags");
+    int colProps = FindByName(*def, "LvProp");
+    if (colId < 0 || colName < 0 || colType < 0)
+        store->Fail("the catalogue (MSysObjects) lacks its Id, Name or Type column");
+
+    std::vector<CatalogEntry> entries;
+    TableScan scan(store, def);
+    Value v;
+    while (scan.Next()) {
+        RowDecoder& row = scan.Row();
+        CatalogEntry e;
+        row.Decode(size_t(colId), v);
+        e.id = v.IsNull() ? 0 : int32_t(v.integer);
+        if (colParent >= 0) {
+            row.Decode(size_t(colParent), v);
+            e.parentId = v.IsNull() ? 0 : int32_t(v.integer);
+        }
+        row.Decode(size_t(colName), v);
+        e.name = v.IsNull() ? std::string() : v.text;
+        row.Decode(size_t(colType), v);
+        e.type = v.IsNull() ? 0 : int16_t(v.integer & kTypeMask);
+        if (colFlags >= 0) {
+            row.Decode(size_t(colFlags), v);
+            e.flags = v.IsNull() ? 0 : uint32_t(v.integer);
+        }
+        if (colProps >= 0 && e.type == kObjectTable) {
+            row.Decode(size_t(colProps), v);
+            if (!v.IsNull())
+                e.properties = v.text;
+        }
+        entries.push_back(std::move(e));
     }
-    row.Decode(size_t(colName), v);
-    e.name = v.IsNull() ? std::string() : v.text;
-    row.Decode(size_t(colType), v);
-    e.type = v.IsNull() ? 0 : int16_t(v.integer & kTypeMask);
-    if (colFlags >= 0) {
-      row.Decode(size_t(colFlags), v);
-      e.flags = v.IsNull() ? 0 : uint32_t(v.integer);
-    }
-    if (colProps >= 0 && e.type == kObjectTable) {
-      row.Decode(size_t(colProps), v);
-      if (!v.IsNull()) e.properties = v.text;
-    }
-    entries.push_back(std::move(e));
-  }
-  return entries;
+    return entries;
 }
 
 }  // namespace jet

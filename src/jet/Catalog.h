@@ -11,17 +11,17 @@ namespace jet {
 class Store;
 
 struct CatalogEntry {
-  int32_t id = 0;
-  int32_t parentId = 0;
-  std::string name;
-  int16_t type = 0;
-  uint32_t flags = 0;
-  std::string properties;  // the LvProp blob (tables only)
-  // A local table: type 1.  System: flags with 0x80000002 or a name starting
-  // with "MSys".
-  bool IsTable() const;
-  bool IsSystem() const;
-  uint32_t TdefPage() const { return uint32_t(id) & 0x00FFFFFFu; }
+    int32_t id = 0;
+    int32_t parentId = 0;
+    std::string name;
+    int16_t type = 0;
+    uint32_t flags = 0;
+    std::string properties;  // the LvProp blob (tables only)
+    // A local table: type 1.  System: flags with 0x80000002 or a name starting
+    // with "MSys".
+    bool IsTable() const;
+    bool IsSystem() const;
+    uint32_t TdefPage() const { return uint32_t(id) & 0x00FFFFFFu; }
 };
 
 // Object types and well-known ids.

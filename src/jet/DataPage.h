@@ -22,9 +22,9 @@ class Store;
 constexpr size_t kDataPageOwner = 4;
 
 struct RowSlot {
-  uint16_t flags = 0;  // the high bits of the offset entry
-  const uint8_t* data = nullptr;
-  size_t size = 0;
+    uint16_t flags = 0;  // the high bits of the offset entry
+    const uint8_t* data = nullptr;
+    size_t size = 0;
 };
 
 // Slots on a data page; fails when the table would run past the page.

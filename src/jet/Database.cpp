@@ -17,216 +17,335 @@ constexpr int64_t kOleDefinedSize = 1073741823;
 constexpr int64_t kNumericDefinedSize = 19;
 constexpr int64_t kBooleanDefinedSize = 2;
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-void AdoTypeOf(uint8_t type, uint16_t size, uint8_t flags, bool jet3, int& adoType, int64_t& adoSize) {
-  bool fixed = (flags & kColFixed) != 0;
-  switch (type) {
-    case kTypeBoolean: adoType = adBoolean; adoSize = kBooleanDefinedSize; return;
-    case kTypeByte: adoType = adUnsignedTinyInt; adoSize = 1; return;
-    case kTypeInteger: adoType = adSmallInt; adoSize = 2; return;
-    case kTypeLong: adoType = adInteger; adoSize = 4; return;
-    case kTypeCurrency: adoType = adCurrency; adoSize = 8; return;
-    case kTypeSingle: adoType = adSingle; adoSize = 4; return;
-    case kTypeDouble: adoType = adDouble; adoSize = 8; return;
-    case kTypeDateTime: adoType = adDate; adoSize = 8; return;
-    case kTypeBinary: adoType = fixed ? adBinary : adVarBinary; adoSize = size; return;
-    case kTypeText: adoType = fixed ? adWChar : adVarWChar; adoSize = jet3 ? size : size / 2; return;
-    case kTypeOle: adoType = adLongVarBinary; adoSize = kOleDefinedSize; return;
-    case kTypeMemo: adoType = adLongVarWChar; adoSize = kMemoDefinedSize; return;
-    case kTypeGuid: adoType = adGUID; adoSize = 16; return;
-    case kTypeDecimal: adoType = adNumeric; adoSize = kNumericDefinedSize; return;
-    case kTypeComplex: adoType = adInteger; adoSize = 4; return;
-    case kTypeBigInt: adoType = adBigInt; adoSize = 8; return;
-    default: adoType = adVarBinary; adoSize = size; return;
-  }
+void AdoTypeOf(uint8_t type, uint16_t size, uint8_t flags, bool jet3, int& adoType, int64_t& adoSize)
+{
+    bool fixed = (flags & kColFixed) != 0;
+    switch (type) {
+    case kTypeBoolean:
+        adoType = adBoolean;
+        adoSize = kBooleanDefinedSize;
+        return;
+    case kTypeByte:
+        adoType = adUnsignedTinyInt;
+        adoSize = 1;
+        return;
+    case kTypeInteger:
+        adoType = adSmallInt;
+        adoSize = 2;
+        return;
+    case kTypeLong:
+        adoType = adInteger;
+        adoSize = 4;
+        return;
+    case kTypeCurrency:
+        adoType = adCurrency;
+        adoSize = 8;
+        return;
+    case kTypeSingle:
+        adoType = adSingle;
+        adoSize = 4;
+        return;
+    case kTypeDouble:
+        adoType = adDouble;
+        adoSize = 8;
+        return;
+    case kTypeDateTime:
+        adoType = adDate;
+        adoSize = 8;
+        return;
+    case kTypeBinary:
+        adoType = fixed ? adBinary : adVarBinary;
+        adoSize = size;
+        return;
+    case kTypeText:
+        adoType = fixed ? adWChar : adVarWChar;
+        adoSize = jet3 ? size : size / 2;
+        return;
+    case kTypeOle:
+        adoType = adLongVarBinary;
+        adoSize = kOleDefinedSize;
+        return;
+    case kTypeMemo:
+        adoType = adLongVarWChar;
+        adoSize = kMemoDefinedSize;
+        return;
+    case kTypeGuid:
+        adoType = adGUID;
+        adoSize = 16;
+        return;
+    case kTypeDecimal:
+        adoType = adNumeric;
+        adoSize = kNumericDefinedSize;
+        return;
+    case kTypeComplex:
+        adoType = adInteger;
+        adoSize = 4;
+        return;
+    case kTypeBigInt:
+        adoType = adBigInt;
+        adoSize = 8;
+        return;
+    default:
+        adoType = adVarBinary;
+        adoSize = size;
+        return;
+    }
 }
 
 // ---- Cursor ---------------------------------------------------------------
 
 Cursor::Cursor(std::shared_ptr<Store> store, std::shared_ptr<const TableDef> def)
     : scan_(std::make_unique<TableScan>(store, def)), values_(def->columns.size()),
-      decodedAt_(def->columns.size(), 0) {}
+      decodedAt_(def->columns.size(), 0)
+{}
 
 Cursor::~Cursor() = default;
 
-bool Cursor::Next() {
-  if (!scan_->Next()) return false;
-  ++generation_;
-  return true;
+bool Cursor::Next()
+{
+    if (!scan_->Next())
+        return false;
+    ++generation_;
+    return true;
 }
 
-size_t Cursor::ColumnCount() const { return values_.size(); }
+size_t Cursor::ColumnCount() const
+{
+    return values_.size();
+}
 
-bool Cursor::IsNull(size_t column) const { return scan_->Row().IsNull(column); }
+bool Cursor::IsNull(size_t column) const
+{
+    return scan_->Row().IsNull(column);
+}
 
-const Value& Cursor::Get(size_t column) {
-  Value& v = values_.at(column);
-  if (decodedAt_[column] != generation_) {
-    scan_->Row().Decode(column, v);
-    decodedAt_[column] = generation_;
-  }
-  return v;
+const Value& Cursor::Get(size_t column)
+{
+    Value& v = values_.at(column);
+    if (decodedAt_[column] != generation_) {
+        scan_->Row().Decode(column, v);
+        decodedAt_[column] = generation_;
+    }
+    return v;
 }
 
 // ---- Table ----------------------------------------------------------------
 
 Table::~Table() = default;
 
-const std::string& Table::Name() const { return def_->name; }
-
-uint32_t Table::RowCount() const { return def_->rowCount; }
-
-int Table::FindColumn(const std::string& name) const {
-  for (size_t i = 0; i < columns_.size(); ++i)
-    if (columns_[i].name == name) return int(i);
-  for (size_t i = 0; i < columns_.size(); ++i)
-    if (SameIgnoringCase(columns_[i].name, name)) return int(i);
-  return -1;
+const std::string& Table::Name() const
+{
+    return def_->name;
 }
 
-std::unique_ptr<Cursor> Table::Scan() const { return std::unique_ptr<Cursor>(new Cursor(store_, def_)); }
+uint32_t Table::RowCount() const
+{
+    return def_->rowCount;
+}
 
-bool Table::LastRow(std::vector<Value>& out) const {
-  TableScan scan(store_, def_);
-  if (!scan.Last()) return false;
-  out.resize(def_->columns.size());
-  for (size_t i = 0; i < out.size(); ++i) scan.Row().Decode(i, out[i]);
-  return true;
+int Table::FindColumn(const std::string& name) const
+{
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name == name)
+            return int(i);
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (SameIgnoringCase(columns_[i].name, name))
+            return int(i);
+    return -1;
+}
+
+std::unique_ptr<Cursor> Table::Scan() const
+{
+    return std::unique_ptr<Cursor>(new Cursor(store_, def_));
+}
+
+bool Table::LastRow(std::vector<Value>& out) const
+{
+    TableScan scan(store_, def_);
+    if (!scan.Last())
+        return false;
+    out.resize(def_->columns.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        scan.Row().Decode(i, out[i]);
+    return true;
 }
 
 // ---- Database -------------------------------------------------------------
 
 Database::~Database() = default;
 
-std::unique_ptr<Database> Database::Open(const std::string& path, const OpenOptions& options) {
-  std::unique_ptr<Database> db(new Database());
-  db->store_ = std::make_shared<Store>(path, options.jet3CodePage);
-  db->entries_ = ReadCatalog(db->store_);
-  for (const CatalogEntry& e : db->entries_) {
-    CatalogObject o;
-    o.id = e.id;
-    o.parentId = e.parentId;
-    o.name = e.name;
-    o.type = e.type;
-    o.flags = e.flags;
-    o.userTable = e.IsTable() && !e.IsSystem();
-    if (o.userTable) db->tableNames_.push_back(e.name);
-    db->catalog_.push_back(std::move(o));
-  }
-  return db;
-}
-
-const std::string& Database::Path() const { return store_->Path(); }
-int Database::Version() const { return store_->Head().version; }
-uint16_t Database::CodePage() const { return store_->Head().codePage; }
-double Database::CreationDate() const { return store_->Head().creationDate; }
-bool Database::Encoded() const { return store_->Head().databaseKey != 0; }
-
-std::string Database::VersionName() const {
-  switch (Version()) {
-    case kVersionJet3: return "Jet 3";
-    case kVersionJet4: return "Jet 4";
-    case kVersionAce12: return "ACE 12";
-    case kVersionAce14: return "ACE 14";
-    case 0x05: return "ACE 16";
-    case 0x06: return "ACE 17";
-    default: return "unknown";
-  }
-}
-
-const CatalogEntry* Database::Find(const std::string& name, bool userOnly) const {
-  auto usable = [&](const CatalogEntry& e) { return e.IsTable() && (!userOnly || !e.IsSystem()); };
-  for (const CatalogEntry& e : entries_)
-    if (usable(e) && e.name == name) return &e;
-  for (const CatalogEntry& e : entries_)
-    if (usable(e) && SameIgnoringCase(e.name, name)) return &e;
-  return nullptr;
-}
-
-std::unique_ptr<Table> Database::OpenTable(const std::string& name) const {
-  const CatalogEntry* e = Find(name, true);
-  if (!e) store_->Fail("no table named '" + name + "'");
-  return Load(*e);
-}
-
-std::unique_ptr<Table> Database::OpenAnyTable(const std::string& name) const {
-  const CatalogEntry* e = Find(name, false);
-  if (!e) store_->Fail("no table named '" + name + "'");
-  return Load(*e);
-}
-
-std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const {
-  std::unique_ptr<Table> t(new Table());
-  t->store_ = store_;
-  t->def_ = ReadTableDef(*store_, entry.TdefPage(), entry.name);
-  const TableDef& def = *t->def_;
-  const bool jet3 = store_->Fmt().jet3;
-
-  for (size_t i = 0; i < def.columns.size(); ++i) {
-    const ColumnDef& d = def.columns[i];
-    Column c;
-    c.name = d.name;
-    c.type = d.type;
-    c.size = d.length;
-    c.ordinal = int(i + 1);
-    c.number = d.number;
-    c.flags = d.flags;
-    c.precision = d.precision;
-    c.scale = d.scale;
-    c.fixedLength = d.fixed;
-    c.autoNumber = (d.type == kTypeLong && (d.flags & kColAutoLong)) ||
-                   (d.type == kTypeGuid && (d.flags & kColAutoGuid));
-    AdoTypeOf(d.type, d.length, d.flags, jet3, c.adoType, c.adoSize);
-    t->columns_.push_back(std::move(c));
-  }
-
-  std::vector<PropertyBlock> blocks =
-      ParseProperties(*store_, entry.properties, "the properties of table '" + entry.name + "'");
-  for (const PropertyBlock& b : blocks) {
-    if (!b.isColumn) continue;
-    int ci = t->FindColumn(b.column);
-    if (ci < 0) continue;
-    Column& c = t->columns_[size_t(ci)];
-    for (const Property& p : b.properties) {
-      if (p.name == "DefaultValue") c.defaultValue = PropertyText(*store_, p);
-      else if (p.name == "Required") c.required = PropertyText(*store_, p) == "True";
+std::unique_ptr<Database> Database::Open(const std::string& path, const OpenOptions& options)
+{
+    std::unique_ptr<Database> db(new Database());
+    db->store_ = std::make_shared<Store>(path, options.jet3CodePage);
+    db->entries_ = ReadCatalog(db->store_);
+    for (const CatalogEntry& e : db->entries_) {
+        CatalogObject o;
+        o.id = e.id;
+        o.parentId = e.parentId;
+        o.name = e.name;
+        o.type = e.type;
+        o.flags = e.flags;
+        o.userTable = e.IsTable() && !e.IsSystem();
+        if (o.userTable)
+            db->tableNames_.push_back(e.name);
+        db->catalog_.push_back(std::move(o));
     }
-  }
+    return db;
+}
 
-  for (const LogicalIndexDef& li : def.logicalIndexes) {
-    if (li.realIndex >= def.realIndexes.size())
-      store_->Fail("table '" + entry.name + "': index '" + li.name + "' names real index " +
-                   std::to_string(li.realIndex) + " of " + std::to_string(def.realIndexes.size()));
-    const RealIndexDef& ri = def.realIndexes[li.realIndex];
-    Index ix;
-    ix.name = li.name;
-    ix.primary = li.type == kIndexTypePrimary;
-    ix.foreign = li.type == kIndexTypeForeign;
-    ix.unique = (ri.flags & kIndexUnique) != 0 || ix.primary;
-    ix.ignoreNulls = (ri.flags & kIndexIgnoreNulls) != 0;
-    ix.required = (ri.flags & kIndexRequired) != 0;
-    for (const IndexColumnDef& ic : ri.columns) {
-      int ci = def.FindColumn(ic.number);
-      if (ci < 0)
-        store_->Fail("table '" + entry.name + "': index '" + li.name + "' names column number " +
-                     std::to_string(ic.number) + ", which the table does not have");
-      ix.columns.push_back({def.columns[size_t(ci)].name, ic.ascending});
+const std::string& Database::Path() const
+{
+    return store_->Path();
+}
+int Database::Version() const
+{
+    return store_->Head().version;
+}
+uint16_t Database::CodePage() const
+{
+    return store_->Head().codePage;
+}
+double Database::CreationDate() const
+{
+    return store_->Head().creationDate;
+}
+bool Database::Encoded() const
+{
+    return store_->Head().databaseKey != 0;
+}
+
+std::string Database::VersionName() const
+{
+    switch (Version()) {
+    case kVersionJet3:
+        return "Jet 3";
+    case kVersionJet4:
+        return "Jet 4";
+    case kVersionAce12:
+        return "ACE 12";
+    case kVersionAce14:
+        return "ACE 14";
+    case 0x05:
+        return "ACE 16";
+    case 0x06:
+        return "ACE 17";
+    default:
+        return "unknown";
     }
-    t->indexes_.push_back(std::move(ix));
-  }
-  return t;
+}
+
+const CatalogEntry* Database::Find(const std::string& name, bool userOnly) const
+{
+    auto usable = [&](const CatalogEntry& e) { return e.IsTable() && (!userOnly || !e.IsSystem()); };
+    for (const CatalogEntry& e : entries_)
+        if (usable(e) && e.name == name)
+            return &e;
+    for (const CatalogEntry& e : entries_)
+        if (usable(e) && SameIgnoringCase(e.name, name))
+            return &e;
+    return nullptr;
+}
+
+std::unique_ptr<Table> Database::OpenTable(const std::string& name) const
+{
+    const CatalogEntry* e = Find(name, true);
+    if (!e)
+        store_->Fail("no table named '" + name + "'");
+    return Load(*e);
+}
+
+std::unique_ptr<Table> Database::OpenAnyTable(const std::string& name) const
+{
+    const CatalogEntry* e = Find(name, false);
+    if (!e)
+        store_->Fail("no table named '" + name + "'");
+    return Load(*e);
+}
+
+std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
+{
+    std::unique_ptr<Table> t(new Table());
+    t->store_ = store_;
+    t->def_ = ReadTableDef(*store_, entry.TdefPage(), entry.name);
+    const TableDef& def = *t->def_;
+    const bool jet3 = store_->Fmt().jet3;
+
+    for (size_t i = 0; i < def.columns.size(); ++i) {
+        const ColumnDef& d = def.columns[i];
+        Column c;
+        c.name = d.name;
+        c.type = d.type;
+        c.size = d.length;
+        c.ordinal = int(i + 1);
+        c.number = d.number;
+        c.flags = d.flags;
+        c.precision = d.precision;
+        c.scale = d.scale;
+        c.fixedLength = d.fixed;
+        c.autoNumber = (d.type == kTypeLong && (d.flags & kColAutoLong)) ||
+                       (d.type == kTypeGuid && (d.flags & kColAutoGuid));
+        AdoTypeOf(d.type, d.length, d.flags, jet3, c.adoType, c.adoSize);
+        t->columns_.push_back(std::move(c));
+    }
+
+    std::vector<PropertyBlock> blocks =
+        ParseProperties(*store_, entry.properties, "the properties of table '" + entry.name + "'");
+    for (const PropertyBlock& b : blocks) {
+        if (!b.isColumn)
+            continue;
+        int ci = t->FindColumn(b.column);
+        if (ci < 0)
+            continue;
+        Column& c = t->columns_[size_t(ci)];
+        for (const Property& p : b.properties) {
+            if (p.name == "DefaultValue")
+                c.defaultValue = PropertyText(*store_, p);
+            else if (p.name == "Required")
+                c.required = PropertyText(*store_, p) == "True";
+        }
+    }
+
+    for (const LogicalIndexDef& li : def.logicalIndexes) {
+        if (li.realIndex >= def.realIndexes.size())
+            store_->Fail("table '" + entry.name + "': index '" + li.name + "' names real index " +
+                         std::to_string(li.realIndex) + " of " + std::to_string(def.realIndexes.size()));
+        const RealIndexDef& ri = def.realIndexes[li.realIndex];
+        Index ix;
+        ix.name = li.name;
+        ix.primary = li.type == kIndexTypePrimary;
+        ix.foreign = li.type == kIndexTypeForeign;
+        ix.unique = (ri.flags & kIndexUnique) != 0 || ix.primary;
+        ix.ignoreNulls = (ri.flags & kIndexIgnoreNulls) != 0;
+        ix.required = (ri.flags & kIndexRequired) != 0;
+        for (const IndexColumnDef& ic : ri.columns) {
+            int ci = def.FindColumn(ic.number);
+            if (ci < 0)
+                store_->Fail("table '" + entry.name + "': index '" + li.name + "' names column number " +
+                             std::to_string(ic.number) + ", which the table does not have");
+            ix.columns.push_back({def.columns[size_t(ci)].name, ic.ascending});
+        }
+        t->indexes_.push_back(std::move(ix));
+    }
+    return t;
 }
 
 }  // namespace jet

@@ -38,144 +38,157 @@ class TableScan;
 
 // ADO data types the Jet OLE DB provider reports (ADO DataTypeEnum values).
 enum AdoType : int {
-  adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6, adDate = 7,
-  adBoolean = 11, adBigInt = 20, adUnsignedTinyInt = 17, adGUID = 72, adBinary = 128,
-  adWChar = 130, adNumeric = 131, adVarWChar = 202, adLongVarWChar = 203, adVarBinary = 204,
-  adLongVarBinary = 205,
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adDate = 7,
+    adBoolean = 11,
+    adBigInt = 20,
+    adUnsignedTinyInt = 17,
+    adGUID = 72,
+    adBinary = 128,
+    adWChar = 130,
+    adNumeric = 131,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+    adVarBinary = 204,
+    adLongVarBinary = 205,
 };
 
 struct Column {
-  std::string name;
-  uint8_t type = 0;       // Jet type code (0x01 Yes/No ... 0x10 Decimal)
-  uint16_t size = 0;      // stored length in bytes (Text: 2 x characters in Jet 4)
-  int ordinal = 0;        // position counted from 1, in column-number order
-  uint16_t number = 0;    // Jet column number
-  uint8_t flags = 0;      // descriptor flags
-  uint8_t precision = 0;  // Decimal
-  uint8_t scale = 0;      // Decimal
-  bool fixedLength = false;
-  bool autoNumber = false;                  // Long AutoNumber or GUID AutoNumber
-  std::optional<std::string> defaultValue;  // the DefaultValue property, as stored
-  bool required = false;                    // the Required property
-  int adoType = 0;                          // ADO data type the provider reports
-  int64_t adoSize = 0;                      // its DefinedSize
+    std::string name;
+    uint8_t type = 0;       // Jet type code (0x01 Yes/No ... 0x10 Decimal)
+    uint16_t size = 0;      // stored length in bytes (Text: 2 x characters in Jet 4)
+    int ordinal = 0;        // position counted from 1, in column-number order
+    uint16_t number = 0;    // Jet column number
+    uint8_t flags = 0;      // descriptor flags
+    uint8_t precision = 0;  // Decimal
+    uint8_t scale = 0;      // Decimal
+    bool fixedLength = false;
+    bool autoNumber = false;                  // Long AutoNumber or GUID AutoNumber
+    std::optional<std::string> defaultValue;  // the DefaultValue property, as stored
+    bool required = false;                    // the Required property
+    int adoType = 0;                          // ADO data type the provider reports
+    int64_t adoSize = 0;                      // its DefinedSize
 };
 
 struct IndexColumn {
-  std::string name;
-  bool ascending = true;
+    std::string name;
+    bool ascending = true;
 };
 
 struct Index {
-  std::string name;
-  bool unique = false;
-  bool primary = false;
-  bool foreign = false;      // the referencing side of a relationship
-  bool ignoreNulls = false;
-  bool required = false;
-  std::vector<IndexColumn> columns;  // in index column order
+    std::string name;
+    bool unique = false;
+    bool primary = false;
+    bool foreign = false;  // the referencing side of a relationship
+    bool ignoreNulls = false;
+    bool required = false;
+    std::vector<IndexColumn> columns;  // in index column order
 };
 
 // Forward-only walk over a table's rows, page by page.
 class Cursor {
- public:
-  ~Cursor();
-  // Moves to the next row; false after the last.
-  bool Next();
-  size_t ColumnCount() const;
-  bool IsNull(size_t column) const;
-  // The value of `column` (index into Table::Columns()) in the current row,
-  // decoded on first use.  Valid until the next call to Next().
-  const Value& Get(size_t column);
+public:
+    ~Cursor();
+    // Moves to the next row; false after the last.
+    bool Next();
+    size_t ColumnCount() const;
+    bool IsNull(size_t column) const;
+    // The value of `column` (index into Table::Columns()) in the current row,
+    // decoded on first use.  Valid until the next call to Next().
+    const Value& Get(size_t column);
 
- private:
-  friend class Table;
-  Cursor(std::shared_ptr<Store> store, std::shared_ptr<const TableDef> def);
-  std::unique_ptr<TableScan> scan_;
-  std::vector<Value> values_;
-  std::vector<uint64_t> decodedAt_;
-  uint64_t generation_ = 0;
+private:
+    friend class Table;
+    Cursor(std::shared_ptr<Store> store, std::shared_ptr<const TableDef> def);
+    std::unique_ptr<TableScan> scan_;
+    std::vector<Value> values_;
+    std::vector<uint64_t> decodedAt_;
+    uint64_t generation_ = 0;
 };
 
 class Table {
- public:
-  ~Table();
-  const std::string& Name() const;
-  const std::vector<Column>& Columns() const { return columns_; }
-  const std::vector<Index>& Indexes() const { return indexes_; }
-  // Index of the column named `name` (ASCII case ignored), or -1.
-  int FindColumn(const std::string& name) const;
-  // The live row count kept in the table definition (no scan).
-  uint32_t RowCount() const;
-  // A cursor over all rows in storage order: page by page, slot by slot.  A
-  // row that an update moved to another page (an overflow row) comes at its
-  // home slot, the slot index entries name.
-  std::unique_ptr<Cursor> Scan() const;
-  // The last row in storage order, all columns decoded; false when empty.
-  bool LastRow(std::vector<Value>& out) const;
-  // The raw definition (for the dump tool).
-  const TableDef& Definition() const { return *def_; }
+public:
+    ~Table();
+    const std::string& Name() const;
+    const std::vector<Column>& Columns() const { return columns_; }
+    const std::vector<Index>& Indexes() const { return indexes_; }
+    // Index of the column named `name` (ASCII case ignored), or -1.
+    int FindColumn(const std::string& name) const;
+    // The live row count kept in the table definition (no scan).
+    uint32_t RowCount() const;
+    // A cursor over all rows in storage order: page by page, slot by slot.  A
+    // row that an update moved to another page (an overflow row) comes at its
+    // home slot, the slot index entries name.
+    std::unique_ptr<Cursor> Scan() const;
+    // The last row in storage order, all columns decoded; false when empty.
+    bool LastRow(std::vector<Value>& out) const;
+    // The raw definition (for the dump tool).
+    const TableDef& Definition() const { return *def_; }
 
- private:
-  friend class Database;
-  Table() = default;
-  std::shared_ptr<Store> store_;
-  std::shared_ptr<const TableDef> def_;
-  std::vector<Column> columns_;
-  std::vector<Index> indexes_;
+private:
+    friend class Database;
+    Table() = default;
+    std::shared_ptr<Store> store_;
+    std::shared_ptr<const TableDef> def_;
+    std::vector<Column> columns_;
+    std::vector<Index> indexes_;
 };
 
 struct CatalogObject {
-  int32_t id = 0;
-  int32_t parentId = 0;
-  std::string name;
-  int16_t type = 0;   // 1 table, 5 query, 4/6 linked table, 3 container ...
-  uint32_t flags = 0;
-  bool userTable = false;
+    int32_t id = 0;
+    int32_t parentId = 0;
+    std::string name;
+    int16_t type = 0;  // 1 table, 5 query, 4/6 linked table, 3 container ...
+    uint32_t flags = 0;
+    bool userTable = false;
 };
 
 struct OpenOptions {
-  // Code page of Jet 3 text, overriding the one the header names (0 = the
-  // header's).  Jet 3 files written on a system with another ANSI code page
-  // can hold text in that code page while the header still says 1252.
-  uint16_t jet3CodePage = 0;
+    // Code page of Jet 3 text, overriding the one the header names (0 = the
+    // header's).  Jet 3 files written on a system with another ANSI code page
+    // can hold text in that code page while the header still says 1252.
+    uint16_t jet3CodePage = 0;
 };
 
 class Database {
- public:
-  // Opens `path` read-only and reads its catalogue.  Throws Error.
-  static std::unique_ptr<Database> Open(const std::string& path, const OpenOptions& options = {});
-  ~Database();
+public:
+    // Opens `path` read-only and reads its catalogue.  Throws Error.
+    static std::unique_ptr<Database> Open(const std::string& path, const OpenOptions& options = {});
+    ~Database();
 
-  const std::string& Path() const;
-  // Header version byte: 0 Jet 3, 1 Jet 4, 2 ACE 12, 3 ACE 14, ...
-  int Version() const;
-  std::string VersionName() const;
-  uint16_t CodePage() const;
-  double CreationDate() const;  // Jet date; 0 for Jet 3
-  bool Encoded() const;          // pages were RC4-encoded on disk
+    const std::string& Path() const;
+    // Header version byte: 0 Jet 3, 1 Jet 4, 2 ACE 12, 3 ACE 14, ...
+    int Version() const;
+    std::string VersionName() const;
+    uint16_t CodePage() const;
+    double CreationDate() const;  // Jet date; 0 for Jet 3
+    bool Encoded() const;         // pages were RC4-encoded on disk
 
-  // User tables as the provider's "TABLE" list gives them: local tables that
-  // are not system tables (no MSys*, no linked tables, no queries), in
-  // catalogue order.
-  const std::vector<std::string>& TableNames() const { return tableNames_; }
-  // Every catalogue row (dump tool).
-  const std::vector<CatalogObject>& Catalog() const { return catalog_; }
-  // Opens a user table by name (exact match first, then ignoring ASCII case).
-  // Throws Error when there is none.
-  std::unique_ptr<Table> OpenTable(const std::string& name) const;
-  // Opens any local table, system tables included (dump tool).
-  std::unique_ptr<Table> OpenAnyTable(const std::string& name) const;
+    // User tables as the provider's "TABLE" list gives them: local tables that
+    // are not system tables (no MSys*, no linked tables, no queries), in
+    // catalogue order.
+    const std::vector<std::string>& TableNames() const { return tableNames_; }
+    // Every catalogue row (dump tool).
+    const std::vector<CatalogObject>& Catalog() const { return catalog_; }
+    // Opens a user table by name (exact match first, then ignoring ASCII case).
+    // Throws Error when there is none.
+    std::unique_ptr<Table> OpenTable(const std::string& name) const;
+    // Opens any local table, system tables included (dump tool).
+    std::unique_ptr<Table> OpenAnyTable(const std::string& name) const;
 
- private:
-  Database() = default;
-  std::unique_ptr<Table> Load(const CatalogEntry& entry) const;
-  const CatalogEntry* Find(const std::string& name, bool userOnly) const;
+private:
+    Database() = default;
+    std::unique_ptr<Table> Load(const CatalogEntry& entry) const;
+    const CatalogEntry* Find(const std::string& name, bool userOnly) const;
 
-  std::shared_ptr<Store> store_;
-  std::vector<CatalogEntry> entries_;
-  std::vector<CatalogObject> catalog_;
-  std::vector<std::string> tableNames_;
+    std::shared_ptr<Store> store_;
+    std::vector<CatalogEntry> entries_;
+    std::vector<CatalogObject> catalog_;
+    std::vector<std::string> tableNames_;
 };
 
 // The ADO data type and DefinedSize the Jet OLE DB provider reports for a

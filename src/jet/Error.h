@@ -8,8 +8,8 @@
 namespace jet {
 
 class Error : public std::runtime_error {
- public:
-  explicit Error(const std::string& message) : std::runtime_error(message) {}
+public:
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
 }  // namespace jet

@@ -32,48 +32,53 @@ constexpr size_t kMinHeaderBytes = kMaskedOffset + kMaskedLengthJet4;
 
 }  // namespace
 
-Header ReadHeader(const PageFile& file) {
-  const std::string& path = file.Path();
-  if (file.Size() < kMinHeaderBytes) throw Error(path + ": too short to be an Access database");
-  const uint8_t* raw = file.Bytes();
-  bool jetName = std::memcmp(raw + kNameOffset, kJetName, kNameLength) == 0;
-  bool aceName = std::memcmp(raw + kNameOffset, kAceName, kNameLength) == 0;
-  if (std::memcmp(raw + kMagicOffset, kMagic, sizeof kMagic) != 0 || (!jetName && !aceName))
-    throw Error(path + ": not an Access (Jet) database");
+Header ReadHeader(const PageFile& file)
+{
+    const std::string& path = file.Path();
+    if (file.Size() < kMinHeaderBytes)
+        throw Error(path + ": too short to be an Access database");
+    const uint8_t* raw = file.Bytes();
+    bool jetName = std::memcmp(raw + kNameOffset, kJetName, kNameLength) == 0;
+    bool aceName = std::memcmp(raw + kNameOffset, kAceName, kNameLength) == 0;
+    if (std::memcmp(raw + kMagicOffset, kMagic, sizeof kMagic) != 0 || (!jetName && !aceName))
+        throw Error(path + ": not an Access (Jet) database");
 
-  Header h;
-  h.version = raw[kVersionOffset];
-  if (h.version != kVersionJet3 && h.version != kVersionJet4 && h.version != kVersionAce12 &&
-      h.version != kVersionAce14 && h.version != 0x05 && h.version != 0x06)
-    throw Error(path + ": unknown database version " + std::to_string(h.version));
-  bool jet3 = h.version == kVersionJet3;
+    Header h;
+    h.version = raw[kVersionOffset];
+    if (h.version != kVersionJet3 && h.version != kVersionJet4 && h.version != kVersionAce12 &&
+        h.version != kVersionAce14 && h.version != 0x05 && h.version != 0x06)
+        throw Error(path + ": unknown database version " + std::to_string(h.version));
+    bool jet3 = h.version == kVersionJet3;
 
-  uint8_t clear[kMaskedOffset + kMaskedLengthJet4];
-  std::memcpy(clear, raw, sizeof clear);
-  Rc4 mask(kMaskKey, sizeof kMaskKey);
-  mask.Apply(clear + kMaskedOffset, jet3 ? kMaskedLengthJet3 : kMaskedLengthJet4);
+    uint8_t clear[kMaskedOffset + kMaskedLengthJet4];
+    std::memcpy(clear, raw, sizeof clear);
+    Rc4 mask(kMaskKey, sizeof kMaskKey);
+    mask.Apply(clear + kMaskedOffset, jet3 ? kMaskedLengthJet3 : kMaskedLengthJet4);
 
-  h.codePage = Get16(clear + kCodePageOffset);
-  h.databaseKey = Get32(clear + kDatabaseKeyOffset);
+    h.codePage = Get16(clear + kCodePageOffset);
+    h.databaseKey = Get32(clear + kDatabaseKeyOffset);
 
-  if (jet3) {
-    for (size_t n = 0; n < kPasswordLengthJet3; ++n)
-      if (clear[kPasswordOffset + n] != 0) h.hasPassword = true;
-  } else {
-    h.creationDate = GetDouble(clear + kCreationDateOffset);
-    // The password area is also XOR-ed with the creation date truncated to
-    // an int32, repeated.
-    int32_t dateMask = 0;
-    if (h.creationDate > -2147483648.0 && h.creationDate < 2147483648.0) dateMask = int32_t(h.creationDate);
-    uint8_t maskBytes[4] = {uint8_t(dateMask), uint8_t(uint32_t(dateMask) >> 8),
-                            uint8_t(uint32_t(dateMask) >> 16), uint8_t(uint32_t(dateMask) >> 24)};
-    // ACE 12 and later keep other data in the area; only the Jet 4 layout is checked.
-    if (h.version == kVersionJet4) {
-      for (size_t n = 0; n < kPasswordLengthJet4; ++n)
-        if ((clear[kPasswordOffset + n] ^ maskBytes[n % 4]) != 0) h.hasPassword = true;
+    if (jet3) {
+        for (size_t n = 0; n < kPasswordLengthJet3; ++n)
+            if (clear[kPasswordOffset + n] != 0)
+                h.hasPassword = true;
+    } else {
+        h.creationDate = GetDouble(clear + kCreationDateOffset);
+        // The password area is also XOR-ed with the creation date truncated to
+        // an int32, repeated.
+        int32_t dateMask = 0;
+        if (h.creationDate > -2147483648.0 && h.creationDate < 2147483648.0)
+            dateMask = int32_t(h.creationDate);
+        uint8_t maskBytes[4] = {uint8_t(dateMask), uint8_t(uint32_t(dateMask) >> 8),
+                                uint8_t(uint32_t(dateMask) >> 16), uint8_t(uint32_t(dateMask) >> 24)};
+        // ACE 12 and later keep other data in the area; only the Jet 4 layout is checked.
+        if (h.version == kVersionJet4) {
+            for (size_t n = 0; n < kPasswordLengthJet4; ++n)
+                if ((clear[kPasswordOffset + n] ^ maskBytes[n % 4]) != 0)
+                    h.hasPassword = true;
+        }
     }
-  }
-  return h;
+    return h;
 }
 
 }  // namespace jet

@@ -17,11 +17,11 @@ namespace jet {
 class PageFile;
 
 struct Header {
-  uint8_t version = 0;
-  uint16_t codePage = 0;
-  uint32_t databaseKey = 0;
-  double creationDate = 0;  // 0 for Jet 3
-  bool hasPassword = false;
+    uint8_t version = 0;
+    uint16_t codePage = 0;
+    uint32_t databaseKey = 0;
+    double creationDate = 0;  // 0 for Jet 3
+    bool hasPassword = false;
 };
 
 // Reads and unmasks page 0; throws Error for a file that is not a Jet/ACE

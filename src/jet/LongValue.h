@@ -23,11 +23,11 @@ constexpr size_t kLongValueDescriptorSize = 12;
 
 // The cell a long value belongs to, put into words only for a message.
 struct CellName {
-  const std::string* table;
-  const std::string* column;
-  uint32_t page;
-  uint32_t row;
-  std::string Text() const;
+    const std::string* table;
+    const std::string* column;
+    uint32_t page;
+    uint32_t row;
+    std::string Text() const;
 };
 
 // Replaces `out` with the bytes of the long value whose descriptor is

@@ -19,16 +19,16 @@ namespace jet {
 class Store;
 
 struct Property {
-  std::string name;
-  uint8_t type = 0;   // Jet type code of the value
-  uint8_t flags = 0;
-  std::string value;  // raw bytes
+    std::string name;
+    uint8_t type = 0;  // Jet type code of the value
+    uint8_t flags = 0;
+    std::string value;  // raw bytes
 };
 
 struct PropertyBlock {
-  std::string column;  // empty for the object's own properties
-  bool isColumn = false;
-  std::vector<Property> properties;
+    std::string column;  // empty for the object's own properties
+    bool isColumn = false;
+    std::vector<Property> properties;
 };
 
 // Parses a blob; `where` names the object in messages.  Fails on a damaged blob.

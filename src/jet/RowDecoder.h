@@ -29,35 +29,35 @@ namespace jet {
 class Store;
 
 class RowDecoder {
- public:
-  RowDecoder(Store& store, std::shared_ptr<const TableDef> def);
+public:
+    RowDecoder(Store& store, std::shared_ptr<const TableDef> def);
 
-  // Splits the row at [row, row + size) that lives on `page`, slot `slot`
-  // (for messages).  Fails on a damaged row.
-  void Split(const uint8_t* row, size_t size, uint32_t page, uint32_t slot);
+    // Splits the row at [row, row + size) that lives on `page`, slot `slot`
+    // (for messages).  Fails on a damaged row.
+    void Split(const uint8_t* row, size_t size, uint32_t page, uint32_t slot);
 
-  // Column `i` of the definition's (sorted) columns.
-  bool IsNull(size_t i) const { return !fields_[i].present; }
-  void Decode(size_t i, Value& out);
+    // Column `i` of the definition's (sorted) columns.
+    bool IsNull(size_t i) const { return !fields_[i].present; }
+    void Decode(size_t i, Value& out);
 
-  const TableDef& Def() const { return *def_; }
+    const TableDef& Def() const { return *def_; }
 
- private:
-  struct Field {
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    bool present = false;
-  };
-  [[noreturn]] void FailRow(const std::string& what) const;
-  CellName Where(size_t column) const;
-  void ReadVarOffsets(const uint8_t* row, size_t size, size_t maskBytes, size_t& varAreaEnd);
+private:
+    struct Field {
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        bool present = false;
+    };
+    [[noreturn]] void FailRow(const std::string& what) const;
+    CellName Where(size_t column) const;
+    void ReadVarOffsets(const uint8_t* row, size_t size, size_t maskBytes, size_t& varAreaEnd);
 
-  Store& store_;
-  std::shared_ptr<const TableDef> def_;
-  std::vector<Field> fields_;
-  std::vector<uint16_t> varOffsets_;  // var count + 1 entries (last = EOD)
-  std::string scratch_;
-  uint32_t page_ = 0, slot_ = 0;
+    Store& store_;
+    std::shared_ptr<const TableDef> def_;
+    std::vector<Field> fields_;
+    std::vector<uint16_t> varOffsets_;  // var count + 1 entries (last = EOD)
+    std::string scratch_;
+    uint32_t page_ = 0, slot_ = 0;
 };
 
 // Size in the fixed area of a fixed column of type `type` (0 when the type

@@ -16,36 +16,38 @@
 namespace jet {
 
 class Store {
- public:
-  // Opens the file, reads the header, refuses password-protected files and
-  // decodes encoded ones.  `codePage` overrides the header's code page for
-  // Jet 3 text (0 = keep it).  Throws Error.
-  Store(const std::string& path, uint16_t codePage = 0);
+public:
+    // Opens the file, reads the header, refuses password-protected files and
+    // decodes encoded ones.  `codePage` overrides the header's code page for
+    // Jet 3 text (0 = keep it).  Throws Error.
+    Store(const std::string& path, uint16_t codePage = 0);
 
-  const std::string& Path() const { return file_.Path(); }
-  const Format& Fmt() const { return *fmt_; }
-  const Header& Head() const { return header_; }
-  uint32_t PageSize() const { return fmt_->pageSize; }
-  uint32_t PageCount() const { return file_.PageCount(); }
-  TextDecoder& Text() { return *text_; }
+    const std::string& Path() const { return file_.Path(); }
+    const Format& Fmt() const { return *fmt_; }
+    const Header& Head() const { return header_; }
+    uint32_t PageSize() const { return fmt_->pageSize; }
+    uint32_t PageCount() const { return file_.PageCount(); }
+    TextDecoder& Text() { return *text_; }
 
-  // Throws Error("<file>: <what>").
-  [[noreturn]] void Fail(const std::string& what) const;
+    // Throws Error("<file>: <what>").
+    [[noreturn]] void Fail(const std::string& what) const;
 
-  // Page `n`; fails naming `what` when the file has no such page.
-  const uint8_t* Page(uint32_t n, const char* what) const {
-    const uint8_t* p = file_.Page(n);
-    if (!p) FailPage(n, what);
-    return p;
-  }
+    // Page `n`; fails naming `what` when the file has no such page.
+    const uint8_t* Page(uint32_t n, const char* what) const
+    {
+        const uint8_t* p = file_.Page(n);
+        if (!p)
+            FailPage(n, what);
+        return p;
+    }
 
- private:
-  [[noreturn]] void FailPage(uint32_t n, const char* what) const;
+private:
+    [[noreturn]] void FailPage(uint32_t n, const char* what) const;
 
-  PageFile file_;
-  Header header_;
-  const Format* fmt_ = nullptr;
-  std::unique_ptr<TextDecoder> text_;
+    PageFile file_;
+    Header header_;
+    const Format* fmt_ = nullptr;
+    std::unique_ptr<TextDecoder> text_;
 };
 
 }  // namespace jet

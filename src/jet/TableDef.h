@@ -28,35 +28,35 @@ namespace jet {
 class Store;
 
 struct ColumnDef {
-  std::string name;
-  uint8_t type = 0;
-  uint8_t flags = 0;
-  uint8_t precision = 0;
-  uint8_t scale = 0;
-  uint16_t number = 0;       // null-mask bit, identity in indexes
-  uint16_t varIndex = 0;     // variable columns: slot in the var offset table
-  uint16_t fixedOffset = 0;  // fixed columns: position in the fixed area
-  uint16_t length = 0;       // bytes (Text: 2 x characters in Jet 4)
-  uint16_t codePage = 0;     // Jet 3 text; 0 = the database's
-  bool fixed = false;        // stored in the fixed area (Booleans: in the null mask)
+    std::string name;
+    uint8_t type = 0;
+    uint8_t flags = 0;
+    uint8_t precision = 0;
+    uint8_t scale = 0;
+    uint16_t number = 0;       // null-mask bit, identity in indexes
+    uint16_t varIndex = 0;     // variable columns: slot in the var offset table
+    uint16_t fixedOffset = 0;  // fixed columns: position in the fixed area
+    uint16_t length = 0;       // bytes (Text: 2 x characters in Jet 4)
+    uint16_t codePage = 0;     // Jet 3 text; 0 = the database's
+    bool fixed = false;        // stored in the fixed area (Booleans: in the null mask)
 };
 
 struct IndexColumnDef {
-  uint16_t number = 0;
-  bool ascending = true;
+    uint16_t number = 0;
+    bool ascending = true;
 };
 
 struct RealIndexDef {
-  std::vector<IndexColumnDef> columns;
-  uint32_t rootPage = 0;
-  uint8_t flags = 0;
+    std::vector<IndexColumnDef> columns;
+    uint32_t rootPage = 0;
+    uint8_t flags = 0;
 };
 
 struct LogicalIndexDef {
-  std::string name;
-  uint32_t number = 0;
-  uint32_t realIndex = 0;
-  uint8_t type = 0;  // 0 normal, 1 primary key, 2 foreign key
+    std::string name;
+    uint32_t number = 0;
+    uint32_t realIndex = 0;
+    uint8_t type = 0;  // 0 normal, 1 primary key, 2 foreign key
 };
 
 // Index flag bits and logical index types.
@@ -67,21 +67,21 @@ constexpr uint8_t kIndexTypePrimary = 1;
 constexpr uint8_t kIndexTypeForeign = 2;
 
 struct TableDef {
-  uint32_t page = 0;
-  std::string name;
-  uint32_t rowCount = 0;
-  uint32_t autoNumber = 0;
-  uint8_t tableType = 0;
-  uint16_t maxCols = 0;
-  uint16_t numVarCols = 0;
-  uint32_t ownedMap = 0;
-  uint32_t freeMap = 0;
-  std::vector<ColumnDef> columns;  // sorted by column number
-  std::vector<RealIndexDef> realIndexes;
-  std::vector<LogicalIndexDef> logicalIndexes;  // as stored (by name)
+    uint32_t page = 0;
+    std::string name;
+    uint32_t rowCount = 0;
+    uint32_t autoNumber = 0;
+    uint8_t tableType = 0;
+    uint16_t maxCols = 0;
+    uint16_t numVarCols = 0;
+    uint32_t ownedMap = 0;
+    uint32_t freeMap = 0;
+    std::vector<ColumnDef> columns;  // sorted by column number
+    std::vector<RealIndexDef> realIndexes;
+    std::vector<LogicalIndexDef> logicalIndexes;  // as stored (by name)
 
-  // Index of the column with number `number` in `columns`, or -1.
-  int FindColumn(uint16_t number) const;
+    // Index of the column with number `number` in `columns`, or -1.
+    int FindColumn(uint16_t number) const;
 };
 
 // Reads the definition on page `page`; `name` is used in messages.

@@ -12,86 +12,96 @@ namespace {
 constexpr int kMaxOverflowHops = 4;
 constexpr size_t kOverflowPointerSize = 4;
 
-std::string MapName(const TableDef& def) { return "the page map of table '" + def.name + "'"; }
+std::string MapName(const TableDef& def)
+{
+    return "the page map of table '" + def.name + "'";
+}
 
 }  // namespace
 
 TableScan::TableScan(std::shared_ptr<Store> store, std::shared_ptr<const TableDef> def)
-    : store_(std::move(store)),
-      def_(std::move(def)),
-      map_(*store_, def_->ownedMap, MapName(*def_).c_str()),
-      decoder_(*store_, def_) {}
+    : store_(std::move(store)), def_(std::move(def)), map_(*store_, def_->ownedMap, MapName(*def_).c_str()),
+      decoder_(*store_, def_)
+{}
 
-bool TableScan::EnterPage(uint32_t page) {
-  page_ = page;
-  pageData_ = nullptr;
-  const uint8_t* p = store_->Page(page, "the page map");
-  // Maps may list pages the table no longer uses; only its own data pages count.
-  if (p[0] != kPageData || Get32(p + kDataPageOwner) != def_->page) return false;
-  pageData_ = p;
-  rowCount_ = DataRowCount(*store_, p, page);
-  return true;
+bool TableScan::EnterPage(uint32_t page)
+{
+    page_ = page;
+    pageData_ = nullptr;
+    const uint8_t* p = store_->Page(page, "the page map");
+    // Maps may list pages the table no longer uses; only its own data pages count.
+    if (p[0] != kPageData || Get32(p + kDataPageOwner) != def_->page)
+        return false;
+    pageData_ = p;
+    rowCount_ = DataRowCount(*store_, p, page);
+    return true;
 }
 
-bool TableScan::TakeSlot(uint16_t slot) {
-  const Format& f = store_->Fmt();
-  uint16_t entry = Get16(pageData_ + f.dataRowTable + 2 * size_t(slot));
-  if (entry & kRowNotLive) return false;
-  RowSlot row = DataRow(*store_, pageData_, page_, slot);
-  uint32_t page = page_;
-  uint32_t number = slot;
-  for (int hop = 0; row.flags & kRowOverflow; ++hop) {
-    if (hop == kMaxOverflowHops)
-      store_->Fail("table '" + def_->name + "', page " + std::to_string(page_) + ", row " + std::to_string(slot) +
-                   ": overflow pointers form a chain or loop");
-    if (row.size < kOverflowPointerSize)
-      store_->Fail("table '" + def_->name + "', page " + std::to_string(page) + ", row " + std::to_string(number) +
-                   ": overflow pointer is cut short");
-    number = row.data[0];
-    page = Get24(row.data + 1);
-    row = RowAt(*store_, page, number, ("an overflow row of table '" + def_->name + "'").c_str());
-  }
-  slot_ = slot;
-  decoder_.Split(row.data, row.size, page, number);
-  return true;
-}
-
-bool TableScan::Next() {
-  while (!done_) {
-    if (pageData_ && next_ < rowCount_) {
-      if (TakeSlot(uint16_t(next_++))) {
-        ++found_;
-        return true;
-      }
-      continue;
+bool TableScan::TakeSlot(uint16_t slot)
+{
+    const Format& f = store_->Fmt();
+    uint16_t entry = Get16(pageData_ + f.dataRowTable + 2 * size_t(slot));
+    if (entry & kRowNotLive)
+        return false;
+    RowSlot row = DataRow(*store_, pageData_, page_, slot);
+    uint32_t page = page_;
+    uint32_t number = slot;
+    for (int hop = 0; row.flags & kRowOverflow; ++hop) {
+        if (hop == kMaxOverflowHops)
+            store_->Fail("table '" + def_->name + "', page " + std::to_string(page_) + ", row " +
+                         std::to_string(slot) + ": overflow pointers form a chain or loop");
+        if (row.size < kOverflowPointerSize)
+            store_->Fail("table '" + def_->name + "', page " + std::to_string(page) + ", row " +
+                         std::to_string(number) + ": overflow pointer is cut short");
+        number = row.data[0];
+        page = Get24(row.data + 1);
+        row = RowAt(*store_, page, number, ("an overflow row of table '" + def_->name + "'").c_str());
     }
-    uint32_t page = map_.Next(page_);
-    if (page == UsageMap::kNone) {
-      done_ = true;
-      // Fewer rows than the definition counts: pages of the table were lost
-      // (a data page no longer marked as one, a map that misses pages).
-      if (found_ < def_->rowCount)
-        store_->Fail("table '" + def_->name + "' holds " + std::to_string(def_->rowCount) + " rows, but only " +
-                     std::to_string(found_) + " could be found: the file is damaged");
-      break;
-    }
-    EnterPage(page);
-    next_ = 0;
-  }
-  return false;
+    slot_ = slot;
+    decoder_.Split(row.data, row.size, page, number);
+    return true;
 }
 
-bool TableScan::Last() {
-  for (uint32_t page = map_.Prev(UsageMap::kNone); page != UsageMap::kNone; page = map_.Prev(page)) {
-    if (!EnterPage(page)) continue;
-    for (uint32_t s = rowCount_; s-- > 0;)
-      if (TakeSlot(uint16_t(s))) {
-        done_ = true;
-        return true;
-      }
-  }
-  done_ = true;
-  return false;
+bool TableScan::Next()
+{
+    while (!done_) {
+        if (pageData_ && next_ < rowCount_) {
+            if (TakeSlot(uint16_t(next_++))) {
+                ++found_;
+                return true;
+            }
+            continue;
+        }
+        uint32_t page = map_.Next(page_);
+        if (page == UsageMap::kNone) {
+            done_ = true;
+            // Fewer rows than the definition counts: pages of the table were lost
+            // (a data page no longer marked as one, a map that misses pages).
+            if (found_ < def_->rowCount)
+                store_->Fail("table '" + def_->name + "' holds " + std::to_string(def_->rowCount) +
+                             " rows, but only " + std::to_string(found_) +
+                             " could be found: the file is damaged");
+            break;
+        }
+        EnterPage(page);
+        next_ = 0;
+    }
+    return false;
+}
+
+bool TableScan::Last()
+{
+    for (uint32_t page = map_.Prev(UsageMap::kNone); page != UsageMap::kNone; page = map_.Prev(page)) {
+        if (!EnterPage(page))
+            continue;
+        for (uint32_t s = rowCount_; s-- > 0;)
+            if (TakeSlot(uint16_t(s))) {
+                done_ = true;
+                return true;
+            }
+    }
+    done_ = true;
+    return false;
 }
 
 }  // namespace jet

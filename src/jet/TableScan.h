@@ -16,35 +16,35 @@ namespace jet {
 class Store;
 
 class TableScan {
- public:
-  TableScan(std::shared_ptr<Store> store, std::shared_ptr<const TableDef> def);
+public:
+    TableScan(std::shared_ptr<Store> store, std::shared_ptr<const TableDef> def);
 
-  // Moves to the next row; false at the end.
-  bool Next();
-  // Moves to the last row of the table; false when it has none.
-  bool Last();
+    // Moves to the next row; false at the end.
+    bool Next();
+    // Moves to the last row of the table; false when it has none.
+    bool Last();
 
-  RowDecoder& Row() { return decoder_; }
-  uint32_t Page() const { return page_; }
-  uint32_t Slot() const { return slot_; }
+    RowDecoder& Row() { return decoder_; }
+    uint32_t Page() const { return page_; }
+    uint32_t Slot() const { return slot_; }
 
- private:
-  // Loads page `page` if it is a data page of this table.
-  bool EnterPage(uint32_t page);
-  // Splits slot `slot` of the current page if it is live; false otherwise.
-  bool TakeSlot(uint16_t slot);
+private:
+    // Loads page `page` if it is a data page of this table.
+    bool EnterPage(uint32_t page);
+    // Splits slot `slot` of the current page if it is live; false otherwise.
+    bool TakeSlot(uint16_t slot);
 
-  std::shared_ptr<Store> store_;
-  std::shared_ptr<const TableDef> def_;
-  UsageMap map_;
-  RowDecoder decoder_;
-  uint32_t page_ = UsageMap::kNone;
-  const uint8_t* pageData_ = nullptr;
-  uint16_t rowCount_ = 0;
-  uint32_t next_ = 0;  // next slot to look at
-  uint32_t slot_ = 0;
-  uint32_t found_ = 0;  // rows returned by Next
-  bool done_ = false;
+    std::shared_ptr<Store> store_;
+    std::shared_ptr<const TableDef> def_;
+    UsageMap map_;
+    RowDecoder decoder_;
+    uint32_t page_ = UsageMap::kNone;
+    const uint8_t* pageData_ = nullptr;
+    uint16_t rowCount_ = 0;
+    uint32_t next_ = 0;  // next slot to look at
+    uint32_t slot_ = 0;
+    uint32_t found_ = 0;  // rows returned by Next
+    bool done_ = false;
 };
 
 }  // namespace jet

@@ -15,153 +15,171 @@ constexpr uint16_t kDefaultCodePage = 1252;
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
 // Code points 0x80-0x9F of Windows-1252 (0 = undefined there).
-const uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
 
-void AppendCodePoint(uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out.push_back(char(cp));
-  } else if (cp < 0x800) {
-    out.push_back(char(0xC0 | (cp >> 6)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(char(0xE0 | (cp >> 12)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | (cp >> 18)));
-    out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  }
+void AppendCodePoint(uint32_t cp, std::string& out)
+{
+    if (cp < 0x80) {
+        out.push_back(char(cp));
+    } else if (cp < 0x800) {
+        out.push_back(char(0xC0 | (cp >> 6)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(char(0xE0 | (cp >> 12)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (cp >> 18)));
+        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    }
 }
 
-void AppendUtf16(const uint8_t* p, size_t n, std::string& out) {
-  size_t units = n / 2;
-  for (size_t i = 0; i < units; ++i) {
-    uint32_t u = Get16(p + 2 * i);
-    if (u < 0x80) {
-      out.push_back(char(u));
-      continue;
+void AppendUtf16(const uint8_t* p, size_t n, std::string& out)
+{
+    size_t units = n / 2;
+    for (size_t i = 0; i < units; ++i) {
+        uint32_t u = Get16(p + 2 * i);
+        if (u < 0x80) {
+            out.push_back(char(u));
+            continue;
+        }
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+            uint32_t low = Get16(p + 2 * (i + 1));
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendCodePoint(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
+                ++i;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF)
+            u = 0xFFFD;
+        AppendCodePoint(u, out);
     }
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-      uint32_t low = Get16(p + 2 * (i + 1));
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendCodePoint(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
-        ++i;
-        continue;
-      }
-    }
-    if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
-    AppendCodePoint(u, out);
-  }
 }
 
 TextDecoder::TextDecoder(bool jet3, uint16_t codePage, bool forced)
-    : jet3_(jet3), codePage_(codePage ? codePage : kDefaultCodePage), forced_(forced) {}
+    : jet3_(jet3), codePage_(codePage ? codePage : kDefaultCodePage), forced_(forced)
+{}
 
-TextDecoder::~TextDecoder() {
-  if (main_) iconv_close(static_cast<iconv_t>(main_));
-  if (other_) iconv_close(static_cast<iconv_t>(other_));
+TextDecoder::~TextDecoder()
+{
+    if (main_)
+        iconv_close(static_cast<iconv_t>(main_));
+    if (other_)
+        iconv_close(static_cast<iconv_t>(other_));
 }
 
-void TextDecoder::Decode(const uint8_t* p, size_t n, std::string& out, uint16_t codePage) {
-  out.clear();
-  if (jet3_) {
-    DecodeCodePage(p, n, out, (codePage && !forced_) ? codePage : codePage_);
-    return;
-  }
-  if (n >= 2 && p[0] == kCompressedMark0 && p[1] == kCompressedMark1) {
-    bool compressed = true;
-    size_t i = 2;
-    while (i < n) {
-      if (p[i] == 0) {
-        compressed = !compressed;
-        ++i;
-      } else if (compressed) {
-        AppendCodePoint(p[i], out);
-        ++i;
-      } else if (i + 1 < n) {
-        // Plain stretch: run to the next toggle byte at a character boundary.
-        size_t j = i;
-        while (j + 1 < n && p[j] != 0) j += 2;
-        AppendUtf16(p + i, j - i, out);
-        i = j;
-        if (j + 1 >= n && j < n && p[j] != 0) break;
-      } else {
-        break;
-      }
+void TextDecoder::Decode(const uint8_t* p, size_t n, std::string& out, uint16_t codePage)
+{
+    out.clear();
+    if (jet3_) {
+        DecodeCodePage(p, n, out, (codePage && !forced_) ? codePage : codePage_);
+        return;
     }
-    return;
-  }
-  AppendUtf16(p, n, out);
-}
-
-void TextDecoder::DecodeName(const uint8_t* p, size_t n, std::string& out) {
-  out.clear();
-  if (jet3_)
-    DecodeCodePage(p, n, out, codePage_);
-  else
+    if (n >= 2 && p[0] == kCompressedMark0 && p[1] == kCompressedMark1) {
+        bool compressed = true;
+        size_t i = 2;
+        while (i < n) {
+            if (p[i] == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                AppendCodePoint(p[i], out);
+                ++i;
+            } else if (i + 1 < n) {
+                // Plain stretch: run to the next toggle byte at a character boundary.
+                size_t j = i;
+                while (j + 1 < n && p[j] != 0)
+                    j += 2;
+                AppendUtf16(p + i, j - i, out);
+                i = j;
+                if (j + 1 >= n && j < n && p[j] != 0)
+                    break;
+            } else {
+                break;
+            }
+        }
+        return;
+    }
     AppendUtf16(p, n, out);
 }
 
-void* TextDecoder::Converter(uint16_t codePage) {
-  auto open = [](uint16_t cp) -> void* {
-    std::string name = "CP" + std::to_string(cp);
-    iconv_t cd = iconv_open("UTF-8", name.c_str());
-    return cd == kNoIconv ? nullptr : static_cast<void*>(cd);
-  };
-  if (codePage == codePage_) {
-    if (!main_) main_ = open(codePage);
-    return main_;
-  }
-  if (otherCodePage_ != codePage) {
-    if (other_) iconv_close(static_cast<iconv_t>(other_));
-    other_ = open(codePage);
-    otherCodePage_ = codePage;
-  }
-  return other_;
+void TextDecoder::DecodeName(const uint8_t* p, size_t n, std::string& out)
+{
+    out.clear();
+    if (jet3_)
+        DecodeCodePage(p, n, out, codePage_);
+    else
+        AppendUtf16(p, n, out);
 }
 
-void TextDecoder::DecodeCodePage(const uint8_t* p, size_t n, std::string& out, uint16_t codePage) {
-  bool ascii = true;
-  for (size_t i = 0; i < n && ascii; ++i) ascii = p[i] < 0x80;
-  if (ascii) {
-    out.assign(reinterpret_cast<const char*>(p), n);
-    return;
-  }
-  void* cd = Converter(codePage);
-  if (cd) {
-    iconv(static_cast<iconv_t>(cd), nullptr, nullptr, nullptr, nullptr);
-    size_t start = out.size();
-    out.resize(start + n * 4 + 4);
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(p));
-    size_t inLeft = n;
-    char* dst = out.data() + start;
-    size_t outLeft = n * 4 + 4;
-    while (inLeft > 0) {
-      size_t r = iconv(static_cast<iconv_t>(cd), &in, &inLeft, &dst, &outLeft);
-      if (r != size_t(-1)) break;
-      // An unmappable or cut-off byte: write U+FFFD and go on.
-      if (outLeft < 3) break;
-      *dst++ = char(0xEF), *dst++ = char(0xBF), *dst++ = char(0xBD);
-      outLeft -= 3;
-      ++in;
-      --inLeft;
+void* TextDecoder::Converter(uint16_t codePage)
+{
+    auto open = [](uint16_t cp) -> void* {
+        std::string name = "CP" + std::to_string(cp);
+        iconv_t cd = iconv_open("UTF-8", name.c_str());
+        return cd == kNoIconv ? nullptr : static_cast<void*>(cd);
+    };
+    if (codePage == codePage_) {
+        if (!main_)
+            main_ = open(codePage);
+        return main_;
     }
-    out.resize(size_t(dst - out.data()));
-    return;
-  }
-  // No converter for this code page: Windows-1252 by table.
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t b = p[i];
-    uint32_t cp = (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80]) ? kCp1252High[b - 0x80] : b;
-    AppendCodePoint(cp, out);
-  }
+    if (otherCodePage_ != codePage) {
+        if (other_)
+            iconv_close(static_cast<iconv_t>(other_));
+        other_ = open(codePage);
+        otherCodePage_ = codePage;
+    }
+    return other_;
+}
+
+void TextDecoder::DecodeCodePage(const uint8_t* p, size_t n, std::string& out, uint16_t codePage)
+{
+    bool ascii = true;
+    for (size_t i = 0; i < n && ascii; ++i)
+        ascii = p[i] < 0x80;
+    if (ascii) {
+        out.assign(reinterpret_cast<const char*>(p), n);
+        return;
+    }
+    void* cd = Converter(codePage);
+    if (cd) {
+        iconv(static_cast<iconv_t>(cd), nullptr, nullptr, nullptr, nullptr);
+        size_t start = out.size();
+        out.resize(start + n * 4 + 4);
+        char* in = const_cast<char*>(reinterpret_cast<const char*>(p));
+        size_t inLeft = n;
+        char* dst = out.data() + start;
+        size_t outLeft = n * 4 + 4;
+        while (inLeft > 0) {
+            size_t r = iconv(static_cast<iconv_t>(cd), &in, &inLeft, &dst, &outLeft);
+            if (r != size_t(-1))
+                break;
+            // An unmappable or cut-off byte: write U+FFFD and go on.
+            if (outLeft < 3)
+                break;
+            *dst++ = char(0xEF), *dst++ = char(0xBF), *dst++ = char(0xBD);
+            outLeft -= 3;
+            ++in;
+            --inLeft;
+        }
+        out.resize(size_t(dst - out.data()));
+        return;
+    }
+    // No converter for this code page: Windows-1252 by table.
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t b = p[i];
+        uint32_t cp = (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80]) ? kCp1252High[b - 0x80] : b;
+        AppendCodePoint(cp, out);
+    }
 }
 
 }  // namespace jet

@@ -19,34 +19,34 @@ void AppendUtf16(const uint8_t* p, size_t n, std::string& out);
 void AppendCodePoint(uint32_t cp, std::string& out);
 
 class TextDecoder {
- public:
-  // `forced`: the code page was chosen by the caller and wins over the
-  // code pages of columns.
-  TextDecoder(bool jet3, uint16_t codePage, bool forced = false);
-  ~TextDecoder();
-  TextDecoder(const TextDecoder&) = delete;
-  TextDecoder& operator=(const TextDecoder&) = delete;
+public:
+    // `forced`: the code page was chosen by the caller and wins over the
+    // code pages of columns.
+    TextDecoder(bool jet3, uint16_t codePage, bool forced = false);
+    ~TextDecoder();
+    TextDecoder(const TextDecoder&) = delete;
+    TextDecoder& operator=(const TextDecoder&) = delete;
 
-  // Replaces `out` with the UTF-8 form of a stored text value.  `codePage`
-  // overrides the database code page for Jet 3 text (0 = the database's).
-  void Decode(const uint8_t* p, size_t n, std::string& out, uint16_t codePage = 0);
-  // Names in table definitions and property blobs: UTF-16LE in Jet 4, never
-  // compressed; code-page bytes in Jet 3.
-  void DecodeName(const uint8_t* p, size_t n, std::string& out);
+    // Replaces `out` with the UTF-8 form of a stored text value.  `codePage`
+    // overrides the database code page for Jet 3 text (0 = the database's).
+    void Decode(const uint8_t* p, size_t n, std::string& out, uint16_t codePage = 0);
+    // Names in table definitions and property blobs: UTF-16LE in Jet 4, never
+    // compressed; code-page bytes in Jet 3.
+    void DecodeName(const uint8_t* p, size_t n, std::string& out);
 
-  uint16_t CodePage() const { return codePage_; }
+    uint16_t CodePage() const { return codePage_; }
 
- private:
-  void DecodeCodePage(const uint8_t* p, size_t n, std::string& out, uint16_t codePage);
-  void* Converter(uint16_t codePage);
+private:
+    void DecodeCodePage(const uint8_t* p, size_t n, std::string& out, uint16_t codePage);
+    void* Converter(uint16_t codePage);
 
-  bool jet3_;
-  uint16_t codePage_;
-  bool forced_;
-  // iconv handles for the database code page and for the last other one asked for.
-  void* main_ = nullptr;
-  uint16_t otherCodePage_ = 0;
-  void* other_ = nullptr;
+    bool jet3_;
+    uint16_t codePage_;
+    bool forced_;
+    // iconv handles for the database code page and for the last other one asked for.
+    void* main_ = nullptr;
+    uint16_t otherCodePage_ = 0;
+    void* other_ = nullptr;
 };
 
 }  // namespace jet

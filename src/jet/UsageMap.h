@@ -19,28 +19,28 @@ namespace jet {
 class Store;
 
 class UsageMap {
- public:
-  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-  // Loads the map named by `rowPointer`; `what` names it in messages.
-  UsageMap(const Store& store, uint32_t rowPointer, const char* what);
+    // Loads the map named by `rowPointer`; `what` names it in messages.
+    UsageMap(const Store& store, uint32_t rowPointer, const char* what);
 
-  // The first page of the map greater than `after` (kNone: from the start),
-  // or kNone when there is none.  Pages past the end of the file are left out.
-  uint32_t Next(uint32_t after) const;
-  // The last page of the map smaller than `before` (kNone: from the end).
-  uint32_t Prev(uint32_t before) const;
+    // The first page of the map greater than `after` (kNone: from the start),
+    // or kNone when there is none.  Pages past the end of the file are left out.
+    uint32_t Next(uint32_t after) const;
+    // The last page of the map smaller than `before` (kNone: from the end).
+    uint32_t Prev(uint32_t before) const;
 
- private:
-  bool Has(uint32_t page) const;
+private:
+    bool Has(uint32_t page) const;
 
-  const Store& store_;
-  bool inline_ = true;
-  uint32_t start_ = 0;
-  std::vector<uint8_t> bitmap_;          // inline maps
-  std::vector<uint32_t> bitmapPages_;    // reference maps
-  uint32_t pagesPerBitmapPage_ = 0;
-  uint32_t first_ = 0, last_ = 0;        // range of pages that may be set
+    const Store& store_;
+    bool inline_ = true;
+    uint32_t start_ = 0;
+    std::vector<uint8_t> bitmap_;        // inline maps
+    std::vector<uint32_t> bitmapPages_;  // reference maps
+    uint32_t pagesPerBitmapPage_ = 0;
+    uint32_t first_ = 0, last_ = 0;  // range of pages that may be set
 };
 
 }  // namespace jet

@@ -9,33 +9,33 @@
 namespace jet {
 
 struct Value {
-  enum class Kind : uint8_t {
-    Null,
-    Int,       // integer: Byte (unsigned), Integer, Long, BigInt
-    Double,    // real: Single (widened) or Double
-    Currency,  // integer: the amount x 10 000, exact
-    Bool,      // integer: 0 or 1
-    DateTime,  // real: days since 1899-12-30 00:00, fraction = time of day
-    Text,      // text: UTF-8 (Text, Memo)
-    Bytes,     // text: raw bytes (Binary, OLE Object)
-    Guid,      // text: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
-    Decimal,   // text: exact decimal, e.g. "-12.50"
-  };
+    enum class Kind : uint8_t {
+        Null,
+        Int,       // integer: Byte (unsigned), Integer, Long, BigInt
+        Double,    // real: Single (widened) or Double
+        Currency,  // integer: the amount x 10 000, exact
+        Bool,      // integer: 0 or 1
+        DateTime,  // real: days since 1899-12-30 00:00, fraction = time of day
+        Text,      // text: UTF-8 (Text, Memo)
+        Bytes,     // text: raw bytes (Binary, OLE Object)
+        Guid,      // text: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+        Decimal,   // text: exact decimal, e.g. "-12.50"
+    };
 
-  Kind kind = Kind::Null;
-  int64_t integer = 0;
-  double real = 0;
-  std::string text;
+    Kind kind = Kind::Null;
+    int64_t integer = 0;
+    double real = 0;
+    std::string text;
 
-  bool IsNull() const { return kind == Kind::Null; }
+    bool IsNull() const { return kind == Kind::Null; }
 };
 
 // A Jet date split into calendar fields, to the millisecond.  Jet stores days
 // since 1899-12-30; for dates before that the whole-day part is negative while
 // the fraction still counts forward from midnight (-1.25 = 1899-12-29 06:00).
 struct DateTimeParts {
-  int year = 1899, month = 12, day = 30;
-  int hour = 0, minute = 0, second = 0, millisecond = 0;
+    int year = 1899, month = 12, day = 30;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 DateTimeParts SplitDateTime(double jetDate);
 // "YYYY-MM-DD HH:MM:SS", with ".mmm" appended when the milliseconds are not 0.

@@ -65,4 +65,4 @@ bool TFileLogSink::Write(std::string_view line)
     return ok;
 }
 
-} // namespace qmlog
+}  // namespace qmlog

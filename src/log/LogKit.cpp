@@ -10,8 +10,8 @@ std::string ProgramFileName()
 {
     char path[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string name = n > 0 ? std::string(path, static_cast<std::size_t>(n))
-                             : std::string(program_invocation_name);
+    std::string name =
+        n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(program_invocation_name);
     std::size_t slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
@@ -20,8 +20,7 @@ TLogKit::TLogKit() : TLogKit(ProgramFileName(), TargetFromEnvironment()) {}
 
 TLogKit::TLogKit(std::string appName, TLogTarget target)
     : appName_(std::move(appName)), target_(std::move(target))
-{
-}
+{}
 
 TLogKit::~TLogKit() = default;
 
@@ -52,8 +51,8 @@ void TLogKit::Write(std::string_view session, TLogEntryKind kind, std::string_vi
     if (!Enabled())
         return;
     try {
-        std::string line = FormatLogLine(std::chrono::system_clock::now(), appName_, session, kind,
-                                         title, text);
+        std::string line =
+            FormatLogLine(std::chrono::system_clock::now(), appName_, session, kind, title, text);
         std::lock_guard lock(mutex_);
         if (!opened_) {
             opened_ = true;
@@ -69,4 +68,4 @@ void TLogKit::Write(std::string_view session, TLogEntryKind kind, std::string_vi
     }
 }
 
-} // namespace qmlog
+}  // namespace qmlog

@@ -48,8 +48,7 @@ public:
     int ConnectAttempts() const;
 
     // Writes one entry.  Callers check Enabled() first; the sessions do.
-    void Write(std::string_view session, TLogEntryKind kind, std::string_view title,
-               std::string_view text);
+    void Write(std::string_view session, TLogEntryKind kind, std::string_view title, std::string_view text);
 
 private:
     std::atomic<bool> enabled_{false};
@@ -61,4 +60,4 @@ private:
     int attempts_ = 0;
 };
 
-} // namespace qmlog
+}  // namespace qmlog

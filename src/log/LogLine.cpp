@@ -8,11 +8,16 @@ namespace qmlog {
 const char* KindName(TLogEntryKind kind)
 {
     switch (kind) {
-    case TLogEntryKind::Separator: return "SEPARATOR";
-    case TLogEntryKind::EnterMethod: return "ENTER";
-    case TLogEntryKind::LeaveMethod: return "LEAVE";
-    case TLogEntryKind::Message: return "MESSAGE";
-    case TLogEntryKind::Sql: return "SQL";
+    case TLogEntryKind::Separator:
+        return "SEPARATOR";
+    case TLogEntryKind::EnterMethod:
+        return "ENTER";
+    case TLogEntryKind::LeaveMethod:
+        return "LEAVE";
+    case TLogEntryKind::Message:
+        return "MESSAGE";
+    case TLogEntryKind::Sql:
+        return "SQL";
     }
     return "MESSAGE";
 }
@@ -24,10 +29,18 @@ std::string EscapeField(std::string_view text)
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 char hex[5];
@@ -78,4 +91,4 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, std::strin
     return line;
 }
 
-} // namespace qmlog
+}  // namespace qmlog

@@ -37,4 +37,4 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, std::strin
                           std::string_view session, TLogEntryKind kind, std::string_view title,
                           std::string_view text);
 
-} // namespace qmlog
+}  // namespace qmlog

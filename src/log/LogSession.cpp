@@ -66,4 +66,4 @@ void TLogSession::Send(TLogEntryKind kind, std::string_view title, std::string_v
     kit_.Write(name_, kind, title, text);
 }
 
-} // namespace qmlog
+}  // namespace qmlog

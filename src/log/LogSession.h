@@ -69,4 +69,4 @@ private:
     std::string name_;
 };
 
-} // namespace qmlog
+}  // namespace qmlog

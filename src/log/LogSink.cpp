@@ -15,4 +15,4 @@ std::unique_ptr<TLogSink> OpenSink(const TLogTarget& target)
     return nullptr;
 }
 
-} // namespace qmlog
+}  // namespace qmlog

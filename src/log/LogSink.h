@@ -34,8 +34,7 @@ public:
     static constexpr int kCloseFlushMs = 100;  // last chance for buffered lines at close
 
     // Connects with the given timeout; null when the viewer does not answer.
-    static std::unique_ptr<TTcpLogSink> Connect(const std::string& host, std::uint16_t port,
-                                                int timeoutMs);
+    static std::unique_ptr<TTcpLogSink> Connect(const std::string& host, std::uint16_t port, int timeoutMs);
     ~TTcpLogSink() override;
     bool Write(std::string_view line) override;
 
@@ -66,4 +65,4 @@ private:
     bool isPipe_;
 };
 
-} // namespace qmlog
+}  // namespace qmlog

@@ -56,7 +56,7 @@ bool ApplyOption(TLogTarget& target, std::string_view key, std::string_view valu
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<TLogTarget> ParseConnections(std::string_view connections)
 {
@@ -103,4 +103,4 @@ TLogTarget TargetFromEnvironment()
     return TLogTarget();
 }
 
-} // namespace qmlog
+}  // namespace qmlog

@@ -40,7 +40,12 @@ struct TLogTarget {
     int timeoutMs = kDefaultConnectTimeoutMs;
     std::string fileName;
 
-    static TLogTarget None() { TLogTarget t; t.kind = Kind::None; return t; }
+    static TLogTarget None()
+    {
+        TLogTarget t;
+        t.kind = Kind::None;
+        return t;
+    }
     static TLogTarget Tcp(std::uint16_t port, std::string host = kDefaultHost)
     {
         TLogTarget t;
@@ -64,4 +69,4 @@ std::optional<TLogTarget> ParseConnections(std::string_view connections);
 // QM_LOG_CONNECTIONS gives no output rather than a failure.
 TLogTarget TargetFromEnvironment();
 
-} // namespace qmlog
+}  // namespace qmlog

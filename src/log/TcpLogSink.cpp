@@ -17,8 +17,9 @@ bool WaitWritable(int fd, int timeoutMs)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left < 0)
             left = 0;
         pollfd p{fd, POLLOUT, 0};
@@ -30,10 +31,9 @@ bool WaitWritable(int fd, int timeoutMs)
     }
 }
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<TTcpLogSink> TTcpLogSink::Connect(const std::string& host, std::uint16_t port,
-                                                  int timeoutMs)
+std::unique_ptr<TTcpLogSink> TTcpLogSink::Connect(const std::string& host, std::uint16_t port, int timeoutMs)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -63,8 +63,9 @@ TTcpLogSink::~TTcpLogSink()
     // Give lines still buffered a short, bounded chance to leave.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseFlushMs);
     while (!pending_.empty() && Flush()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0 || !WaitWritable(fd_, static_cast<int>(left)))
             break;
     }
@@ -87,8 +88,7 @@ bool TTcpLogSink::Flush()
     bool alive = true;
     while (sent < pending_.size()) {
         // MSG_NOSIGNAL: a viewer that has gone away gives EPIPE, never SIGPIPE.
-        ssize_t n = ::send(fd_, pending_.data() + sent, pending_.size() - sent,
-                           MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t n = ::send(fd_, pending_.data() + sent, pending_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
@@ -96,7 +96,7 @@ bool TTcpLogSink::Flush()
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;  // the rest waits for the next line
+            break;      // the rest waits for the next line
         alive = false;  // EPIPE, ECONNRESET, ...
         break;
     }
@@ -106,4 +106,4 @@ bool TTcpLogSink::Flush()
     return alive;
 }
 
-} // namespace qmlog
+}  // namespace qmlog

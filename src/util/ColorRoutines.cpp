@@ -61,8 +61,8 @@ std::uint16_t HueToRGB(std::uint16_t magic1, std::uint16_t magic2, std::uint16_t
         return magic2;
     if (hue < 2 * kHlsMax / 3)
         return static_cast<std::uint16_t>(
-            magic1 + static_cast<std::uint16_t>(
-                         (span * (2 * kHlsMax / 3 - hue) + kHueSixth / 2) / kHueSixth));
+            magic1 +
+            static_cast<std::uint16_t>((span * (2 * kHlsMax / 3 - hue) + kHueSixth / 2) / kHueSixth));
     return magic1;
 }
 
@@ -74,11 +74,10 @@ TColor HLSToRGB(int hue, int lightness, int saturation)
     } else {
         std::uint16_t magic2;
         if (lightness <= kHlsMax / 2)
-            magic2 = static_cast<std::uint16_t>(
-                (lightness * (kHlsMax + saturation) + kHlsMax / 2) / kHlsMax);
+            magic2 = static_cast<std::uint16_t>((lightness * (kHlsMax + saturation) + kHlsMax / 2) / kHlsMax);
         else
-            magic2 = static_cast<std::uint16_t>(
-                lightness + saturation - (lightness * saturation + kHlsMax / 2) / kHlsMax);
+            magic2 = static_cast<std::uint16_t>(lightness + saturation -
+                                                (lightness * saturation + kHlsMax / 2) / kHlsMax);
         const auto magic1 = static_cast<std::uint16_t>(2 * lightness - magic2);
         auto channel = [&](int h) {
             const int v = HueToRGB(magic1, magic2, static_cast<std::uint16_t>(h));

@@ -33,11 +33,29 @@ TColor HLSToRGB(int hue, int lightness, int saturation);
 std::uint16_t HueToRGB(std::uint16_t magic1, std::uint16_t magic2, std::uint16_t hue);
 
 // Signed maximum and minimum: b when a < b (a > b), else a.
-inline int IntMax(int a, int b) { return a < b ? b : a; }
-inline int IntMin(int a, int b) { return a > b ? b : a; }
+inline int IntMax(int a, int b)
+{
+    return a < b ? b : a;
+}
+inline int IntMin(int a, int b)
+{
+    return a > b ? b : a;
+}
 
 // Channel access and assembly for RGB colours.
-constexpr int RedOf(TColor c) { return c & 0xFF; }
-constexpr int GreenOf(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int BlueOf(TColor c) { return (c >> 16) & 0xFF; }
-constexpr TColor RGBColor(int r, int g, int b) { return r + g * 256 + b * 65536; }
+constexpr int RedOf(TColor c)
+{
+    return c & 0xFF;
+}
+constexpr int GreenOf(TColor c)
+{
+    return (c >> 8) & 0xFF;
+}
+constexpr int BlueOf(TColor c)
+{
+    return (c >> 16) & 0xFF;
+}
+constexpr TColor RGBColor(int r, int g, int b)
+{
+    return r + g * 256 + b * 65536;
+}

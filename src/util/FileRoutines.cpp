@@ -27,7 +27,7 @@ void WaitUntilGone(const std::string& name)
         std::this_thread::sleep_for(kPollInterval);
 }
 
-} // namespace
+}  // namespace
 
 std::string BackupFileName(const std::string& FileName, int Number)
 {

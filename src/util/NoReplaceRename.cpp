@@ -31,4 +31,4 @@ bool RenameByLink(const std::string& oldName, const std::string& newName)
     return true;
 }
 
-} // namespace qm
+}  // namespace qm

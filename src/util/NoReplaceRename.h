@@ -16,4 +16,4 @@ bool RenameNoReplace(const std::string& oldName, const std::string& newName);
 // oldName; when that removal fails the new link is removed again.
 bool RenameByLink(const std::string& oldName, const std::string& newName);
 
-} // namespace qm
+}  // namespace qm

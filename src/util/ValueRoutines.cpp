@@ -10,11 +10,20 @@ namespace {
 
 constexpr std::int64_t kSaturated = std::numeric_limits<std::int64_t>::max();  // 7FFFFFFFFFFFFFFF
 
-bool IsQuote(char c) { return c == '"' || c == '\''; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSpaceCRLF(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool IsQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsSpaceCRLF(char c)
+{
+    return c == ' ' || c == '\r' || c == '\n';
+}
 
-} // namespace
+}  // namespace
 
 std::string StripQuotes(const std::string& Text)
 {
@@ -86,7 +95,9 @@ std::int64_t TextToInt64(const std::string& Text)
 bool VarIsStringType(const Variant& Value)
 {
     switch (Value.Type()) {
-    case varOleStr: case varStrArg: case varString:
+    case varOleStr:
+    case varStrArg:
+    case varString:
         return true;
     default:
         return false;

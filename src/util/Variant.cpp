@@ -70,8 +70,14 @@ Variant Variant::FromBytes(std::string bytes)
 bool Variant::IsInteger() const
 {
     switch (type_) {
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64: case varUInt64:
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64:
         return true;
     default:
         return false;
@@ -83,8 +89,8 @@ namespace {
 std::string CurrencyText(std::int64_t scaled)
 {
     bool negative = scaled < 0;
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(scaled)
-                                       : static_cast<std::uint64_t>(scaled);
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
     std::string text = std::to_string(magnitude / 10000);
     std::uint64_t fraction = magnitude % 10000;
     if (fraction) {
@@ -116,28 +122,33 @@ bool ParseDouble(const std::string& text, double& out)
 
 [[noreturn]] void Fail(const Variant& v, const char* target)
 {
-    throw EVariantError("Could not convert variant of type (" + std::to_string(v.Type()) +
-                        ") into type (" + target + ")");
+    throw EVariantError("Could not convert variant of type (" + std::to_string(v.Type()) + ") into type (" +
+                        target + ")");
 }
 
-} // namespace
+}  // namespace
 
 std::string Variant::ToString() const
 {
     switch (type_) {
-    case varEmpty: case varNull:
+    case varEmpty:
+    case varNull:
         return {};
     case varBoolean:
         return i_ ? "True" : "False";
     case varCurrency:
         return CurrencyText(i_);
-    case varSingle: case varDouble:
+    case varSingle:
+    case varDouble:
         return FormatFloat15(d_);
     case varDate:
         return FormatDateTime(d_);
     case varUInt64:
         return std::to_string(static_cast<std::uint64_t>(i_));
-    case varOleStr: case varStrArg: case varString: case varByteArray:
+    case varOleStr:
+    case varStrArg:
+    case varString:
+    case varByteArray:
         return s_;
     default:
         return std::to_string(i_);
@@ -149,15 +160,20 @@ std::int64_t Variant::ToInt64() const
     switch (type_) {
     case varEmpty:
         return 0;
-    case varNull: case varByteArray:
+    case varNull:
+    case varByteArray:
         Fail(*this, "Int64");
-    case varSingle: case varDouble: case varDate:
+    case varSingle:
+    case varDouble:
+    case varDate:
         if (!std::isfinite(d_) || std::fabs(d_) > 9.2e18)
             Fail(*this, "Int64");
         return static_cast<std::int64_t>(std::nearbyint(d_));  // banker's rounding
     case varCurrency:
         return static_cast<std::int64_t>(std::nearbyint(static_cast<double>(i_) / 10000.0));
-    case varOleStr: case varStrArg: case varString: {
+    case varOleStr:
+    case varStrArg:
+    case varString: {
         std::int64_t n = 0;
         auto b = s_.data(), e = s_.data() + s_.size();
         if (b != e && *b == '+')
@@ -188,13 +204,19 @@ double Variant::ToDouble() const
     switch (type_) {
     case varEmpty:
         return 0;
-    case varNull: case varByteArray:
+    case varNull:
+    case varByteArray:
         Fail(*this, "Double");
-    case varSingle: case varDouble: case varDate: case varCurrency:
+    case varSingle:
+    case varDouble:
+    case varDate:
+    case varCurrency:
         return d_;
     case varUInt64:
         return static_cast<double>(static_cast<std::uint64_t>(i_));
-    case varOleStr: case varStrArg: case varString: {
+    case varOleStr:
+    case varStrArg:
+    case varString: {
         double d;
         if (ParseDouble(s_, d))
             return d;
@@ -210,11 +232,17 @@ bool Variant::ToBool() const
     switch (type_) {
     case varEmpty:
         return false;
-    case varNull: case varByteArray:
+    case varNull:
+    case varByteArray:
         Fail(*this, "Boolean");
-    case varSingle: case varDouble: case varDate: case varCurrency:
+    case varSingle:
+    case varDouble:
+    case varDate:
+    case varCurrency:
         return d_ != 0;
-    case varOleStr: case varStrArg: case varString: {
+    case varOleStr:
+    case varStrArg:
+    case varString: {
         std::string upper;
         for (char c : s_)
             upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
@@ -243,8 +271,7 @@ Variant Variant::Add(std::int64_t n) const
         if (ec == std::errc() && ptr == e)
             return FromInt(whole + n);
     }
-    return FromDouble(ToDouble() + static_cast<double>(n),
-                      type_ == varDate ? varDate : varDouble);
+    return FromDouble(ToDouble() + static_cast<double>(n), type_ == varDate ? varDate : varDouble);
 }
 
 bool Variant::operator==(const Variant& other) const
@@ -252,11 +279,17 @@ bool Variant::operator==(const Variant& other) const
     if (type_ != other.type_)
         return false;
     switch (type_) {
-    case varEmpty: case varNull:
+    case varEmpty:
+    case varNull:
         return true;
-    case varSingle: case varDouble: case varDate:
+    case varSingle:
+    case varDouble:
+    case varDate:
         return d_ == other.d_;
-    case varOleStr: case varStrArg: case varString: case varByteArray:
+    case varOleStr:
+    case varStrArg:
+    case varString:
+    case varByteArray:
         return s_ == other.s_;
     default:
         return i_ == other.i_;
@@ -293,7 +326,7 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d)
 
 const std::int64_t kEpoch1899 = DaysFromCivil(1899, 12, 30);
 
-} // namespace
+}  // namespace
 
 bool IsValidDate(int year, int month, int day)
 {
@@ -305,19 +338,17 @@ bool IsValidDate(int year, int month, int day)
     return day <= last;
 }
 
-double EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
-                      int millisecond)
+double EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond)
 {
     double date = static_cast<double>(DaysFromCivil(year, month, day) - kEpoch1899);
-    double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) /
-                  86400000.0;
+    double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) / 86400000.0;
     // Before the epoch the time of day counts away from zero: -1.25 is
     // 1899-12-29 06:00.
     return date < 0 ? date - time : date + time;
 }
 
-void DecodeDateTime(double days, int& year, int& month, int& day, int& hour, int& minute,
-                    int& second, int& millisecond)
+void DecodeDateTime(double days, int& year, int& month, int& day, int& hour, int& minute, int& second,
+                    int& millisecond)
 {
     // Day counts beyond the years 1 to 9999 (damaged values) are held at the
     // nearest end rather than overflowing.

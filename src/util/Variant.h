@@ -13,15 +13,15 @@
 #include <string>
 
 enum VarType : std::uint16_t {
-    varEmpty = 0,      // unassigned
+    varEmpty = 0,  // unassigned
     varNull = 1,
-    varSmallint = 2,   // signed 16-bit
-    varInteger = 3,    // signed 32-bit
+    varSmallint = 2,  // signed 16-bit
+    varInteger = 3,   // signed 32-bit
     varSingle = 4,
     varDouble = 5,
-    varCurrency = 6,   // 64-bit integer scaled by 10000
+    varCurrency = 6,  // 64-bit integer scaled by 10000
     varDate = 7,
-    varOleStr = 8,     // wide string
+    varOleStr = 8,  // wide string
     varBoolean = 11,
     varShortInt = 16,  // signed 8-bit
     varByte = 17,      // unsigned 8-bit
@@ -29,8 +29,8 @@ enum VarType : std::uint16_t {
     varLongWord = 19,  // unsigned 32-bit
     varInt64 = 20,
     varUInt64 = 21,
-    varStrArg = 72,    // string argument
-    varString = 256,   // 8-bit string
+    varStrArg = 72,         // string argument
+    varString = 256,        // 8-bit string
     varByteArray = 0x2011,  // array of unsigned 8-bit values
 };
 
@@ -44,7 +44,12 @@ class Variant {
 public:
     Variant() = default;  // unassigned
 
-    static Variant Null() { Variant v; v.type_ = varNull; return v; }
+    static Variant Null()
+    {
+        Variant v;
+        v.type_ = varNull;
+        return v;
+    }
     static Variant FromInt(std::int64_t value, VarType type = varInt64);
     static Variant FromUInt(std::uint64_t value, VarType type = varUInt64);
     static Variant FromDouble(double value, VarType type = varDouble);
@@ -89,16 +94,16 @@ public:
 
 private:
     VarType type_ = varEmpty;
-    std::int64_t i_ = 0;   // integers, Boolean (0/-1), currency
-    double d_ = 0;         // floating point, dates
-    std::string s_;        // texts and byte arrays
+    std::int64_t i_ = 0;  // integers, Boolean (0/-1), currency
+    double d_ = 0;        // floating point, dates
+    std::string s_;       // texts and byte arrays
 };
 
 // Days since 1899-12-30 from a calendar date and time, and back.
-double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0,
-                      int second = 0, int millisecond = 0);
-void DecodeDateTime(double days, int& year, int& month, int& day, int& hour, int& minute,
-                    int& second, int& millisecond);
+double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                      int millisecond = 0);
+void DecodeDateTime(double days, int& year, int& month, int& day, int& hour, int& minute, int& second,
+                    int& millisecond);
 // Checks a calendar date (years 1 to 9999).
 bool IsValidDate(int year, int month, int day);
 // "yyyy-mm-dd hh:mm:ss".

@@ -95,7 +95,8 @@ inline void MakeTesselMap(const std::string& FileName, int Zones, int Rooms, boo
     }
     db.ExecuteDirect("CREATE TABLE ObjectTbl (ObjId INTEGER PRIMARY KEY, ZoneId INTEGER, Name TEXT)");
     for (int i = 1; i <= Rooms; ++i)
-        db.ExecuteDirect("INSERT INTO ObjectTbl (ObjId, ZoneId, Name) VALUES (" + std::to_string(i) + ", 1, 'r')");
+        db.ExecuteDirect("INSERT INTO ObjectTbl (ObjId, ZoneId, Name) VALUES (" + std::to_string(i) +
+                         ", 1, 'r')");
     db.ExecuteDirect("COMMIT TRANSACTION");
     db.Disconnect();
 }
@@ -147,9 +148,11 @@ inline void Click(QWidget* Widget)
 {
     const QPointF centre(Widget->width() / 2.0, Widget->height() / 2.0);
     const QPointF global = Widget->mapToGlobal(centre);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(Widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(Widget, &release);
 }
 
@@ -211,4 +214,4 @@ protected:
     std::unique_ptr<TConvMain> Window;
 };
 
-} // namespace apptest
+}  // namespace apptest

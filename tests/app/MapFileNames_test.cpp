@@ -20,7 +20,7 @@ TEST(MapFileNames, SplitsFolderNameAndExtension)
         {"/maps/town.mdb", "/maps/", "town.mdb", ".mdb"},
         {"town.dbm", "", "town.dbm", ".dbm"},
         {"/maps/", "/maps/", "", ""},
-        {"/my.maps/town", "/my.maps/", "town", ""},       // a point in the folder is no extension
+        {"/my.maps/town", "/my.maps/", "town", ""},  // a point in the folder is no extension
         {"/maps/town.tar.dbm", "/maps/", "town.tar.dbm", ".dbm"},
         {"/maps/TOWN.MDB", "/maps/", "TOWN.MDB", ".MDB"},
         {"C:\\maps\\town.mdb", "", "C:\\maps\\town.mdb", ".mdb"},  // only "/" separates
@@ -72,12 +72,12 @@ TEST(MapFileNames, FormatFromExtOfExistingFiles)
         int format;
     };
     const Case cases[] = {
-        {"town.mdb", 1}, {"TOWN.MDB", 1}, {"town.dbm", 2}, {"Town.DBM", 2}, {"town.bak", 0},
-        {"town", 0},     {"missing.mdb", -1}, {"folder.mdb", -1},
+        {"town.mdb", 1}, {"TOWN.MDB", 1}, {"town.dbm", 2},     {"Town.DBM", 2},
+        {"town.bak", 0}, {"town", 0},     {"missing.mdb", -1}, {"folder.mdb", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatFromExt(dir.File(c.name)), c.format) << c.name;
     EXPECT_EQ(FormatFromExt(""), -1);
 }
 
-} // namespace
+}  // namespace

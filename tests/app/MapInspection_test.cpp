@@ -13,7 +13,8 @@ TEST(MapInspection, ProtocolForEachFormat)
     qmtest::TempDir dir;
     MakeTesselMap(dir.File("town.dbm"), 1, 1);
     qmtest::WriteFile(dir.File("junk.dbm"), "not a map at all");
-    qmtest::WriteFile(dir.File("old.dbm"), std::string("** This file contains an SQLite 2.1 database **") + '\0');
+    qmtest::WriteFile(dir.File("old.dbm"),
+                      std::string("** This file contains an SQLite 2.1 database **") + '\0');
     EXPECT_EQ(ProtocolFor(dir.File("town.dbm"), 0), "ado");
     EXPECT_EQ(ProtocolFor(dir.File("town.dbm"), 1), "sqlite-3");
     EXPECT_EQ(ProtocolFor(dir.File("old.dbm"), 1), "sqlite-2.8");
@@ -85,4 +86,4 @@ TEST(MapInspection, LookingNeverChangesTheMapFile)
     EXPECT_EQ(qmtest::ReadFile(dir.File("town.dbm")), before);
 }
 
-} // namespace
+}  // namespace

@@ -138,7 +138,9 @@ TEST_F(Running, StatusTextsArePaintedAtOnceFromStartToOutcome)
     ASSERT_TRUE(Window->SourceDBOpen());
     TPaintedTexts painted(Window->StatusPanel0);
     bool sourceOpenDuringRun = true;
-    OnReport = [&](const std::string&) { sourceOpenDuringRun = sourceOpenDuringRun && Window->SourceDBOpen(); };
+    OnReport = [&](const std::string&) {
+        sourceOpenDuringRun = sourceOpenDuringRun && Window->SourceDBOpen();
+    };
     Window->ProgressBar->setValue(5);
     Click(Window->GoBtn);
     EXPECT_FALSE(sourceOpenDuringRun);  // the window holds no connection during the run
@@ -238,8 +240,8 @@ TEST_F(Running, CancelClickedWhileRowsAreCopiedStopsTheTransfer)
                                     new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
                                                     Qt::LeftButton, Qt::NoModifier));
         QCoreApplication::postEvent(Window->CancelBtn,
-                                    new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
-                                                    Qt::NoButton, Qt::NoModifier));
+                                    new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
+                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     };
     Click(Window->GoBtn);
     if (!posted)
@@ -354,7 +356,8 @@ TEST_F(Running, HarrowMapIntoItsDerivedTesselMap)
 {
     if (!std::filesystem::exists(std::string(QM_FIXTURE_DIR) + "/format-corpus__reviews.mdb"))
         GTEST_SKIP() << "the Access fixtures are not here";
-    std::filesystem::copy_file(std::string(QM_FIXTURE_DIR) + "/format-corpus__reviews.mdb", InDir("town.mdb"));
+    std::filesystem::copy_file(std::string(QM_FIXTURE_DIR) + "/format-corpus__reviews.mdb",
+                               InDir("town.mdb"));
     std::filesystem::permissions(InDir("town.mdb"), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     if (!HarrowDriverOpens(InDir("town.mdb")))
@@ -400,4 +403,4 @@ TEST_F(Running, TesselMapIntoItsDerivedHarrowMap)
     EXPECT_EQ(Room(), "3 Rooms");
 }
 
-} // namespace
+}  // namespace

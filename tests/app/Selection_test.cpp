@@ -295,4 +295,4 @@ TEST_F(Selection, HarrowMapOpensOnceTheDriverDoes)
     EXPECT_EQ(Dest1(), kBackup);
 }
 
-} // namespace
+}  // namespace

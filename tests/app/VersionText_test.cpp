@@ -21,8 +21,8 @@ TEST(VersionText, MinorNumberHasAtLeastTwoDigits)
 
 TEST(FileDialogFilters, PairsBecomeQtNameFilters)
 {
-    const QStringList filters =
-        QtNameFilters(QStringLiteral("Harrow Maps (*.mdb)|*.mdb|Tessel Maps (*.dbm)|*.dbm|All files (*.*)|*.*"));
+    const QStringList filters = QtNameFilters(
+        QStringLiteral("Harrow Maps (*.mdb)|*.mdb|Tessel Maps (*.dbm)|*.dbm|All files (*.*)|*.*"));
     ASSERT_EQ(filters.size(), 3);
     EXPECT_EQ(filters[0].toStdString(), "Harrow Maps (*.mdb)");
     EXPECT_EQ(filters[1].toStdString(), "Tessel Maps (*.dbm)");
@@ -31,4 +31,4 @@ TEST(FileDialogFilters, PairsBecomeQtNameFilters)
     EXPECT_TRUE(QtNameFilters(QString()).isEmpty());
 }
 
-} // namespace
+}  // namespace

@@ -65,16 +65,34 @@ TEST_F(WindowLayout, EveryControlSitsInItsParentWithItsName)
 {
     // Control name, the panel it belongs in.
     const std::vector<std::pair<const char*, const char*>> nesting = {
-        {"TopPanel", "MainPanel"},       {"Image1", "TopPanel"},          {"cxLabel1", "TopPanel"},
-        {"LeftPanel", "MainPanel"},      {"cxHeader1", "LeftPanel"},      {"SourceFilename", "LeftPanel"},
-        {"SourcePath", "LeftPanel"},     {"SourceFormat", "LeftPanel"},   {"ZoneLbl", "LeftPanel"},
-        {"RoomLbl", "LeftPanel"},        {"RepairBtn", "LeftPanel"},      {"Splitter", "MainPanel"},
-        {"MainRight", "MainPanel"},      {"CenterPanel", "MainRight"},    {"GoBtn", "CenterPanel"},
-        {"SwapBtn", "CenterPanel"},      {"MarginPanel", "MainRight"},    {"RightPanel", "MainRight"},
-        {"cxHeader2", "RightPanel"},     {"DestFilename", "RightPanel"},  {"DestPath", "RightPanel"},
-        {"DestFormat", "RightPanel"},    {"DestLbl1", "RightPanel"},      {"DestLbl2", "RightPanel"},
-        {"dxStatusBar1Container1", "StatBar"}, {"ProgressPanel", "dxStatusBar1Container1"},
-        {"ProgressBar", "ProgressPanel"}, {"CancelBtn", "ProgressPanel"},
+        {"TopPanel", "MainPanel"},
+        {"Image1", "TopPanel"},
+        {"cxLabel1", "TopPanel"},
+        {"LeftPanel", "MainPanel"},
+        {"cxHeader1", "LeftPanel"},
+        {"SourceFilename", "LeftPanel"},
+        {"SourcePath", "LeftPanel"},
+        {"SourceFormat", "LeftPanel"},
+        {"ZoneLbl", "LeftPanel"},
+        {"RoomLbl", "LeftPanel"},
+        {"RepairBtn", "LeftPanel"},
+        {"Splitter", "MainPanel"},
+        {"MainRight", "MainPanel"},
+        {"CenterPanel", "MainRight"},
+        {"GoBtn", "CenterPanel"},
+        {"SwapBtn", "CenterPanel"},
+        {"MarginPanel", "MainRight"},
+        {"RightPanel", "MainRight"},
+        {"cxHeader2", "RightPanel"},
+        {"DestFilename", "RightPanel"},
+        {"DestPath", "RightPanel"},
+        {"DestFormat", "RightPanel"},
+        {"DestLbl1", "RightPanel"},
+        {"DestLbl2", "RightPanel"},
+        {"dxStatusBar1Container1", "StatBar"},
+        {"ProgressPanel", "dxStatusBar1Container1"},
+        {"ProgressBar", "ProgressPanel"},
+        {"CancelBtn", "ProgressPanel"},
     };
     for (const auto& [name, parent] : nesting) {
         auto* child = Window->findChild<QWidget*>(QString::fromLatin1(name));
@@ -170,9 +188,9 @@ TEST_F(WindowLayout, SizesAndPlaces)
 
 TEST_F(WindowLayout, FocusWalksTheSixFieldsInOrder)
 {
-    const std::vector<QWidget*> expected = {
-        Window->SourceFilename->Edit(), Window->SourcePath->Edit(), Window->SourceFormat->Combo(),
-        Window->DestFilename->Edit(),   Window->DestPath->Edit(),   Window->DestFormat->Combo()};
+    const std::vector<QWidget*> expected = {Window->SourceFilename->Edit(), Window->SourcePath->Edit(),
+                                            Window->SourceFormat->Combo(),  Window->DestFilename->Edit(),
+                                            Window->DestPath->Edit(),       Window->DestFormat->Combo()};
     std::vector<QWidget*> walked;
     QWidget* w = expected.front();
     do {
@@ -245,4 +263,4 @@ TEST_F(WindowLayout, HotZoneClosesAndReopensTheSourceColumn)
     EXPECT_EQ(splitter->sizes().value(0), width);
 }
 
-} // namespace
+}  // namespace

@@ -62,4 +62,4 @@ TEST(CliOptions, UnusableCommandLinesAreUsageErrors)
         EXPECT_THROW(Parse(args), CliUsageError) << (args.empty() ? "<none>" : args[0]);
 }
 
-} // namespace
+}  // namespace

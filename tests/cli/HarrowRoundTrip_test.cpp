@@ -32,8 +32,9 @@ std::string Output(const std::string& command)
 
 std::vector<std::string> Rows(const std::string& map, const std::string& table)
 {
-    return qmtest::QuerySqlite(map, "SELECT quote(ZoneId) || '|' || quote(Name) || '|' || quote(Enabled) FROM " +
-                                        table + " ORDER BY 1");
+    return qmtest::QuerySqlite(map,
+                               "SELECT quote(ZoneId) || '|' || quote(Name) || '|' || quote(Enabled) FROM " +
+                                   table + " ORDER BY 1");
 }
 
 TEST(HarrowRoundTrip, TesselToHarrowAndBackKeepsTablesAndValues)
@@ -70,4 +71,4 @@ TEST(HarrowRoundTrip, RepairOfAHarrowMapRewritesItConsistently)
     EXPECT_EQ(Output("mdb-export -H '" + harrow + "' ObjectTbl | cut -d, -f4 | sort -u"), "0\n");
 }
 
-} // namespace
+}  // namespace

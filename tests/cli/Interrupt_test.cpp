@@ -58,4 +58,4 @@ TEST(QuenmarkConvert, InterruptCancelsBetweenRecordsAndKeepsCommittedRows)
     EXPECT_TRUE(qmtest::QuerySqlite(out, "SELECT name FROM sqlite_master WHERE name = 'Later'").empty());
 }
 
-} // namespace
+}  // namespace

@@ -67,8 +67,8 @@ TEST(QuenmarkConvert, RelativeNamesAreResolvedAgainstTheCurrentFolder)
 {
     qmtest::TempDir dir;
     qmtest::MakeSampleMap(dir.File("town.dbm"));
-    std::string command = "cd '" + dir.Path().string() + "' && " + QM_BIN_DIR +
-                          "/quenmark-convert -q town.dbm copy.dbm";
+    std::string command =
+        "cd '" + dir.Path().string() + "' && " + QM_BIN_DIR + "/quenmark-convert -q town.dbm copy.dbm";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.File("copy.dbm")));
 }
@@ -94,10 +94,10 @@ TEST(QuenmarkConvert, LoggingToAFileRecordsTheStatements)
     qmtest::TempDir dir;
     qmtest::MakeSampleMap(dir.File("town.dbm"));
     std::string log = dir.File("run.log");
-    std::string command = "QM_LOG_FILE='" + log + "' " + std::string(QM_BIN_DIR) +
-                          "/quenmark-convert -q '" + dir.File("town.dbm") + "' '" + dir.File("o.dbm") + "'";
+    std::string command = "QM_LOG_FILE='" + log + "' " + std::string(QM_BIN_DIR) + "/quenmark-convert -q '" +
+                          dir.File("town.dbm") + "' '" + dir.File("o.dbm") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_NE(qmtest::ReadFile(log).find("CREATE TABLE ZoneTbl"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

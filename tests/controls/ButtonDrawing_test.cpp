@@ -37,9 +37,11 @@ TEST(GaugeScale, EndsAndMiddle)
         std::int64_t value, span, maximum, expected;
     };
     const Case cases[] = {
-        {5, 100, 0, 0},        // no maximum
-        {1000, 100, 1000, 100}, {5000, 100, 1000, 100},  // full at or above the maximum
-        {0, 100, 1000, 0},     {-3, 100, 1000, 0},        // empty at or below zero
+        {5, 100, 0, 0},  // no maximum
+        {1000, 100, 1000, 100},
+        {5000, 100, 1000, 100},  // full at or above the maximum
+        {0, 100, 1000, 0},
+        {-3, 100, 1000, 0},    // empty at or below zero
         {1, 100, 1000, 1},     // rounds down to 0 but shows 1
         {999, 100, 1000, 99},  // one short of full
         {500, 100, 1000, 50},
@@ -89,8 +91,8 @@ TEST(DrawBevel, ColoursFollowStateAndStyle)
         TBevelStyle style;
         QRgb topLeft;
     };
-    const Case cases[] = {{false, bsRaised, hi}, {true, bsRaised, sh}, {false, bsLowered, sh},
-                          {true, bsLowered, hi}};
+    const Case cases[] = {
+        {false, bsRaised, hi}, {true, bsRaised, sh}, {false, bsLowered, sh}, {true, bsLowered, hi}};
     for (const Case& c : cases) {
         QImage img = Canvas(10, 8);
         {
@@ -101,10 +103,10 @@ TEST(DrawBevel, ColoursFollowStateAndStyle)
         EXPECT_EQ(img.pixel(0, 0), c.topLeft);
         EXPECT_EQ(img.pixel(0, 6), c.topLeft);  // left line runs from height - 2
         EXPECT_EQ(img.pixel(8, 0), c.topLeft);
-        EXPECT_EQ(img.pixel(9, 0), other);      // right line starts at the top
+        EXPECT_EQ(img.pixel(9, 0), other);  // right line starts at the top
         EXPECT_EQ(img.pixel(9, 7), other);
         EXPECT_EQ(img.pixel(1, 7), other);
-        EXPECT_EQ(img.pixel(0, 7), kBack);      // the bottom-left corner stays open
+        EXPECT_EQ(img.pixel(0, 7), kBack);  // the bottom-left corner stays open
         EXPECT_EQ(img.pixel(4, 4), kBack);
     }
 }

@@ -162,11 +162,11 @@ TEST_F(ButtonPaint, HoverRaisesTheBevelInsideTheBorder)
     SendEnter(button);
     ASSERT_TRUE(button->MouseInside());
     const QImage over = button->RenderPicture();
-    EXPECT_EQ(over.pixel(0, 0), qRgb(0, 0, 0));   // border
+    EXPECT_EQ(over.pixel(0, 0), qRgb(0, 0, 0));  // border
     EXPECT_EQ(over.pixel(27, 44), qRgb(0, 0, 0));
-    EXPECT_EQ(over.pixel(1, 1), hi);              // raised: light top-left
+    EXPECT_EQ(over.pixel(1, 1), hi);  // raised: light top-left
     EXPECT_EQ(over.pixel(1, 42), hi);
-    EXPECT_EQ(over.pixel(26, 1), sh);             // dark bottom-right
+    EXPECT_EQ(over.pixel(26, 1), sh);  // dark bottom-right
     EXPECT_EQ(over.pixel(5, 43), sh);
     // The caption takes the font's own colour while the pointer is over it.
     EXPECT_TRUE(Find(over, IsDarkText, QRect(0, 20, 28, 25)).any());
@@ -306,8 +306,7 @@ TEST_F(ButtonPaint, LongCaptionIsCutWithEllipsis)
         QPainter p(&expected);
         p.setFont(button->font());
         p.setPen(QColor(0, 0, 255));
-        p.drawText(QRect(3, (20 - fm.height()) / 2, 36, fm.height()), Qt::AlignLeft | Qt::AlignTop,
-                   elided);
+        p.drawText(QRect(3, (20 - fm.height()) / 2, 36, fm.height()), Qt::AlignLeft | Qt::AlignTop, elided);
     }
     EXPECT_EQ(img, expected);
 }
@@ -377,8 +376,12 @@ TEST_F(ButtonPaint, DisabledTrueColourGlyphAndCaptionAreEmbossed)
     EXPECT_EQ(QColor(img.pixel(glyphX + 1, glyphY + 1)), kParentColor);
 
     const QRect captionArea(0, glyphY + 12, 60, fm.height() + 1);
-    EXPECT_TRUE(Find(img, [&](QColor c) { return c.rgb() == sh; }, captionArea).any());
-    EXPECT_TRUE(Find(img, [&](QColor c) { return c.rgb() == hi; }, captionArea).any());
+    EXPECT_TRUE(Find(
+                    img, [&](QColor c) { return c.rgb() == sh; }, captionArea)
+                    .any());
+    EXPECT_TRUE(Find(
+                    img, [&](QColor c) { return c.rgb() == hi; }, captionArea)
+                    .any());
     EXPECT_FALSE(Find(img, IsDarkText, captionArea).any());
 }
 
@@ -417,8 +420,8 @@ TEST(ButtonImagesTest, ShadedImageThresholds)
     src.setPixel(2, 0, qRgb(100, 100, 100));  // 300
     src.setPixel(3, 0, qRgb(30, 20, 20));     // 70
     src.setPixel(4, 0, qRgb(10, 10, 10));     // 30
-    const QRgb W = qRgb(255, 255, 255), H = ToQColor(clBtnHighlight).rgb(),
-               S = ToQColor(clBtnShadow).rgb(), B = qRgb(0, 0, 0);
+    const QRgb W = qRgb(255, 255, 255), H = ToQColor(clBtnHighlight).rgb(), S = ToQColor(clBtnShadow).rgb(),
+               B = qRgb(0, 0, 0);
     struct Case {
         TExplorerButtonShadingType type;
         QRgb expected[4];

@@ -212,9 +212,9 @@ TEST_F(ButtonBehaviour, IconOnlyHintRules)
 
 TEST(StripAccelerators, Cases)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"&Go", "Go"}, {"a&&b", "a&b"}, {"&a&&b", "a&b"}, {"end&", "end&"},
-        {"", ""},      {"&&&x", "&x"},  {"plain", "plain"}};
+    const std::pair<const char*, const char*> cases[] = {{"&Go", "Go"},     {"a&&b", "a&b"}, {"&a&&b", "a&b"},
+                                                         {"end&", "end&"},  {"", ""},        {"&&&x", "&x"},
+                                                         {"plain", "plain"}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(StripAccelerators(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
     EXPECT_EQ(AcceleratorOf(QStringLiteral("a&&b&Cd")), QLatin1Char('C'));
@@ -318,8 +318,7 @@ TEST_F(ButtonBehaviour, StoredPropertiesAcceptAndDiscardIBitmap)
     EXPECT_EQ(a->Margin(), 0);
     EXPECT_FALSE(a->ShadedImage().isNull());
     EXPECT_TRUE(a->property("IBitmap").toByteArray().isEmpty());
-    EXPECT_THROW(a->ReadStoredProperties({{QStringLiteral("NoSuchThing"), 1}}),
-                 std::invalid_argument);
+    EXPECT_THROW(a->ReadStoredProperties({{QStringLiteral("NoSuchThing"), 1}}), std::invalid_argument);
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST_F(Panel, HostsAFormByClassNameAndReplacesIt)
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(panel->SavedFormName(), QStringLiteral("TestForm"));
     EXPECT_EQ(panel->Caption(), QStringLiteral("Test form"));  // taken from the form
-    EXPECT_EQ(panel->FloatWidth(), 120);                        // the form's size
+    EXPECT_EQ(panel->FloatWidth(), 120);                       // the form's size
     EXPECT_EQ(panel->FloatHeight(), 80);
     EXPECT_TRUE(panel->updatesEnabled());
 

@@ -70,12 +70,14 @@ TEST(AdoConversion, EveryFixtureConvertsToATesselMapWithEveryRow)
         std::filesystem::copy_file(file, source);
         std::string dest = dir.File("dest.dbm");
         int status = std::system((Quote(program) + " -q --from mdb " + Quote(source) + " " + Quote(dest) +
-                                  " > " + Quote(dir.File("log.txt")) + " 2>&1").c_str());
+                                  " > " + Quote(dir.File("log.txt")) + " 2>&1")
+                                     .c_str());
         std::string log = qmtest::ReadFile(dir.File("log.txt"));
         bool keyClash = file.find("testIndexPropertiesV2003") != std::string::npos;
         std::vector<std::string> shortTables;
         if (keyClash) {
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << log;  // finished, some records not copied
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4)
+                << log;  // finished, some records not copied
             EXPECT_NE(log.find("7 record(s) could not be copied"), std::string::npos) << log;
             shortTables = {"TableIgnoreNulls2", "TableUnique2_temp"};
         } else {
@@ -123,7 +125,9 @@ TEST(AdoConversion, TimeOfDaySurvivesTheConversion)
     std::string source = dir.File("source.mdb");
     std::filesystem::copy_file(file, source);
     std::string dest = dir.File("dest.dbm");
-    ASSERT_EQ(std::system((Quote(program) + " -q " + Quote(source) + " " + Quote(dest) + " >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system(
+                  (Quote(program) + " -q " + Quote(source) + " " + Quote(dest) + " >/dev/null 2>&1").c_str()),
+              0);
     TZConnection conn;
     conn.Protocol = "sqlite-3";
     conn.Database = dest;
@@ -134,7 +138,8 @@ TEST(AdoConversion, TimeOfDaySurvivesTheConversion)
     q.SetSQL("SELECT * FROM MSP_PROJECTS");
     q.Open();
     ASSERT_FALSE(q.Eof());
-    EXPECT_EQ(FormatDateTime(q.FieldByName("PROJ_OPT_DEF_FINISH_TIME").Value().ToDouble()), "2006-02-03 17:00:00");
+    EXPECT_EQ(FormatDateTime(q.FieldByName("PROJ_OPT_DEF_FINISH_TIME").Value().ToDouble()),
+              "2006-02-03 17:00:00");
 }
 
-} // namespace
+}  // namespace

@@ -69,12 +69,16 @@ TEST_F(AdoDriver, ReportsKindsAndSizesFromTheAdoTypes)
 {
     Connect("jackcess__testV2000.mdb");
     auto q = Query("SELECT * FROM Table1");
-    struct Expected { const char* name; TFieldType type; int size; };
+    struct Expected {
+        const char* name;
+        TFieldType type;
+        int size;
+    };
     const Expected expected[] = {
         {"A", ftWideString, 50}, {"B", ftWideString, 100}, {"C", ftSmallint, 0},  // Byte
         {"D", ftSmallint, 0},    {"E", ftInteger, 0},      {"F", ftFloat, 0},
         {"G", ftDateTime, 0},  // adDate, reported with its time of day
-        {"H", ftFloat, 0},       // Currency
+        {"H", ftFloat, 0},     // Currency
         {"I", ftBoolean, 0},
     };
     ASSERT_EQ(q->FieldCount(), 9);
@@ -89,7 +93,6 @@ TEST_F(AdoDriver, ReportsKindsAndSizesFromTheAdoTypes)
     EXPECT_EQ(q->FieldByName("C").Value().ToInt32(), 2);
     EXPECT_DOUBLE_EQ(q->FieldByName("H").Value().ToDouble(), 3.5);
     EXPECT_TRUE(q->FieldByName("I").Value().ToBool());
-
 }
 
 TEST_F(AdoDriver, DateTimeKeepsItsTimeOfDay)
@@ -118,7 +121,8 @@ TEST_F(AdoDriver, ColumnListGivesPositionsAndDefaults)
     std::map<std::string, std::pair<int, std::string>> seen;
     while (cols.Next())
         seen[cols.GetString("COLUMN_NAME")] = {cols.GetInt("ORDINAL_POSITION"),
-                                               cols.IsNull("COLUMN_DEF") ? "<null>" : cols.GetString("COLUMN_DEF")};
+                                               cols.IsNull("COLUMN_DEF") ? "<null>"
+                                                                         : cols.GetString("COLUMN_DEF")};
     ASSERT_EQ(seen.size(), 12u);
     EXPECT_EQ(seen["Id No"], (std::pair<int, std::string>{1, "<null>"}));
     EXPECT_EQ(seen["Surname"], (std::pair<int, std::string>{2, "\"Smith\""}));
@@ -169,9 +173,10 @@ TEST_F(AdoDriver, LastRowIsTheLastRowOfTheScan)
 TEST_F(AdoDriver, RefusesOtherStatementsClearly)
 {
     Connect("meza__test.mdb");
-    for (const char* sql : {"SELECT Surname FROM merchant_taylors", "SELECT * FROM merchant_taylors WHERE 1=1",
-                            "DELETE FROM merchant_taylors", "SELECT * FROM [merchant_taylors",
-                            "SELECT * FROM a, b", "SELECT Count(a, b) FROM merchant_taylors", "SELECT *"}) {
+    for (const char* sql :
+         {"SELECT Surname FROM merchant_taylors", "SELECT * FROM merchant_taylors WHERE 1=1",
+          "DELETE FROM merchant_taylors", "SELECT * FROM [merchant_taylors", "SELECT * FROM a, b",
+          "SELECT Count(a, b) FROM merchant_taylors", "SELECT *"}) {
         SCOPED_TRACE(sql);
         try {
             Query(sql);
@@ -207,7 +212,10 @@ TEST_F(AdoDriver, DataSourceIsTheFileNamedInEitherConnectionString)
 
 TEST_F(AdoDriver, OpeningFailuresAreClear)
 {
-    struct Case { const char* database; const char* expected; };
+    struct Case {
+        const char* database;
+        const char* expected;
+    };
     const std::string dir = FixtureDir();
     const Case cases[] = {
         {"Provider=Microsoft.Jet.OLEDB.4.0;", "Data Source"},
@@ -235,4 +243,4 @@ TEST_F(AdoDriver, OpeningFailuresAreClear)
     }
 }
 
-} // namespace
+}  // namespace

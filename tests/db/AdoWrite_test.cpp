@@ -23,17 +23,21 @@ namespace {
 using jetwritetest::Quote;
 using jetwritetest::Shell;
 
-std::vector<TParam> Params(const std::vector<Variant>& values) {
+std::vector<TParam> Params(const std::vector<Variant>& values)
+{
     std::vector<TParam> params;
     for (std::size_t i = 0; i < values.size(); ++i) {
         params.emplace_back(":p" + std::to_string(i));
-        if (values[i].IsBytes()) params.back().SetBlobData(values[i].RawText());
-        else params.back().SetValue(values[i]);
+        if (values[i].IsBytes())
+            params.back().SetBlobData(values[i].RawText());
+        else
+            params.back().SetValue(values[i]);
     }
     return params;
 }
 
-TEST(AdoWrite, TheStagesStatementsBuildAMapThatReadsBack) {
+TEST(AdoWrite, TheStagesStatementsBuildAMapThatReadsBack)
+{
     qmtest::TempDir dir;
     const std::string path = dir.File("town.mdb");
     ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
@@ -42,23 +46,27 @@ TEST(AdoWrite, TheStagesStatementsBuildAMapThatReadsBack) {
         session.ExecuteDirect(
             "CREATE TABLE ObjectTbl ([ObjectId] INTEGER PRIMARY KEY,[Name] VARCHAR(50) DEFAULT 'Room',"
             "[Deleted] BIT DEFAULT 0,[Notes] MEMO,[Picture] LONGBINARY,[Cost] CURRENCY,[Seen] TIMESTAMP,"
-            "[Small] SMALLINT,[X] DOUBLE,[Code] CHAR(3),[Serial] IDENTITY(10,1),[Zone Name] VARCHAR(20) NOT NULL)");
+            "[Small] SMALLINT,[X] DOUBLE,[Code] CHAR(3),[Serial] IDENTITY(10,1),[Zone Name] VARCHAR(20) NOT "
+            "NULL)");
         session.ExecuteDirect("BEGIN TRANSACTION");
         EXPECT_TRUE(session.InTransaction());
         auto insert = session.Prepare(
-            "INSERT INTO ObjectTbl ([ObjectId],[Name],[Deleted],[Notes],[Picture],[Cost],[Seen],[Small],[X],[Code],"
+            "INSERT INTO ObjectTbl "
+            "([ObjectId],[Name],[Deleted],[Notes],[Picture],[Cost],[Seen],[Small],[X],[Code],"
             "[Serial],[Zone Name]) VALUES (:p0,:p1,:p2,:p3,:p4,:p5,:p6,:p7,:p8,:p9,:p10,:p11)",
             {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10", "p11"});
         for (int i = 1; i <= 50; ++i)
-            insert->Execute(Params({Variant(i), Variant::FromString("Room " + std::to_string(i)),
-                                    Variant(static_cast<std::int32_t>(i % 2)), Variant::FromString(std::string(i * 40, 'm')),
-                                    Variant::FromBytes(std::string(i, '\x01')), Variant::FromCurrency(i * 25000),
-                                    Variant::FromDate(45000.5), Variant(static_cast<std::int32_t>(-i)), Variant(i * 0.5),
-                                    Variant::FromString("ab"), Variant(9 + i), Variant::FromString("Zone")}));
+            insert->Execute(Params(
+                {Variant(i), Variant::FromString("Room " + std::to_string(i)),
+                 Variant(static_cast<std::int32_t>(i % 2)), Variant::FromString(std::string(i * 40, 'm')),
+                 Variant::FromBytes(std::string(i, '\x01')), Variant::FromCurrency(i * 25000),
+                 Variant::FromDate(45000.5), Variant(static_cast<std::int32_t>(-i)), Variant(i * 0.5),
+                 Variant::FromString("ab"), Variant(9 + i), Variant::FromString("Zone")}));
         // A duplicate key is refused for that record alone.
-        EXPECT_THROW(insert->Execute(Params({Variant(7), Variant::FromString("again"), Variant(0), Variant::Null(),
-                                             Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
-                                             Variant::Null(), Variant::Null(), Variant(100), Variant::FromString("Z")})),
+        EXPECT_THROW(insert->Execute(
+                         Params({Variant(7), Variant::FromString("again"), Variant(0), Variant::Null(),
+                                 Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+                                 Variant::Null(), Variant::Null(), Variant(100), Variant::FromString("Z")})),
                      EDatabaseError);
         session.ExecuteDirect("COMMIT TRANSACTION");
         EXPECT_FALSE(session.InTransaction());
@@ -66,7 +74,8 @@ TEST(AdoWrite, TheStagesStatementsBuildAMapThatReadsBack) {
         session.Finish();
     }
     const jet::write::CheckResult check = jet::write::CheckDatabase(path);
-    for (const std::string& p : check.problems) ADD_FAILURE() << p;
+    for (const std::string& p : check.problems)
+        ADD_FAILURE() << p;
     EXPECT_EQ(Shell("mdb-tables -1 " + Quote(path)), "ObjectTbl\n");
     const std::string rows = Shell("mdb-export -H -d '|' -Q " + Quote(path) + " ObjectTbl");
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 50);
@@ -80,21 +89,23 @@ TEST(AdoWrite, TheStagesStatementsBuildAMapThatReadsBack) {
 
 // What the writer stores, our own reader (the driver's read side) reads back:
 // columns with their kinds, required flags and defaults, indexes and values.
-TEST(AdoWrite, OurReaderReadsBackWhatWasWritten) {
+TEST(AdoWrite, OurReaderReadsBackWhatWasWritten)
+{
     qmtest::TempDir dir;
     const std::string path = dir.File("round.mdb");
     ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
     {
         AdoWriteSession session(path);
-        session.ExecuteDirect("CREATE TABLE ZoneTbl ([ZoneId] INTEGER PRIMARY KEY,[Name] VARCHAR(40) NOT NULL,"
-                              "[Hidden] BIT DEFAULT 0,[Notes] MEMO,[Level] SMALLINT DEFAULT 3,[Made] TIMESTAMP)");
+        session.ExecuteDirect(
+            "CREATE TABLE ZoneTbl ([ZoneId] INTEGER PRIMARY KEY,[Name] VARCHAR(40) NOT NULL,"
+            "[Hidden] BIT DEFAULT 0,[Notes] MEMO,[Level] SMALLINT DEFAULT 3,[Made] TIMESTAMP)");
         session.ExecuteDirect("BEGIN TRANSACTION");
         auto insert = session.Prepare("INSERT INTO ZoneTbl ([ZoneId],[Name],[Hidden],[Notes],[Level],[Made]) "
                                       "VALUES (:p0,:p1,:p2,:p3,:p4,:p5)",
                                       {"p0", "p1", "p2", "p3", "p4", "p5"});
         insert->Execute(Params({Variant(1), Variant::FromString("Mëadow"), Variant(1),
-                                Variant::FromString(std::string(5000, 'w')), Variant(static_cast<std::int32_t>(2)),
-                                Variant::FromDate(45292.75)}));
+                                Variant::FromString(std::string(5000, 'w')),
+                                Variant(static_cast<std::int32_t>(2)), Variant::FromDate(45292.75)}));
         insert->Execute(Params({Variant(2), Variant::FromString("Кузница"), Variant(0), Variant::Null(),
                                 Variant(static_cast<std::int32_t>(-7)), Variant::Null()}));
         session.ExecuteDirect("COMMIT TRANSACTION");
@@ -111,11 +122,13 @@ TEST(AdoWrite, OurReaderReadsBackWhatWasWritten) {
     while (columns.Next())
         seen.push_back(columns.GetString("COLUMN_NAME") + " " + columns.GetString("TYPE_NAME") + " " +
                        columns.GetString("IS_NULLABLE") + " " + columns.GetString("COLUMN_DEF"));
-    EXPECT_EQ(seen, (std::vector<std::string>{"ZoneId LONG YES ", "Name TEXT NO ", "Hidden BIT YES 0",
-                                              "Notes LONGTEXT YES ", "Level SHORT YES 3", "Made DATETIME YES "}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"ZoneId LONG YES ", "Name TEXT NO ", "Hidden BIT YES 0",
+                                        "Notes LONGTEXT YES ", "Level SHORT YES 3", "Made DATETIME YES "}));
     TZResultSet indexes = conn.GetIndexInfo("", "", "ZoneTbl", false, false);
     std::vector<std::string> names;
-    while (indexes.Next()) names.push_back(indexes.GetString("INDEX_NAME") + " " + indexes.GetString("COLUMN_NAME"));
+    while (indexes.Next())
+        names.push_back(indexes.GetString("INDEX_NAME") + " " + indexes.GetString("COLUMN_NAME"));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Level Level", "PrimaryKey ZoneId"}));
     TZQuery q;
@@ -137,7 +150,8 @@ TEST(AdoWrite, OurReaderReadsBackWhatWasWritten) {
     EXPECT_EQ(rows[1], "2|Кузница|False|0|-7|");
 }
 
-TEST(AdoWrite, RefusesEverythingElseWithTheStatementInTheMessage) {
+TEST(AdoWrite, RefusesEverythingElseWithTheStatementInTheMessage)
+{
     qmtest::TempDir dir;
     const std::string path = dir.File("x.mdb");
     ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
@@ -163,7 +177,8 @@ TEST(AdoWrite, RefusesEverythingElseWithTheStatementInTheMessage) {
     EXPECT_THROW(session.Prepare("INSERT INTO t ([a]) VALUES (5)", {}), EDatabaseError);
 }
 
-TEST(AdoWrite, AnUnfinishedSessionLeavesTheMapAsItWas) {
+TEST(AdoWrite, AnUnfinishedSessionLeavesTheMapAsItWas)
+{
     qmtest::TempDir dir;
     const std::string path = dir.File("x.mdb");
     ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
@@ -173,7 +188,9 @@ TEST(AdoWrite, AnUnfinishedSessionLeavesTheMapAsItWas) {
         session.ExecuteDirect("CREATE TABLE t ([a] INTEGER)");
     }
     EXPECT_EQ(std::filesystem::file_size(path), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+        1);
 }
 
 }  // namespace

@@ -62,15 +62,16 @@ TEST_F(SqliteDriver, ColumnDefaultsAreReportedQuoted)
 
 TEST_F(SqliteDriver, IndexListHasOneRowPerColumnInIndexOrder)
 {
-    conn.ExecuteDirect("CREATE TABLE Rooms (Id INTEGER PRIMARY KEY, Zone INTEGER, X INTEGER, Code TEXT UNIQUE)");
+    conn.ExecuteDirect(
+        "CREATE TABLE Rooms (Id INTEGER PRIMARY KEY, Zone INTEGER, X INTEGER, Code TEXT UNIQUE)");
     conn.ExecuteDirect("CREATE INDEX ByPlace ON Rooms (X, Zone)");
     TZResultSet idx = conn.GetIndexInfo("", "", "Rooms", false, false);
     std::vector<std::string> rows;
     while (idx.Next())
         rows.push_back(idx.GetString("INDEX_NAME") + "." + idx.GetString("COLUMN_NAME") + "." +
                        (idx.GetBoolean("NON_UNIQUE") ? "N" : "U"));
-    EXPECT_EQ(rows, (std::vector<std::string>{"sqlite_autoindex_Rooms_1.Code.U", "ByPlace.X.N",
-                                              "ByPlace.Zone.N"}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"sqlite_autoindex_Rooms_1.Code.U", "ByPlace.X.N", "ByPlace.Zone.N"}));
 }
 
 TEST_F(SqliteDriver, ParametersAreStoredInTheTesselForms)
@@ -191,7 +192,9 @@ TEST(SqliteConnection, OpeningFailuresHaveClearMessages)
 {
     qmtest::TempDir dir;
     qmtest::WriteFile(dir.File("junk.dbm"), std::string("SQLite format 3\0", 16) + std::string(200, 'x'));
-    struct Case { std::string protocol, database, expected; };
+    struct Case {
+        std::string protocol, database, expected;
+    };
     const Case cases[] = {
         {"sqlite-2.8", dir.File("old.dbm"), "SQLite 2"},
         {"ado", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.File("none.mdb"), "none.mdb"},
@@ -211,4 +214,4 @@ TEST(SqliteConnection, OpeningFailuresHaveClearMessages)
     }
 }
 
-} // namespace
+}  // namespace

@@ -6,24 +6,44 @@
 
 TEST(SqliteColumnKind, DeclaredTypesAreReportedByTheirName)
 {
-    struct Case { const char* declared; TFieldType type; int size; };
+    struct Case {
+        const char* declared;
+        TFieldType type;
+        int size;
+    };
     const Case cases[] = {
-        {"VARCHAR(40)", ftString, 40},     {"varchar(40)", ftString, 40},
-        {"CHAR(10)", ftString, 10},        {"TEXT", ftMemo, 0},
-        {"SMALLINT", ftSmallint, 0},       {"TINYINT", ftSmallint, 0},
-        {"INTEGER", ftInteger, 0},         {"INT", ftInteger, 0},
-        {"MEDIUMINT", ftInteger, 0},       {"INTEGER(4)", ftSmallint, 0},
-        {"INT(9)", ftInteger, 0},          {"INT(10)", ftLargeint, 0},
-        {"INT(-3)", ftSmallint, 0},        {"BIGINT", ftLargeint, 0},
-        {"BOOLEAN", ftBoolean, 0},         {"BOOL", ftBoolean, 0},
-        {"FLOAT", ftFloat, 0},             {"DOUBLE PRECISION", ftFloat, 0},
-        {"REAL", ftFloat, 0},              {"NUMERIC(10,2)", ftFloat, 0},
-        {"MONEY", ftFloat, 0},             {"TIMESTAMP", ftDateTime, 0},
-        {"DATETIME", ftDateTime, 0},       {"DATE", ftDate, 0},
-        {"TIME", ftTime, 0},               {"BLOB", ftBlob, 0},
-        {"LONGBLOB", ftBlob, 0},           {"BINARY(16)", ftBytes, 16},
-        {"CLOB", ftMemo, 0},               {"CURRENCY", ftString, 255},
-        {"IDENTITY(42,1)", ftString, 42},  {"", ftString, 255},
+        {"VARCHAR(40)", ftString, 40},
+        {"varchar(40)", ftString, 40},
+        {"CHAR(10)", ftString, 10},
+        {"TEXT", ftMemo, 0},
+        {"SMALLINT", ftSmallint, 0},
+        {"TINYINT", ftSmallint, 0},
+        {"INTEGER", ftInteger, 0},
+        {"INT", ftInteger, 0},
+        {"MEDIUMINT", ftInteger, 0},
+        {"INTEGER(4)", ftSmallint, 0},
+        {"INT(9)", ftInteger, 0},
+        {"INT(10)", ftLargeint, 0},
+        {"INT(-3)", ftSmallint, 0},
+        {"BIGINT", ftLargeint, 0},
+        {"BOOLEAN", ftBoolean, 0},
+        {"BOOL", ftBoolean, 0},
+        {"FLOAT", ftFloat, 0},
+        {"DOUBLE PRECISION", ftFloat, 0},
+        {"REAL", ftFloat, 0},
+        {"NUMERIC(10,2)", ftFloat, 0},
+        {"MONEY", ftFloat, 0},
+        {"TIMESTAMP", ftDateTime, 0},
+        {"DATETIME", ftDateTime, 0},
+        {"DATE", ftDate, 0},
+        {"TIME", ftTime, 0},
+        {"BLOB", ftBlob, 0},
+        {"LONGBLOB", ftBlob, 0},
+        {"BINARY(16)", ftBytes, 16},
+        {"CLOB", ftMemo, 0},
+        {"CURRENCY", ftString, 255},
+        {"IDENTITY(42,1)", ftString, 42},
+        {"", ftString, 255},
         {"VARCHAR(abc)", ftString, 255},
     };
     for (const Case& c : cases) {

@@ -43,9 +43,9 @@ protected:
     std::string cancelAt;
 };
 
-const std::vector<std::string> kSampleReports = {
-    "Reading ZoneTbl", "Converting ZoneTbl", "Indexing ZoneTbl",
-    "Reading ObjectTbl", "Converting ObjectTbl", "Indexing ObjectTbl"};
+const std::vector<std::string> kSampleReports = {"Reading ZoneTbl",      "Converting ZoneTbl",
+                                                 "Indexing ZoneTbl",     "Reading ObjectTbl",
+                                                 "Converting ObjectTbl", "Indexing ObjectTbl"};
 
 TEST_F(ConvertMapTest, ConvertsTableByTableAndKeepsTheOldDestinationAsBackup)
 {
@@ -220,4 +220,4 @@ TEST(CreateMapConnection, BuildsUnopenedConnections)
     EXPECT_THROW(other->Connect(), std::exception);
 }
 
-} // namespace
+}  // namespace

@@ -55,7 +55,8 @@ TEST_F(HarrowDialect, RoomsTableBooleansAndRepair)
                                        "DEFAULT 'none',[Dark] BIT DEFAULT 1,[Weight] DOUBLE NOT NULL,"
                                        "[Deleted] BIT DEFAULT 0,[Notes] MEMO,[Icon] LONGBINARY,"
                                        "[ZoneId] SMALLINT)"});
-    EXPECT_EQ(LoggedSql("Creating Index"), std::vector<std::string>{"CREATE INDEX ByZone ON Rooms ([ZoneId])"});
+    EXPECT_EQ(LoggedSql("Creating Index"),
+              std::vector<std::string>{"CREATE INDEX ByZone ON Rooms ([ZoneId])"});
     // Booleans arrive as the integers 1 and 0; a repair clears Deleted.
     auto rows = Query(File("dst.dbm"), "SELECT Dark, Deleted FROM Rooms ORDER BY Id");
     ASSERT_EQ(rows.size(), 2u);
@@ -76,4 +77,4 @@ TEST_F(HarrowDialect, NamesWithBracketsCannotBeWrittenToAHarrowMap)
     EXPECT_TRUE(LoggedSql("Creating Table").empty());
 }
 
-} // namespace
+}  // namespace

@@ -55,9 +55,9 @@ TEST_F(IndexCreation, TakenNameGetsAFreeNameFromTableAndIndex)
                              "CREATE INDEX Fresh ON Rooms (Id, Name)"});
     RunSql(File("dst.dbm"), {"CREATE TABLE Rooms (Id INTEGER, ZoneId INTEGER, Name VARCHAR(20))",
                              "CREATE TABLE Zones (Id INTEGER, Name VARCHAR(20))",
-                             "CREATE INDEX BYNAME ON Zones (Name)",           // names compare without case
-                             "CREATE TABLE ByZone (Id INTEGER)",              // a table takes a name too
-                             "CREATE INDEX rooms_byzone ON Zones (Id)"});     // and so does the first choice
+                             "CREATE INDEX BYNAME ON Zones (Name)",        // names compare without case
+                             "CREATE TABLE ByZone (Id INTEGER)",           // a table takes a name too
+                             "CREATE INDEX rooms_byzone ON Zones (Id)"});  // and so does the first choice
 
     CreateIndexesOf("Rooms");
 
@@ -72,8 +72,8 @@ TEST_F(IndexCreation, TakenNameGetsAFreeNameFromTableAndIndex)
 
 TEST_F(IndexCreation, RejectedIndexRaisesTheMessageAndStatement)
 {
-    RunSql(File("src.dbm"), {"CREATE TABLE Rooms (Id INTEGER, ZoneId INTEGER)",
-                             "CREATE INDEX ByZone ON Rooms (ZoneId)"});
+    RunSql(File("src.dbm"),
+           {"CREATE TABLE Rooms (Id INTEGER, ZoneId INTEGER)", "CREATE INDEX ByZone ON Rooms (ZoneId)"});
     RunSql(File("dst.dbm"), {"CREATE TABLE Rooms (Id INTEGER)"});  // no ZoneId column
     try {
         CreateIndexesOf("Rooms");
@@ -87,4 +87,4 @@ TEST_F(IndexCreation, RejectedIndexRaisesTheMessageAndStatement)
     }
 }
 
-} // namespace
+}  // namespace

@@ -11,8 +11,10 @@ using RowTransfer = StageTest;
 // "INSERT INTO <table> SELECT x, ... FROM 1..n"
 std::string FillRows(const std::string& table, int n, const std::string& columns)
 {
-    return "INSERT INTO " + table + " WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-           "WHERE x < " + std::to_string(n) + ") SELECT " + columns + " FROM c";
+    return "INSERT INTO " + table +
+           " WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+           "WHERE x < " +
+           std::to_string(n) + ") SELECT " + columns + " FROM c";
 }
 
 TEST_F(RowTransfer, StoredFormsNullsAndBlobEscapes)
@@ -40,7 +42,8 @@ TEST_F(RowTransfer, StoredFormsNullsAndBlobEscapes)
     }
     const std::string escaped = std::string("%0%%'");
     const std::vector<std::vector<std::string>> want = {
-        {"int:1", "text:Hall", "text:Y", "real:2.5", "text:2009-03-05 14:30:00", "text:" + escaped, "text:long"},
+        {"int:1", "text:Hall", "text:Y", "real:2.5", "text:2009-03-05 14:30:00", "text:" + escaped,
+         "text:long"},
         // Nulls: an empty text for text columns, the integer 0 for the others,
         // stored in the form the column's parameter took from the first row.
         {"int:2", "text:", "text:N", "real:0.0", "text:1899-12-30 00:00:00", "text:0", "text:"},
@@ -77,9 +80,9 @@ TEST_F(RowTransfer, NullsFirstNeverRoundLaterDoublesAndDates)
 {
     // The 0 standing in for a first-row null keeps the stored form of a
     // null, but later values keep their fractions and times of day.
-    RunSql(File("src.dbm"), {"CREATE TABLE T (Id INTEGER, D TIMESTAMP, F FLOAT)",
-                             "INSERT INTO T VALUES (1, NULL, NULL)",
-                             "INSERT INTO T VALUES (2, '2009-03-05 14:30:00', 1.25)"});
+    RunSql(File("src.dbm"),
+           {"CREATE TABLE T (Id INTEGER, D TIMESTAMP, F FLOAT)", "INSERT INTO T VALUES (1, NULL, NULL)",
+            "INSERT INTO T VALUES (2, '2009-03-05 14:30:00', 1.25)"});
     ASSERT_TRUE(Convert());
     auto rows = Query(File("dst.dbm"), "SELECT D, F FROM T ORDER BY Id");
     ASSERT_EQ(rows.size(), 2u);
@@ -92,8 +95,10 @@ TEST_F(RowTransfer, NullsFirstNeverRoundLaterDoublesAndDates)
 
 TEST_F(RowTransfer, DoublesArriveExactly)
 {
-    const double values[] = {0.1 + 0.2, 1.0 / 3.0, 123456789.12345678, -2.2250738585072014e-308,
-                             4.9e-324, 1.7976931348623157e308, 2.0 / 3.0 * 1e-5};
+    const double values[] = {0.1 + 0.2,          1.0 / 3.0,
+                             123456789.12345678, -2.2250738585072014e-308,
+                             4.9e-324,           1.7976931348623157e308,
+                             2.0 / 3.0 * 1e-5};
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(File("src.dbm").c_str(), &db), SQLITE_OK);
     sqlite3_exec(db, "CREATE TABLE F (Id INTEGER, V FLOAT)", nullptr, nullptr, nullptr);
@@ -158,9 +163,9 @@ TEST_F(RowTransfer, BinaryFirstColumnRowsAreCopiedWithTheirOwnBytes)
 
 TEST_F(RowTransfer, ProgressEveryStepRecordsThenPendingEvents)
 {
-    RunSql(File("src.dbm"), {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10))", FillRows("Rooms", 1000, "x, 'r' || x"),
-                             "CREATE TABLE Small (Id INTEGER)", FillRows("Small", 150, "x"),
-                             "CREATE TABLE Empty (Id INTEGER, Name TEXT)"});
+    RunSql(File("src.dbm"), {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10))",
+                             FillRows("Rooms", 1000, "x, 'r' || x"), "CREATE TABLE Small (Id INTEGER)",
+                             FillRows("Small", 150, "x"), "CREATE TABLE Empty (Id INTEGER, Name TEXT)"});
     std::vector<std::string> events;
     ProgressCallback = [&](const std::string& text, int position, int maximum) {
         if (text.size() > 3 && text.compare(text.size() - 3, 3, "...") == 0)
@@ -196,8 +201,9 @@ TEST_F(RowTransfer, ProgressEveryStepRecordsThenPendingEvents)
 
 TEST_F(RowTransfer, CancelCommitsTheRowsSoFarAndSkipsIndexesAndLaterTables)
 {
-    RunSql(File("src.dbm"), {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10))", FillRows("Rooms", 1000, "x, 'r' || x"),
-                             "CREATE INDEX ByName ON Rooms (Name)", "CREATE TABLE Zones (Id INTEGER)"});
+    RunSql(File("src.dbm"),
+           {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10))", FillRows("Rooms", 1000, "x, 'r' || x"),
+            "CREATE INDEX ByName ON Rooms (Name)", "CREATE TABLE Zones (Id INTEGER)"});
     int lastPosition = 0;
     std::vector<std::string> reports;
     ProgressCallback = [&](const std::string& text, int position, int) {
@@ -218,4 +224,4 @@ TEST_F(RowTransfer, CancelCommitsTheRowsSoFarAndSkipsIndexesAndLaterTables)
     EXPECT_EQ(Query(dst, "PRAGMA integrity_check").at(0).at(0).text, "ok");
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,11 @@ using qmtest::WriteFile;
 TEST(DetectSQLiteProtocol, HeaderTextsWithinTheFirst64Bytes)
 {
     TempDir dir;
-    struct Case { const char* what; std::string bytes; const char* protocol; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* protocol;
+    };
     const Case cases[] = {
         {"sqlite 3 header", std::string("SQLite format 3\0", 16) + std::string(100, 'x'), "sqlite-3"},
         {"sqlite 2 header", "** This file contains an SQLite 2.1 database **\n", "sqlite-2.8"},
@@ -83,4 +87,4 @@ TEST(BulkWrite, StatementFormWrapsOneTransactionWithSynchronousOff)
     EXPECT_NO_THROW(EndBulkWrite(c, false));
 }
 
-} // namespace
+}  // namespace

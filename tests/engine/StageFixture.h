@@ -37,7 +37,7 @@ inline void RunSql(const std::string& file, const std::vector<std::string>& stat
 // One stored value, read raw: its storage class and its bytes.
 struct Stored {
     int storage = SQLITE_NULL;
-    std::string text;   // sqlite3_column_text / blob bytes
+    std::string text;  // sqlite3_column_text / blob bytes
     double real = 0;
     long long integer = 0;
 };
@@ -105,7 +105,6 @@ struct LogEntry {
     std::string kind, title, text;
 };
 
-
 // A test with a scratch folder, the log kit writing to a file in it, and
 // the run's hooks cleared before and after.
 class StageTest : public ::testing::Test {
@@ -133,7 +132,10 @@ protected:
     std::string File(const std::string& name) const { return dir.File(name); }
 
     // Tessel to Tessel conversion of src.dbm into dst.dbm.
-    bool Convert() { return ConvertMap(File("src.dbm"), File("dst.dbm"), kTesselFormat, kTesselFormat, false); }
+    bool Convert()
+    {
+        return ConvertMap(File("src.dbm"), File("dst.dbm"), kTesselFormat, kTesselFormat, false);
+    }
 
     std::vector<LogEntry> Log() const
     {
@@ -146,7 +148,8 @@ protected:
                 break;
             std::vector<std::string> fields = qmtest::SplitLogLine(data.substr(start, end - start));
             if (fields.size() == 6)
-                entries.push_back({fields[3], qmtest::UnescapeLogField(fields[4]), qmtest::UnescapeLogField(fields[5])});
+                entries.push_back(
+                    {fields[3], qmtest::UnescapeLogField(fields[4]), qmtest::UnescapeLogField(fields[5])});
             start = end + 1;
         }
         return entries;
@@ -165,4 +168,4 @@ protected:
     qmtest::TempDir dir;
 };
 
-} // namespace stagetest
+}  // namespace stagetest

@@ -67,7 +67,12 @@ TEST_F(TableDefinition, PrimaryKeyDefaultsNotNullAndCharacterSizes)
 
 TEST(ColumnTypes, TypeMapForBothDestinations)
 {
-    struct Case { TFieldType type; int size; const char* access; const char* sqlite; };
+    struct Case {
+        TFieldType type;
+        int size;
+        const char* access;
+        const char* sqlite;
+    };
     const Case cases[] = {
         {ftString, 40, "VARCHAR(40)", "VARCHAR(40)"},
         {ftWideString, 255, "VARCHAR(255)", "VARCHAR(255)"},
@@ -102,8 +107,8 @@ TEST(ColumnTypes, TypeMapForBothDestinations)
 
 TEST_F(TableDefinition, IdentitySeedFollowsTheLastRow)
 {
-    RunSql(File("src.dbm"), {"CREATE TABLE T (N INTEGER)", "INSERT INTO T VALUES (50), (41)",
-                             "CREATE TABLE E (N INTEGER)"});
+    RunSql(File("src.dbm"),
+           {"CREATE TABLE T (N INTEGER)", "INSERT INTO T VALUES (50), (41)", "CREATE TABLE E (N INTEGER)"});
     TZConnection connection;
     connection.Protocol = "sqlite-3";
     connection.Database = File("src.dbm");
@@ -137,7 +142,13 @@ TEST_F(TableDefinition, UnknownFieldTypeStopsTheRunBeforeThatTablesCreate)
 
 TEST(DefaultTranslation, BooleanDecisionTable)
 {
-    struct Case { const char* name; const char* value; bool repair; const char* sqlite; const char* access; };
+    struct Case {
+        const char* name;
+        const char* value;
+        bool repair;
+        const char* sqlite;
+        const char* access;
+    };
     const Case cases[] = {
         {"Dark", "0", false, "FALSE", "0"},
         {"Dark", "false", false, "false", "0"},
@@ -147,7 +158,7 @@ TEST(DefaultTranslation, BooleanDecisionTable)
         {"Dark", "-1", false, "TRUE", "1"},
         {"Dark", "True", false, "TRUE", "1"},
         {"Dark", "Yes", false, "TRUE", "1"},
-        {"Dark", "No", false, "TRUE", "1"},           // only 0 and false count as false
+        {"Dark", "No", false, "TRUE", "1"},  // only 0 and false count as false
         {"DrawDef", "0", true, "TRUE", "1"},
         {"Tested", "false", true, "TRUE", "1"},
         {"Enabled", "No", true, "TRUE", "1"},
@@ -155,31 +166,47 @@ TEST(DefaultTranslation, BooleanDecisionTable)
         {"DrawRev", "1", true, "FALSE", "0"},
         {"HasData", "Yes", true, "FALSE", "0"},
         {"Deleted", "true", true, "FALSE", "0"},
-        {"deleted", "true", true, "TRUE", "1"},       // the names match case-sensitively
-        {"Deleted", "true", false, "TRUE", "1"},      // and only in a repair
+        {"deleted", "true", true, "TRUE", "1"},   // the names match case-sensitively
+        {"Deleted", "true", false, "TRUE", "1"},  // and only in a repair
         {"Dark", "0", true, "FALSE", "0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TranslateDefault(ftBoolean, c.name, c.value, kTesselFormat, c.repair).value_or("?"),
-                  c.sqlite) << c.name << " " << c.value;
+                  c.sqlite)
+            << c.name << " " << c.value;
         EXPECT_EQ(TranslateDefault(ftBoolean, c.name, c.value, kHarrowFormat, c.repair).value_or("?"),
-                  c.access) << c.name << " " << c.value;
+                  c.access)
+            << c.name << " " << c.value;
     }
 }
 
 TEST(DefaultTranslation, DefaultsAreReadAndWrittenAsLiterals)
 {
-    struct Read { const char* columnDef; const char* value; };
+    struct Read {
+        const char* columnDef;
+        const char* value;
+    };
     const Read reads[] = {
-        {"'none'", "none"}, {"'TRUE'", "TRUE"}, {"'5'", "5"}, {"'it''s'", "it's"},
-        {"'\"quoted\"'", "quoted"}, {"\"say \"\"hi\"\"\"", "say \"hi\""}, {"''''", "'"},
+        {"'none'", "none"},
+        {"'TRUE'", "TRUE"},
+        {"'5'", "5"},
+        {"'it''s'", "it's"},
+        {"'\"quoted\"'", "quoted"},
+        {"\"say \"\"hi\"\"\"", "say \"hi\""},
+        {"''''", "'"},
         {"'a'b'", "a'b"},  // a lone quote is taken as it stands
-        {"", ""}, {"''", ""}, {"plain", "plain"},
+        {"", ""},
+        {"''", ""},
+        {"plain", "plain"},
     };
     for (const Read& r : reads)
         EXPECT_EQ(DefaultLiteralValue(r.columnDef), r.value) << r.columnDef;
 
-    struct Write { TFieldType type; const char* value; const char* clause; };
+    struct Write {
+        TFieldType type;
+        const char* value;
+        const char* clause;
+    };
     const Write writes[] = {
         {ftString, "abc", "'abc'"},
         {ftString, "it's", "'it''s'"},
@@ -232,13 +259,14 @@ TEST_F(TableDefinition, MetadataDefaultsNeverChangeTheStatement)
     for (const LogEntry& e : Log())
         if (e.kind == "MESSAGE" && e.text.rfind("Default value", 0) == 0)
             messages.push_back(e.text);
-    EXPECT_EQ(messages, (std::vector<std::string>{
-                            "Default value: Orig: it's New: 'it''s'",
-                            "Default value: Orig: a'); DROP TABLE Keep; -- New: 'a''); DROP TABLE Keep; --'",
-                            "Default value: Orig: 1+2 left out: not a plain literal of the column's type",
-                            "Default value: Orig: -2.5e3 New: -2.5e3",
-                            "Default value: Orig: CURRENT_TIMESTAMP left out: not a plain literal of the column's type",
-                        }));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Default value: Orig: it's New: 'it''s'",
+                  "Default value: Orig: a'); DROP TABLE Keep; -- New: 'a''); DROP TABLE Keep; --'",
+                  "Default value: Orig: 1+2 left out: not a plain literal of the column's type",
+                  "Default value: Orig: -2.5e3 New: -2.5e3",
+                  "Default value: Orig: CURRENT_TIMESTAMP left out: not a plain literal of the column's type",
+              }));
 }
 
 TEST_F(TableDefinition, NamesFromTheMapAreQuoted)
@@ -286,4 +314,4 @@ TEST_F(TableDefinition, RepairNormalisesTheFlagDefaultsAndClearsDeleted)
     EXPECT_EQ(Texts(map, "SELECT deleted FROM ZoneTbl"), std::vector<std::string>{"Y"});
 }
 
-} // namespace
+}  // namespace

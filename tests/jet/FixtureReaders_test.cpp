@@ -29,302 +29,362 @@ using jettest::kNullMark;
 
 namespace {
 
-bool FixturesPresent() { return !jettest::FixtureFiles().empty(); }
+bool FixturesPresent()
+{
+    return !jettest::FixtureFiles().empty();
+}
 
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string BaseName(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
 
-bool IsPasswordFixture(const std::string& path) { return BaseName(path).find("with-password") != std::string::npos; }
+bool IsPasswordFixture(const std::string& path)
+{
+    return BaseName(path).find("with-password") != std::string::npos;
+}
 
 // Seconds-precision text of a Jet date, as mdb-export prints it.
-std::string DateToSeconds(double d) {
-  jet::DateTimeParts p = jet::SplitDateTime(d);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
-  return buf;
+std::string DateToSeconds(double d)
+{
+    jet::DateTimeParts p = jet::SplitDateTime(d);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                  p.second);
+    return buf;
 }
 
-std::string DateToMillis(double d) {
-  jet::DateTimeParts p = jet::SplitDateTime(d);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute,
-                p.second, p.millisecond);
-  return buf;
+std::string DateToMillis(double d)
+{
+    jet::DateTimeParts p = jet::SplitDateTime(d);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour,
+                  p.minute, p.second, p.millisecond);
+    return buf;
 }
 
-bool NearlyEqual(double a, const std::string& text, double relative) {
-  char* end = nullptr;
-  double b = std::strtod(text.c_str(), &end);
-  if (end == text.c_str()) return false;
-  return std::fabs(a - b) <= relative * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+bool NearlyEqual(double a, const std::string& text, double relative)
+{
+    char* end = nullptr;
+    double b = std::strtod(text.c_str(), &end);
+    if (end == text.c_str())
+        return false;
+    return std::fabs(a - b) <= relative * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
 }
 
 // Compares one of our cells with another reader's text.  `why` receives a
 // description of a mismatch.  `mdbtools` selects that reader's conventions.
-bool SameCell(const jet::Column& col, const jet::Value& v, const std::string& theirs, bool mdbtools, std::string& why) {
-  using K = jet::Value::Kind;
-  std::string ours;
-  bool ok = true;
-  if (v.IsNull()) {
-    ok = theirs == std::string(1, kNullMark);
-    ours = "NULL";
-  } else if (theirs == std::string(1, kNullMark)) {
-    ok = false;
-    ours = jet::ValueToText(v);
-  } else {
-    switch (v.kind) {
-      case K::Int:
-        ours = std::to_string(v.integer);
-        ok = ours == theirs;
-        break;
-      case K::Bool:
-        ours = v.integer ? "1" : "0";
-        ok = ours == theirs;
-        break;
-      case K::Currency:
-        ours = jet::FormatCurrency(v.integer);
-        ok = ours == theirs;
-        break;
-      case K::Double:
+bool SameCell(const jet::Column& col, const jet::Value& v, const std::string& theirs, bool mdbtools,
+              std::string& why)
+{
+    using K = jet::Value::Kind;
+    std::string ours;
+    bool ok = true;
+    if (v.IsNull()) {
+        ok = theirs == std::string(1, kNullMark);
+        ours = "NULL";
+    } else if (theirs == std::string(1, kNullMark)) {
+        ok = false;
         ours = jet::ValueToText(v);
-        ok = NearlyEqual(v.real, theirs, col.type == 0x06 ? 1e-6 : 1e-12);
-        break;
-      case K::Decimal:
-        ours = v.text;
-        ok = NearlyEqual(std::strtod(v.text.c_str(), nullptr), theirs, 1e-15);
-        break;
-      case K::DateTime:
-        ours = mdbtools ? DateToSeconds(v.real) : DateToMillis(v.real);
-        ok = ours == theirs;
-        break;
-      case K::Bytes:
-        ours = jet::ValueToText(v);
-        ok = ours == theirs;
-        break;
-      default:
-        ours = v.text;
-        ok = ours == theirs;
-        break;
+    } else {
+        switch (v.kind) {
+        case K::Int:
+            ours = std::to_string(v.integer);
+            ok = ours == theirs;
+            break;
+        case K::Bool:
+            ours = v.integer ? "1" : "0";
+            ok = ours == theirs;
+            break;
+        case K::Currency:
+            ours = jet::FormatCurrency(v.integer);
+            ok = ours == theirs;
+            break;
+        case K::Double:
+            ours = jet::ValueToText(v);
+            ok = NearlyEqual(v.real, theirs, col.type == 0x06 ? 1e-6 : 1e-12);
+            break;
+        case K::Decimal:
+            ours = v.text;
+            ok = NearlyEqual(std::strtod(v.text.c_str(), nullptr), theirs, 1e-15);
+            break;
+        case K::DateTime:
+            ours = mdbtools ? DateToSeconds(v.real) : DateToMillis(v.real);
+            ok = ours == theirs;
+            break;
+        case K::Bytes:
+            ours = jet::ValueToText(v);
+            ok = ours == theirs;
+            break;
+        default:
+            ours = v.text;
+            ok = ours == theirs;
+            break;
+        }
     }
-  }
-  if (!ok) why = "column '" + col.name + "': ours [" + ours + "], theirs [" + theirs.substr(0, 200) + "]";
-  return ok;
+    if (!ok)
+        why = "column '" + col.name + "': ours [" + ours + "], theirs [" + theirs.substr(0, 200) + "]";
+    return ok;
 }
 
 // Files whose tables hold overflow rows (rows moved by updates).
-bool HasOverflowRows(const std::string& file) {
-  std::string base = BaseName(file);
-  return base == "jackcess__overflowTestV2000.mdb" || base == "format-corpus__reviews.mdb";
+bool HasOverflowRows(const std::string& file)
+{
+    std::string base = BaseName(file);
+    return base == "jackcess__overflowTestV2000.mdb" || base == "format-corpus__reviews.mdb";
 }
 
 using Row = std::vector<jet::Value>;
 using TheirRow = std::vector<std::string>;
 
-std::vector<Row> ReadAll(const jet::Table& table) {
-  std::vector<Row> rows;
-  auto cursor = table.Scan();
-  while (cursor->Next()) {
-    Row r(table.Columns().size());
-    for (size_t c = 0; c < r.size(); ++c) r[c] = cursor->Get(c);
-    rows.push_back(std::move(r));
-  }
-  return rows;
+std::vector<Row> ReadAll(const jet::Table& table)
+{
+    std::vector<Row> rows;
+    auto cursor = table.Scan();
+    while (cursor->Next()) {
+        Row r(table.Columns().size());
+        for (size_t c = 0; c < r.size(); ++c)
+            r[c] = cursor->Get(c);
+        rows.push_back(std::move(r));
+    }
+    return rows;
 }
 
 bool SameRow(const std::vector<jet::Column>& cols, const Row& ours, const TheirRow& theirs, bool mdbtools,
-             std::string& why) {
-  if (theirs.size() != ours.size()) {
-    why = "their row has " + std::to_string(theirs.size()) + " fields";
-    return false;
-  }
-  for (size_t c = 0; c < ours.size(); ++c) {
-    const jet::Value& v = ours[c];
-    if (mdbtools) {
-      // Known mdbtools faults (see the top of this file).
-      if (v.kind == jet::Value::Kind::DateTime && jet::SplitDateTime(v.real).year < 1900) {
-        if (theirs[c] != "1900-01-00 00:00:00") {
-          why = "column '" + cols[c].name + "': mdbtools no longer prints old dates as 1900-01-00";
-          return false;
-        }
-        continue;
-      }
-      if ((v.kind == jet::Value::Kind::Bytes || v.kind == jet::Value::Kind::Text) && v.text.empty() &&
-          theirs[c] == std::string(1, kNullMark))
-        continue;
+             std::string& why)
+{
+    if (theirs.size() != ours.size()) {
+        why = "their row has " + std::to_string(theirs.size()) + " fields";
+        return false;
     }
-    if (!SameCell(cols[c], v, theirs[c], mdbtools, why)) return false;
-  }
-  return true;
+    for (size_t c = 0; c < ours.size(); ++c) {
+        const jet::Value& v = ours[c];
+        if (mdbtools) {
+            // Known mdbtools faults (see the top of this file).
+            if (v.kind == jet::Value::Kind::DateTime && jet::SplitDateTime(v.real).year < 1900) {
+                if (theirs[c] != "1900-01-00 00:00:00") {
+                    why = "column '" + cols[c].name + "': mdbtools no longer prints old dates as 1900-01-00";
+                    return false;
+                }
+                continue;
+            }
+            if ((v.kind == jet::Value::Kind::Bytes || v.kind == jet::Value::Kind::Text) && v.text.empty() &&
+                theirs[c] == std::string(1, kNullMark))
+                continue;
+        }
+        if (!SameCell(cols[c], v, theirs[c], mdbtools, why))
+            return false;
+    }
+    return true;
 }
 
 // Matches our rows with theirs: in order where they agree, otherwise with any
 // row of theirs not matched yet.  Returns the number of rows found out of
 // order; fails the test for rows that match none of theirs.
 int CompareRows(const std::vector<jet::Column>& cols, const std::vector<Row>& ours,
-                const std::vector<TheirRow>& theirs, bool mdbtools) {
-  EXPECT_EQ(ours.size(), theirs.size());
-  std::vector<bool> used(theirs.size(), false);
-  int moved = 0, missing = 0;
-  for (size_t i = 0; i < ours.size(); ++i) {
-    std::string why;
-    if (i < theirs.size() && SameRow(cols, ours[i], theirs[i], mdbtools, why)) {
-      used[i] = true;
-      continue;
+                const std::vector<TheirRow>& theirs, bool mdbtools)
+{
+    EXPECT_EQ(ours.size(), theirs.size());
+    std::vector<bool> used(theirs.size(), false);
+    int moved = 0, missing = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        std::string why;
+        if (i < theirs.size() && SameRow(cols, ours[i], theirs[i], mdbtools, why)) {
+            used[i] = true;
+            continue;
+        }
+        bool found = false;
+        for (size_t j = 0; j < theirs.size() && !found; ++j) {
+            std::string ignored;
+            if (!used[j] && SameRow(cols, ours[i], theirs[j], mdbtools, ignored))
+                used[j] = found = true;
+        }
+        if (found) {
+            ++moved;
+        } else if (++missing <= 5) {
+            ADD_FAILURE() << "our row " << i << " matches none of theirs; against their row " << i << ": "
+                          << why;
+        }
     }
-    bool found = false;
-    for (size_t j = 0; j < theirs.size() && !found; ++j) {
-      std::string ignored;
-      if (!used[j] && SameRow(cols, ours[i], theirs[j], mdbtools, ignored)) used[j] = found = true;
-    }
-    if (found) {
-      ++moved;
-    } else if (++missing <= 5) {
-      ADD_FAILURE() << "our row " << i << " matches none of theirs; against their row " << i << ": " << why;
-    }
-  }
-  return moved;
+    return moved;
 }
 
 // mdb-reader's name for each Jet type code.
-const char* ReaderTypeName(uint8_t type) {
-  switch (type) {
-    case 0x01: return "boolean";
-    case 0x02: return "byte";
-    case 0x03: return "integer";
-    case 0x04: return "long";
-    case 0x05: return "currency";
-    case 0x06: return "float";
-    case 0x07: return "double";
-    case 0x08: return "datetime";
-    case 0x09: return "binary";
-    case 0x0A: return "text";
-    case 0x0B: return "ole";
-    case 0x0C: return "memo";
-    case 0x0F: return "repid";
-    case 0x10: return "numeric";
-    case 0x12: return "complex";
-    case 0x13: return "bigint";
-    default: return "?";
-  }
+const char* ReaderTypeName(uint8_t type)
+{
+    switch (type) {
+    case 0x01:
+        return "boolean";
+    case 0x02:
+        return "byte";
+    case 0x03:
+        return "integer";
+    case 0x04:
+        return "long";
+    case 0x05:
+        return "currency";
+    case 0x06:
+        return "float";
+    case 0x07:
+        return "double";
+    case 0x08:
+        return "datetime";
+    case 0x09:
+        return "binary";
+    case 0x0A:
+        return "text";
+    case 0x0B:
+        return "ole";
+    case 0x0C:
+        return "memo";
+    case 0x0F:
+        return "repid";
+    case 0x10:
+        return "numeric";
+    case 0x12:
+        return "complex";
+    case 0x13:
+        return "bigint";
+    default:
+        return "?";
+    }
 }
 
-TEST(FixtureFiles, PasswordProtectedFileIsRefusedWithAClearMessage) {
-  if (!FixturesPresent()) GTEST_SKIP() << "fixture folder absent";
-  std::string file = jettest::FixtureDir() + "/mdb-reader__V2000_with-password.mdb";
-  try {
-    jet::Database::Open(file);
-    FAIL() << "a password-protected file was opened";
-  } catch (const jet::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("password"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("V2000_with-password.mdb"), std::string::npos) << e.what();
-  }
+TEST(FixtureFiles, PasswordProtectedFileIsRefusedWithAClearMessage)
+{
+    if (!FixturesPresent())
+        GTEST_SKIP() << "fixture folder absent";
+    std::string file = jettest::FixtureDir() + "/mdb-reader__V2000_with-password.mdb";
+    try {
+        jet::Database::Open(file);
+        FAIL() << "a password-protected file was opened";
+    } catch (const jet::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("password"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("V2000_with-password.mdb"), std::string::npos) << e.what();
+    }
 }
 
 // Table list, row counts and every cell against mdbtools.
-TEST(FixtureFiles, EveryTableMatchesMdbtools) {
-  if (!FixturesPresent()) GTEST_SKIP() << "fixture folder absent";
-  for (const std::string& file : jettest::FixtureFiles()) {
-    if (IsPasswordFixture(file)) continue;
-    SCOPED_TRACE(BaseName(file));
-    std::unique_ptr<jet::Database> db;
-    ASSERT_NO_THROW(db = jet::Database::Open(file));
-    EXPECT_EQ(db->TableNames(), jettest::MdbTables(file));
-    for (const std::string& name : db->TableNames()) {
-      SCOPED_TRACE("table " + name);
-      auto table = db->OpenTable(name);
-      jettest::Export exp = jettest::MdbExport(file, name);
-      long theirCount = jettest::MdbCount(file, name);
-      EXPECT_EQ(long(table->RowCount()), theirCount);
+TEST(FixtureFiles, EveryTableMatchesMdbtools)
+{
+    if (!FixturesPresent())
+        GTEST_SKIP() << "fixture folder absent";
+    for (const std::string& file : jettest::FixtureFiles()) {
+        if (IsPasswordFixture(file))
+            continue;
+        SCOPED_TRACE(BaseName(file));
+        std::unique_ptr<jet::Database> db;
+        ASSERT_NO_THROW(db = jet::Database::Open(file));
+        EXPECT_EQ(db->TableNames(), jettest::MdbTables(file));
+        for (const std::string& name : db->TableNames()) {
+            SCOPED_TRACE("table " + name);
+            auto table = db->OpenTable(name);
+            jettest::Export exp = jettest::MdbExport(file, name);
+            long theirCount = jettest::MdbCount(file, name);
+            EXPECT_EQ(long(table->RowCount()), theirCount);
 
-      // mdb-export lists columns in column-number order, as we do.
-      std::vector<std::string> ours;
-      for (const jet::Column& c : table->Columns()) ours.push_back(c.name);
-      ASSERT_EQ(ours, exp.header);
+            // mdb-export lists columns in column-number order, as we do.
+            std::vector<std::string> ours;
+            for (const jet::Column& c : table->Columns())
+                ours.push_back(c.name);
+            ASSERT_EQ(ours, exp.header);
 
-      std::vector<Row> rows = ReadAll(*table);
-      EXPECT_EQ(long(rows.size()), theirCount);
-      int moved = CompareRows(table->Columns(), rows, exp.rows, true);
-      if (!HasOverflowRows(file)) {
-        EXPECT_EQ(moved, 0) << "rows out of mdb-export's order";
-      }
+            std::vector<Row> rows = ReadAll(*table);
+            EXPECT_EQ(long(rows.size()), theirCount);
+            int moved = CompareRows(table->Columns(), rows, exp.rows, true);
+            if (!HasOverflowRows(file)) {
+                EXPECT_EQ(moved, 0) << "rows out of mdb-export's order";
+            }
+        }
     }
-  }
 }
 
 // Every cell again, against mdb-reader (which reads old dates right, and
 // also gives the column types).
-TEST(FixtureFiles, EveryTableMatchesMdbReader) {
-  if (!FixturesPresent()) GTEST_SKIP() << "fixture folder absent";
-  if (!jettest::MdbReaderAvailable()) GTEST_SKIP() << "mdb-reader not installed: run npm ci in tests/jet/js";
-  for (const std::string& file : jettest::FixtureFiles()) {
-    if (IsPasswordFixture(file)) continue;
-    SCOPED_TRACE(BaseName(file));
-    auto db = jet::Database::Open(file);
-    std::vector<jettest::ReaderTable> tables = jettest::MdbReader(file);
-    std::vector<std::string> theirNames;
-    for (const auto& t : tables) theirNames.push_back(t.name);
-    ASSERT_EQ(db->TableNames(), theirNames);
-    for (const jettest::ReaderTable& t : tables) {
-      SCOPED_TRACE("table " + t.name);
-      auto table = db->OpenTable(t.name);
-      EXPECT_EQ(long(table->RowCount()), t.rowCount);
-      ASSERT_EQ(table->Columns().size(), t.columns.size());
-      // mdb-reader gives columns in its own order; match them by name.
-      std::vector<size_t> ourIndex;
-      for (const auto& [name, type] : t.columns) {
-        int i = table->FindColumn(name);
-        ASSERT_GE(i, 0) << name;
-        EXPECT_EQ(ReaderTypeName(table->Columns()[size_t(i)].type), type) << name;
-        ourIndex.push_back(size_t(i));
-      }
-      // Their rows in our column order.
-      std::vector<TheirRow> theirs;
-      for (const TheirRow& r : t.rows) {
-        TheirRow reordered(ourIndex.size());
-        for (size_t k = 0; k < ourIndex.size() && k < r.size(); ++k) reordered[ourIndex[k]] = r[k];
-        theirs.push_back(std::move(reordered));
-      }
-      std::vector<Row> rows = ReadAll(*table);
-      int moved = CompareRows(table->Columns(), rows, theirs, false);
-      if (!HasOverflowRows(file)) {
-        EXPECT_EQ(moved, 0) << "rows out of mdb-reader's order";
-      }
+TEST(FixtureFiles, EveryTableMatchesMdbReader)
+{
+    if (!FixturesPresent())
+        GTEST_SKIP() << "fixture folder absent";
+    if (!jettest::MdbReaderAvailable())
+        GTEST_SKIP() << "mdb-reader not installed: run npm ci in tests/jet/js";
+    for (const std::string& file : jettest::FixtureFiles()) {
+        if (IsPasswordFixture(file))
+            continue;
+        SCOPED_TRACE(BaseName(file));
+        auto db = jet::Database::Open(file);
+        std::vector<jettest::ReaderTable> tables = jettest::MdbReader(file);
+        std::vector<std::string> theirNames;
+        for (const auto& t : tables)
+            theirNames.push_back(t.name);
+        ASSERT_EQ(db->TableNames(), theirNames);
+        for (const jettest::ReaderTable& t : tables) {
+            SCOPED_TRACE("table " + t.name);
+            auto table = db->OpenTable(t.name);
+            EXPECT_EQ(long(table->RowCount()), t.rowCount);
+            ASSERT_EQ(table->Columns().size(), t.columns.size());
+            // mdb-reader gives columns in its own order; match them by name.
+            std::vector<size_t> ourIndex;
+            for (const auto& [name, type] : t.columns) {
+                int i = table->FindColumn(name);
+                ASSERT_GE(i, 0) << name;
+                EXPECT_EQ(ReaderTypeName(table->Columns()[size_t(i)].type), type) << name;
+                ourIndex.push_back(size_t(i));
+            }
+            // Their rows in our column order.
+            std::vector<TheirRow> theirs;
+            for (const TheirRow& r : t.rows) {
+                TheirRow reordered(ourIndex.size());
+                for (size_t k = 0; k < ourIndex.size() && k < r.size(); ++k)
+                    reordered[ourIndex[k]] = r[k];
+                theirs.push_back(std::move(reordered));
+            }
+            std::vector<Row> rows = ReadAll(*table);
+            int moved = CompareRows(table->Columns(), rows, theirs, false);
+            if (!HasOverflowRows(file)) {
+                EXPECT_EQ(moved, 0) << "rows out of mdb-reader's order";
+            }
+        }
     }
-  }
 }
 
 // DefaultValue and Required against mdb-prop, for every column it lists.
-TEST(FixtureFiles, ColumnPropertiesMatchMdbProp) {
-  if (!FixturesPresent()) GTEST_SKIP() << "fixture folder absent";
-  int defaultsSeen = 0, requiredSeen = 0;
-  for (const std::string& file : jettest::FixtureFiles()) {
-    if (IsPasswordFixture(file)) continue;
-    SCOPED_TRACE(BaseName(file));
-    auto db = jet::Database::Open(file);
-    for (const std::string& name : db->TableNames()) {
-      auto table = db->OpenTable(name);
-      std::map<std::string, std::map<std::string, std::string>> props;
-      for (const auto& cp : jettest::MdbProp(file, name))
-        for (const auto& [k, v] : cp.props) props[cp.column][k] = v;
-      for (const jet::Column& c : table->Columns()) {
-        SCOPED_TRACE(name + "." + c.name);
-        auto it = props.find(c.name);
-        if (it == props.end()) continue;  // mdb-prop skips some columns
-        auto def = it->second.find("DefaultValue");
-        if (def == it->second.end()) {
-          EXPECT_FALSE(c.defaultValue.has_value());
-        } else {
-          ++defaultsSeen;
-          EXPECT_EQ(c.defaultValue.value_or("<none>"), def->second);
+TEST(FixtureFiles, ColumnPropertiesMatchMdbProp)
+{
+    if (!FixturesPresent())
+        GTEST_SKIP() << "fixture folder absent";
+    int defaultsSeen = 0, requiredSeen = 0;
+    for (const std::string& file : jettest::FixtureFiles()) {
+        if (IsPasswordFixture(file))
+            continue;
+        SCOPED_TRACE(BaseName(file));
+        auto db = jet::Database::Open(file);
+        for (const std::string& name : db->TableNames()) {
+            auto table = db->OpenTable(name);
+            std::map<std::string, std::map<std::string, std::string>> props;
+            for (const auto& cp : jettest::MdbProp(file, name))
+                for (const auto& [k, v] : cp.props)
+                    props[cp.column][k] = v;
+            for (const jet::Column& c : table->Columns()) {
+                SCOPED_TRACE(name + "." + c.name);
+                auto it = props.find(c.name);
+                if (it == props.end())
+                    continue;  // mdb-prop skips some columns
+                auto def = it->second.find("DefaultValue");
+                if (def == it->second.end()) {
+                    EXPECT_FALSE(c.defaultValue.has_value());
+                } else {
+                    ++defaultsSeen;
+                    EXPECT_EQ(c.defaultValue.value_or("<none>"), def->second);
+                }
+                auto req = it->second.find("Required");
+                bool theirRequired = req != it->second.end() && req->second == "yes";
+                requiredSeen += theirRequired;
+                EXPECT_EQ(c.required, theirRequired);
+            }
         }
-        auto req = it->second.find("Required");
-        bool theirRequired = req != it->second.end() && req->second == "yes";
-        requiredSeen += theirRequired;
-        EXPECT_EQ(c.required, theirRequired);
-      }
     }
-  }
-  EXPECT_GT(defaultsSeen, 10);
-  EXPECT_GT(requiredSeen, 3);
+    EXPECT_GT(defaultsSeen, 10);
+    EXPECT_GT(requiredSeen, 3);
 }
 
 }  // namespace

@@ -10,53 +10,59 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int c : b) s.push_back(char(c));
-  return s;
+std::string Bytes(std::initializer_list<int> b)
+{
+    std::string s;
+    for (int c : b)
+        s.push_back(char(c));
+    return s;
 }
 
-std::string Decode(jet::TextDecoder& d, const std::string& stored) {
-  std::string out = "stale";
-  d.Decode(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), out);
-  return out;
+std::string Decode(jet::TextDecoder& d, const std::string& stored)
+{
+    std::string out = "stale";
+    d.Decode(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), out);
+    return out;
 }
 
-TEST(JetText, Jet4Text) {
-  jet::TextDecoder d(false, 1252);
-  struct Case {
-    const char* what;
-    std::string stored;
-    std::string utf8;
-  } cases[] = {
-      {"plain UTF-16LE", Bytes({'R', 0, 'o', 0, 'o', 0, 'm', 0}), "Room"},
-      {"CR LF kept", Bytes({'a', 0, '\r', 0, '\n', 0, 'b', 0}), "a\r\nb"},
-      {"Cyrillic", Bytes({0x1C, 0x04, 0x38, 0x04, 0x40, 0x04}), "\u041c\u0438\u0440"},
-      {"surrogate pair: U+1F600", Bytes({0x3D, 0xD8, 0x00, 0xDE}), "\U0001F600"},
-      {"lone surrogate", Bytes({0x3D, 0xD8, 'x', 0}), "\ufffdx"},
-      {"odd trailing byte", Bytes({'a', 0, 'b'}), "a"},
-      {"empty", "", ""},
-      {"compressed", Bytes({0xFF, 0xFE, 'C', 'a', 'f', 0xE9}), "Caf\u00e9"},
-      {"compressed, then UTF-16, then compressed again",
-       Bytes({0xFF, 0xFE, 'a', 'b', 0x00, 0xA9, 0x03, 0x3D, 0xD8, 0x01, 0xDE, 0x00, 'c'}),
-       "ab\u03a9\U0001F601c"},
-      {"compressed, ends in UTF-16 mode", Bytes({0xFF, 0xFE, 'x', 0x00, 0x14, 0x20}), "x\u2014"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Decode(d, c.stored), c.utf8) << c.what;
+TEST(JetText, Jet4Text)
+{
+    jet::TextDecoder d(false, 1252);
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string utf8;
+    } cases[] = {
+        {"plain UTF-16LE", Bytes({'R', 0, 'o', 0, 'o', 0, 'm', 0}), "Room"},
+        {"CR LF kept", Bytes({'a', 0, '\r', 0, '\n', 0, 'b', 0}), "a\r\nb"},
+        {"Cyrillic", Bytes({0x1C, 0x04, 0x38, 0x04, 0x40, 0x04}), "\u041c\u0438\u0440"},
+        {"surrogate pair: U+1F600", Bytes({0x3D, 0xD8, 0x00, 0xDE}), "\U0001F600"},
+        {"lone surrogate", Bytes({0x3D, 0xD8, 'x', 0}), "\ufffdx"},
+        {"odd trailing byte", Bytes({'a', 0, 'b'}), "a"},
+        {"empty", "", ""},
+        {"compressed", Bytes({0xFF, 0xFE, 'C', 'a', 'f', 0xE9}), "Caf\u00e9"},
+        {"compressed, then UTF-16, then compressed again",
+         Bytes({0xFF, 0xFE, 'a', 'b', 0x00, 0xA9, 0x03, 0x3D, 0xD8, 0x01, 0xDE, 0x00, 'c'}),
+         "ab\u03a9\U0001F601c"},
+        {"compressed, ends in UTF-16 mode", Bytes({0xFF, 0xFE, 'x', 0x00, 0x14, 0x20}), "x\u2014"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Decode(d, c.stored), c.utf8) << c.what;
 }
 
-TEST(JetText, Jet3TextUsesTheCodePage) {
-  jet::TextDecoder western(true, 1252);
-  EXPECT_EQ(Decode(western, Bytes({0xA3, '5', 0x80})), "\u00a35\u20ac");  // £5€
-  jet::TextDecoder chinese(true, 936, true);
-  EXPECT_EQ(Decode(chinese, Bytes({'G', 0xB1, 0xE0, 0xC2, 0xEB})), "G\u7f16\u7801");
-  // A forced code page wins over the column's.
-  std::string out;
-  std::string stored = Bytes({0xB1, 0xE0});
-  chinese.Decode(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), out, 1252);
-  EXPECT_EQ(out, "\u7f16");
-  // A cut-off double-byte character does not stop the rest.
-  EXPECT_EQ(Decode(chinese, Bytes({'a', 0xB1})), "a\ufffd");
+TEST(JetText, Jet3TextUsesTheCodePage)
+{
+    jet::TextDecoder western(true, 1252);
+    EXPECT_EQ(Decode(western, Bytes({0xA3, '5', 0x80})), "\u00a35\u20ac");  // £5€
+    jet::TextDecoder chinese(true, 936, true);
+    EXPECT_EQ(Decode(chinese, Bytes({'G', 0xB1, 0xE0, 0xC2, 0xEB})), "G\u7f16\u7801");
+    // A forced code page wins over the column's.
+    std::string out;
+    std::string stored = Bytes({0xB1, 0xE0});
+    chinese.Decode(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), out, 1252);
+    EXPECT_EQ(out, "\u7f16");
+    // A cut-off double-byte character does not stop the rest.
+    EXPECT_EQ(Decode(chinese, Bytes({'a', 0xB1})), "a\ufffd");
 }
 
 }  // namespace

@@ -16,15 +16,18 @@ namespace {
 using namespace jet::write;
 constexpr std::size_t kPage = 4096;
 
-std::uint32_t U32(const std::string& b, std::size_t at) {
+std::uint32_t U32(const std::string& b, std::size_t at)
+{
     std::uint32_t v = 0;
-    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[at + k]);
+    for (int k = 3; k >= 0; --k)
+        v = (v << 8) | static_cast<unsigned char>(b[at + k]);
     return v;
 }
 
 // Writes a small file: table T (Id Long primary key, Name Text indexed, Memo),
 // 600 rows so that the Name index has several leaves.
-std::string WriteSample(const qmtest::TempDir& dir) {
+std::string WriteSample(const qmtest::TempDir& dir)
+{
     const std::string path = dir.File("sample.mdb");
     std::unique_ptr<DatabaseWriter> db;
     EXPECT_TRUE(DatabaseWriter::Create(path, &db).ok());
@@ -40,21 +43,26 @@ std::string WriteSample(const qmtest::TempDir& dir) {
     EXPECT_TRUE(db->CreateIndex("T", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
     EXPECT_TRUE(db->CreateIndex("T", NewIndex{"Name", {{"Name", true}}, false, false}).ok());
     for (int i = 0; i < 600; ++i)
-        EXPECT_TRUE(db->Insert("T", {Value::Int(i), Value::Text("name " + std::to_string(i * 37 % 600) + std::string(40, 'x')),
-                                     Value::Text(std::string(i == 5 ? 9000 : 10, 'n'))})
-                        .ok());
+        EXPECT_TRUE(
+            db->Insert("T", {Value::Int(i),
+                             Value::Text("name " + std::to_string(i * 37 % 600) + std::string(40, 'x')),
+                             Value::Text(std::string(i == 5 ? 9000 : 10, 'n'))})
+                .ok());
     EXPECT_TRUE(db->Close().ok());
     return path;
 }
 
 // First page of `type` owned by table T (its TDEF is page 16).
-std::size_t FindPage(const std::string& file, char type, std::uint32_t owner, int nth = 0) {
+std::size_t FindPage(const std::string& file, char type, std::uint32_t owner, int nth = 0)
+{
     for (std::size_t p = 16; p < file.size() / kPage; ++p)
-        if (file[p * kPage] == type && U32(file, p * kPage + 4) == owner && nth-- == 0) return p;
+        if (file[p * kPage] == type && U32(file, p * kPage + 4) == owner && nth-- == 0)
+            return p;
     return 0;
 }
 
-TEST(WriteChecker, FindsEachKindOfDamage) {
+TEST(WriteChecker, FindsEachKindOfDamage)
+{
     qmtest::TempDir dir;
     const std::string path = WriteSample(dir);
     const std::string good = qmtest::ReadFile(path);
@@ -99,7 +107,8 @@ TEST(WriteChecker, FindsEachKindOfDamage) {
          [&](std::string& f) {
              for (std::size_t p = 16; p < f.size() / kPage; ++p)
                  if (f.compare(p * kPage + 4, 4, "LVAL") == 0 && f[p * kPage + 12] == 1 &&
-                     f[p * kPage + 14] == 0x14 && f[p * kPage + 15] == 0x00) {  // a full chain row at offset 20
+                     f[p * kPage + 14] == 0x14 &&
+                     f[p * kPage + 15] == 0x00) {    // a full chain row at offset 20
                      f[p * kPage + 20 + 1] ^= 0x7F;  // the page of its next-row pointer
                      return;
                  }
@@ -116,7 +125,8 @@ TEST(WriteChecker, FindsEachKindOfDamage) {
         const CheckResult r = CheckDatabase(damaged);
         ASSERT_FALSE(r.ok()) << d.name;
         bool found = false;
-        for (const std::string& p : r.problems) found = found || p.find(d.expected) != std::string::npos;
+        for (const std::string& p : r.problems)
+            found = found || p.find(d.expected) != std::string::npos;
         EXPECT_TRUE(found) << d.name << ": " << r.problems.front();
     }
 }

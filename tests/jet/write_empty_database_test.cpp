@@ -30,13 +30,19 @@ using jetwritetest::Shell;
 
 constexpr std::size_t kPage = 4096;
 
-std::uint16_t U16(const std::string& b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+std::uint16_t U16(const std::string& b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      (static_cast<unsigned char>(b[at + 1]) << 8));
 }
-std::uint32_t U32(const std::string& b, std::size_t at) { return U16(b, at) | (std::uint32_t(U16(b, at + 2)) << 16); }
+std::uint32_t U32(const std::string& b, std::size_t at)
+{
+    return U16(b, at) | (std::uint32_t(U16(b, at + 2)) << 16);
+}
 
 // Offsets (within one single-page TDEF) of the bytes the engine leaves undefined.
-std::set<std::size_t> UndefinedTdefBytes(const std::string& page) {
+std::set<std::size_t> UndefinedTdefBytes(const std::string& page)
+{
     std::set<std::size_t> out;
     const std::uint16_t numCols = U16(page, 45);
     const std::uint32_t numLidx = U32(page, 47);
@@ -44,19 +50,24 @@ std::set<std::size_t> UndefinedTdefBytes(const std::string& page) {
     std::size_t at = 63 + 12 * numRidx;
     for (std::uint16_t c = 0; c < numCols; ++c, at += 25) {
         const bool fixed = (static_cast<unsigned char>(page[at + 15]) & 0x01) != 0;
-        if (!fixed) out.insert({at + 21, at + 22});
+        if (!fixed)
+            out.insert({at + 21, at + 22});
     }
-    for (std::uint16_t c = 0; c < numCols; ++c) at += 2 + U16(page, at);
+    for (std::uint16_t c = 0; c < numCols; ++c)
+        at += 2 + U16(page, at);
     for (std::uint32_t r = 0; r < numRidx; ++r, at += 52) {
         for (std::size_t slot = 0; slot < 10; ++slot)
-            if (U16(page, at + 4 + 3 * slot) == 0xFFFF) out.insert(at + 4 + 3 * slot + 2);
-        for (std::size_t k = 42; k < 46; ++k) out.insert(at + k);
+            if (U16(page, at + 4 + 3 * slot) == 0xFFFF)
+                out.insert(at + 4 + 3 * slot + 2);
+        for (std::size_t k = 42; k < 46; ++k)
+            out.insert(at + k);
     }
     (void)numLidx;
     return out;
 }
 
-TEST(WriteEmptyDatabase, MatchesTheEngineMadeFilePageByPage) {
+TEST(WriteEmptyDatabase, MatchesTheEngineMadeFilePageByPage)
+{
     if (!std::filesystem::exists(std::string(QM_FIXTURE_DIR) + "/jackcess__adox_jet4.mdb"))
         GTEST_SKIP() << "the Access fixtures are not here";
     qmtest::TempDir dir;
@@ -74,7 +85,8 @@ TEST(WriteEmptyDatabase, MatchesTheEngineMadeFilePageByPage) {
         const bool isTdef = b[0] == 0x02;
         const std::set<std::size_t> allowed = isTdef ? UndefinedTdefBytes(b) : std::set<std::size_t>{};
         for (std::size_t i = 0; i < kPage; ++i) {
-            if (a[i] == b[i]) continue;
+            if (a[i] == b[i])
+                continue;
             EXPECT_TRUE(allowed.count(i)) << "page " << p << " byte 0x" << std::hex << i << ": engine 0x"
                                           << int(static_cast<unsigned char>(b[i])) << ", ours 0x"
                                           << int(static_cast<unsigned char>(a[i]));
@@ -82,23 +94,28 @@ TEST(WriteEmptyDatabase, MatchesTheEngineMadeFilePageByPage) {
     }
 }
 
-TEST(WriteEmptyDatabase, IndependentReaderSeesTheSystemTables) {
+TEST(WriteEmptyDatabase, IndependentReaderSeesTheSystemTables)
+{
     qmtest::TempDir dir;
     const std::string path = dir.File("empty.mdb");
     ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
     EXPECT_EQ(Shell("mdb-ver " + Quote(path)), "JET4\n");
-    EXPECT_EQ(Shell("mdb-tables -S -1 " + Quote(path)), "MSysObjects\nMSysACEs\nMSysQueries\nMSysRelationships\n");
+    EXPECT_EQ(Shell("mdb-tables -S -1 " + Quote(path)),
+              "MSysObjects\nMSysACEs\nMSysQueries\nMSysRelationships\n");
     EXPECT_EQ(Shell("mdb-tables -1 " + Quote(path)), "");
 }
 
-TEST(WriteEmptyDatabase, RefusesAPathThatCannotBeCreated) {
+TEST(WriteEmptyDatabase, RefusesAPathThatCannotBeCreated)
+{
     const jet::write::Status s = jet::write::CreateDatabase("/nonexistent-folder/x.mdb");
     ASSERT_FALSE(s.ok());
     EXPECT_NE(s.message().find("/nonexistent-folder/x.mdb"), std::string::npos);
 }
 
-TEST(WriteEmptyDatabase, ReportsAFullDisk) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+TEST(WriteEmptyDatabase, ReportsAFullDisk)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
     const jet::write::Status s = jet::write::CreateDatabase("/dev/full");
     ASSERT_FALSE(s.ok());
     EXPECT_NE(s.message().find("No space left"), std::string::npos) << s.message();

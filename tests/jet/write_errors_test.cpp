@@ -13,12 +13,14 @@ namespace {
 
 using namespace jet::write;
 
-void ExpectRefused(const Status& s, const std::string& part) {
+void ExpectRefused(const Status& s, const std::string& part)
+{
     ASSERT_FALSE(s.ok()) << "accepted; expected a message with: " << part;
     EXPECT_NE(s.message().find(part), std::string::npos) << s.message();
 }
 
-NewColumn Col(const std::string& name, JetType type) {
+NewColumn Col(const std::string& name, JetType type)
+{
     NewColumn c;
     c.name = name;
     c.type = type;
@@ -26,14 +28,16 @@ NewColumn Col(const std::string& name, JetType type) {
     return c;
 }
 
-TEST(WriteErrors, RefusedDefinitionsAndRowsLeaveAConsistentFile) {
+TEST(WriteErrors, RefusedDefinitionsAndRowsLeaveAConsistentFile)
+{
     qmtest::TempDir dir;
     const std::string path = dir.File("e.mdb");
     std::unique_ptr<DatabaseWriter> db;
     ASSERT_TRUE(DatabaseWriter::Create(path, &db).ok());
     NewColumn name = Col("Name", JetType::Text);
     name.required = true;
-    ASSERT_TRUE(db->CreateTable({"Zones", {Col("Id", JetType::Long), name, Col("Label", JetType::Text)}}).ok());
+    ASSERT_TRUE(
+        db->CreateTable({"Zones", {Col("Id", JetType::Long), name, Col("Label", JetType::Text)}}).ok());
     ASSERT_TRUE(db->CreateIndex("Zones", {kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
     ASSERT_TRUE(db->CreateIndex("Zones", {"ByName", {{"Name", true}}, false, true}).ok());
 
@@ -44,32 +48,41 @@ TEST(WriteErrors, RefusedDefinitionsAndRowsLeaveAConsistentFile) {
     ExpectRefused(db->CreateTable({std::string(65, 'x'), {Col("A", JetType::Long)}}), "longer than 64");
     ExpectRefused(db->CreateTable({"T", {Col("A", JetType::Long), Col("a", JetType::Text)}}), "two columns");
     ExpectRefused(db->CreateTable({"T", {}}), "1 to 255 columns");
-    ExpectRefused(db->CreateIndex("Zones", {"Second", {{"Id", true}}, true, false}), "already has a primary key");
-    ExpectRefused(db->CreateIndex("Zones", {"byname", {{"Label", true}}, false, false}), "already has an index");
+    ExpectRefused(db->CreateIndex("Zones", {"Second", {{"Id", true}}, true, false}),
+                  "already has a primary key");
+    ExpectRefused(db->CreateIndex("Zones", {"byname", {{"Label", true}}, false, false}),
+                  "already has an index");
     ExpectRefused(db->CreateIndex("Zones", {"X", {{"Nope", true}}, false, false}), "no column Nope");
     ExpectRefused(db->CreateIndex("Nowhere", {"X", {{"Id", true}}, false, false}), "no table named Nowhere");
 
     // Rows.
     ASSERT_TRUE(db->Insert("Zones", {Value::Int(1), Value::Text("North"), Value::Null()}).ok());
-    ExpectRefused(db->Insert("Zones", {Value::Int(1), Value::Text("South"), Value::Null()}), "duplicate a key");
-    ExpectRefused(db->Insert("Zones", {Value::Int(2), Value::Text("NORTH "), Value::Null()}), "duplicate a key");
-    ExpectRefused(db->Insert("Zones", {Value::Null(), Value::Text("East"), Value::Null()}), "cannot hold a NULL");
+    ExpectRefused(db->Insert("Zones", {Value::Int(1), Value::Text("South"), Value::Null()}),
+                  "duplicate a key");
+    ExpectRefused(db->Insert("Zones", {Value::Int(2), Value::Text("NORTH "), Value::Null()}),
+                  "duplicate a key");
+    ExpectRefused(db->Insert("Zones", {Value::Null(), Value::Text("East"), Value::Null()}),
+                  "cannot hold a NULL");
     ExpectRefused(db->Insert("Zones", {Value::Int(3), Value::Null(), Value::Null()}), "requires a value");
     ExpectRefused(db->Insert("Zones", {Value::Int(4), Value::Text("x"), Value::Text(std::string(11, 'y'))}),
                   "longer than the column's 10 characters");
-    ExpectRefused(db->Insert("Zones", {Value::Int(5), Value::Text("\xF0\x9F\x8F\xA0"), Value::Null()}), "surrogate");
+    ExpectRefused(db->Insert("Zones", {Value::Int(5), Value::Text("\xF0\x9F\x8F\xA0"), Value::Null()}),
+                  "surrogate");
     ASSERT_TRUE(db->Insert("Zones", {Value::Int(5), Value::Text("Мир"), Value::Null()}).ok());
-    ExpectRefused(db->Insert("Zones", {Value::Double(3e10), Value::Text("W"), Value::Null()}), "out of range");
+    ExpectRefused(db->Insert("Zones", {Value::Double(3e10), Value::Text("W"), Value::Null()}),
+                  "out of range");
     ExpectRefused(db->Insert("Zones", {Value::Int(6)}), "3 columns");
     ASSERT_TRUE(db->Insert("Zones", {Value::Int(7), Value::Text("West"), Value::Text("Мир")}).ok());
     ASSERT_TRUE(db->Close().ok());
 
     const CheckResult check = CheckDatabase(path);
-    for (const std::string& p : check.problems) ADD_FAILURE() << p;
+    for (const std::string& p : check.problems)
+        ADD_FAILURE() << p;
     EXPECT_EQ(check.rows, 24u + 3 + 1 + 2);
 }
 
-TEST(WriteErrors, TheSizeLimitIsRefusedBeforeItIsReachedAndTheFileStaysUsable) {
+TEST(WriteErrors, TheSizeLimitIsRefusedBeforeItIsReachedAndTheFileStaysUsable)
+{
     qmtest::TempDir dir;
     const std::string path = dir.File("big.mdb");
     std::unique_ptr<DatabaseWriter> db;
@@ -81,12 +94,14 @@ TEST(WriteErrors, TheSizeLimitIsRefusedBeforeItIsReachedAndTheFileStaysUsable) {
     ASSERT_TRUE(db->CreateIndex("Fill", {kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
     Status s;
     int rows = 0;
-    while ((s = db->Insert("Fill", {Value::Int(rows), Value::Text(std::string(250, 'z'))})).ok()) ++rows;
+    while ((s = db->Insert("Fill", {Value::Int(rows), Value::Text(std::string(250, 'z'))})).ok())
+        ++rows;
     EXPECT_NE(s.message().find("2 GB"), std::string::npos) << s.message();
     EXPECT_GT(rows, 1000);
     ASSERT_TRUE(db->Close().ok());
     const CheckResult check = CheckDatabase(path);
-    for (const std::string& p : check.problems) ADD_FAILURE() << p;
+    for (const std::string& p : check.problems)
+        ADD_FAILURE() << p;
     EXPECT_LE(qmtest::ReadFile(path).size(), static_cast<std::size_t>(kLimit) * 4096);
 }
 

@@ -16,44 +16,51 @@ namespace {
 
 using namespace jet::write;
 
-std::string Hex(const Bytes& b) {
+std::string Hex(const Bytes& b)
+{
     static const char* digits = "0123456789abcdef";
     std::string s;
     for (unsigned char c : b) {
-        if (!s.empty()) s += ' ';
+        if (!s.empty())
+            s += ' ';
         s += digits[c >> 4];
         s += digits[c & 15];
     }
     return s;
 }
 
-std::string Key(JetType type, const TypedValue& v, bool ascending = true) {
+std::string Key(JetType type, const TypedValue& v, bool ascending = true)
+{
     Bytes key;
     const Status s = AppendKeyColumn(key, type, v, ascending);
     EXPECT_TRUE(s.ok()) << s.message();
     return Hex(key);
 }
 
-TypedValue Int(std::int64_t i) {
+TypedValue Int(std::int64_t i)
+{
     TypedValue v;
     v.null = false;
     v.i = i;
     return v;
 }
-TypedValue Real(double d) {
+TypedValue Real(double d)
+{
     TypedValue v;
     v.null = false;
     v.d = d;
     return v;
 }
-TypedValue Str(const std::string& utf8) {
+TypedValue Str(const std::string& utf8)
+{
     TypedValue v;
     v.null = false;
     v.text = Utf8ToUtf16(utf8);
     return v;
 }
 
-TEST(WriteIndexKey, MatchesTheKeysAccessWrites) {
+TEST(WriteIndexKey, MatchesTheKeysAccessWrites)
+{
     struct Case {
         JetType type;
         TypedValue value;
@@ -76,10 +83,12 @@ TEST(WriteIndexKey, MatchesTheKeysAccessWrites) {
         {JetType::Text, Str("abc"), false, "80 b5 b3 b2 fe ff 00"},
         {JetType::Text, Str("Databases"), true, "7f 4f 4a 6d 4a 4c 4a 6b 51 6b 01 00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Key(c.type, c.value, c.ascending), c.key) << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(Key(c.type, c.value, c.ascending), c.key) << c.key;
 }
 
-TEST(WriteIndexKey, RefusesCharactersOutsideTheBasicPlaneWithAClearMessage) {
+TEST(WriteIndexKey, RefusesCharactersOutsideTheBasicPlaneWithAClearMessage)
+{
     Bytes key;
     const Status s = AppendKeyColumn(key, JetType::Text, Str("Room \xF0\x9F\x8F\xA0"), true);  // U+1F3E0
     ASSERT_FALSE(s.ok());
@@ -90,22 +99,30 @@ TEST(WriteIndexKey, RefusesCharactersOutsideTheBasicPlaneWithAClearMessage) {
 // our key encoder and compared entry by entry (text, Long, Integer, Date/Time,
 // multi-column, unique, ignore-nulls, descending; text keys holding Latin-1,
 // Finnish, Cyrillic, Greek, Chinese and Japanese kana and kanji).
-TEST(WriteIndexKey, ReproducesEveryIndexOfAccessWrittenFiles) {
+TEST(WriteIndexKey, ReproducesEveryIndexOfAccessWrittenFiles)
+{
     if (!std::filesystem::exists(QM_FIXTURE_DIR))
         GTEST_SKIP() << "the Access fixtures are not here";
-    const char* files[] = {"jackcess__adox_jet4.mdb",        "jackcess__test2V2003.mdb",
-                           "jackcess__testIndexPropertiesV2003.mdb", "jackcess__delColTestV2003.mdb",
-                           "jackcess__overflowTestV2000.mdb", "jackcess__fixedNumericTestV2003.mdb",
-                           "format-corpus__reviews.mdb",      "database-js-adodb__test.mdb",
-                           "meza__test.mdb",                  "ucanaccess__weirdObjectNames.mdb",
-                           "ucanaccess__linked.mdb",          "jackcess__testUnicodeCompV2003.mdb",
+    const char* files[] = {"jackcess__adox_jet4.mdb",
+                           "jackcess__test2V2003.mdb",
+                           "jackcess__testIndexPropertiesV2003.mdb",
+                           "jackcess__delColTestV2003.mdb",
+                           "jackcess__overflowTestV2000.mdb",
+                           "jackcess__fixedNumericTestV2003.mdb",
+                           "format-corpus__reviews.mdb",
+                           "database-js-adodb__test.mdb",
+                           "meza__test.mdb",
+                           "ucanaccess__weirdObjectNames.mdb",
+                           "ucanaccess__linked.mdb",
+                           "jackcess__testUnicodeCompV2003.mdb",
                            "node-adodb__node-adodb.mdb"};
     CheckOptions lenient;
     lenient.strict = false;
     std::size_t derived = 0;
     for (const char* f : files) {
         const CheckResult r = CheckDatabase(std::string(QM_FIXTURE_DIR) + "/" + f, lenient);
-        for (const std::string& p : r.problems) ADD_FAILURE() << f << ": " << p;
+        for (const std::string& p : r.problems)
+            ADD_FAILURE() << f << ": " << p;
         EXPECT_GT(r.derivedEntries, 0u) << f;
         derived += r.derivedEntries;
     }

@@ -7,23 +7,29 @@
 namespace jetwritetest {
 
 // Output of a shell command (stdout only).
-inline std::string Shell(const std::string& command) {
+inline std::string Shell(const std::string& command)
+{
     std::string out;
     FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return out;
+    if (p == nullptr)
+        return out;
     char buf[4096];
     std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     pclose(p);
     return out;
 }
 
 // The path quoted for the shell.
-inline std::string Quote(const std::string& path) {
+inline std::string Quote(const std::string& path)
+{
     std::string out = "'";
     for (char c : path) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }

@@ -25,7 +25,6 @@ struct Entry {
     std::string time, app, session, kind, title, text;
 };
 
-
 // Splits received data into entries; a malformed line fails the test.  A
 // connection closed while the viewer lagged behind may end in a cut line,
 // which a viewer discards (allowCutEnd).
@@ -42,7 +41,8 @@ std::vector<Entry> ParseLines(const std::string& data, bool allowCutEnd = false)
         std::vector<std::string> fields = qmtest::SplitLogLine(data.substr(start, end - start));
         EXPECT_EQ(fields.size(), 6u) << data.substr(start, end - start);
         if (fields.size() == 6)
-            entries.push_back({fields[0], qmtest::UnescapeLogField(fields[1]), qmtest::UnescapeLogField(fields[2]), fields[3],
+            entries.push_back({fields[0], qmtest::UnescapeLogField(fields[1]),
+                               qmtest::UnescapeLogField(fields[2]), fields[3],
                                qmtest::UnescapeLogField(fields[4]), qmtest::UnescapeLogField(fields[5])});
         start = end + 1;
     }
@@ -167,7 +167,7 @@ struct CountingPiece {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(LogKit, FileSinkReceivesEachEntryKindWithItsExactText)
 {
@@ -198,7 +198,7 @@ TEST(LogKit, DisabledKitFormatsNothingAndOpensNothing)
     std::string file = dir.File("run.log");
     TLogKit kit("quenmark", TLogTarget::File(file));
     TLogSession s(kit, "Main");
-    EXPECT_FALSE(kit.Enabled());   // created disabled
+    EXPECT_FALSE(kit.Enabled());  // created disabled
 
     int conversions = 0;
     CountingPiece piece{&conversions};
@@ -251,7 +251,7 @@ TEST(LogKit, NoViewerListeningMeansOneAttemptThenSilence)
     // A new target gets its own single attempt.
     kit.SetConnections("none()");
     s.LogSeparator();
-    EXPECT_EQ(kit.ConnectAttempts(), 1);   // "none" attempts nothing
+    EXPECT_EQ(kit.ConnectAttempts(), 1);  // "none" attempts nothing
     EXPECT_FALSE(kit.SetConnections("tcp(port=nonsense)"));
     s.LogSeparator();
     EXPECT_EQ(kit.ConnectAttempts(), 1);
@@ -259,7 +259,7 @@ TEST(LogKit, NoViewerListeningMeansOneAttemptThenSilence)
 
 TEST(LogKit, ViewerGoingAwayMidRunChangesNothing)
 {
-    std::signal(SIGPIPE, SIG_DFL);   // a SIGPIPE would end this test program
+    std::signal(SIGPIPE, SIG_DFL);  // a SIGPIPE would end this test program
     Listener viewer;
     TLogKit kit("quenmark", TLogTarget::Tcp(viewer.Port()));
     TLogSession s(kit, "Main");
@@ -275,7 +275,7 @@ TEST(LogKit, ViewerGoingAwayMidRunChangesNothing)
             s.LogMessage("row ", row);
     });
     s.LeaveMethod("Leave Transfer");
-    EXPECT_EQ(kit.ConnectAttempts(), 1);   // no reconnecting
+    EXPECT_EQ(kit.ConnectAttempts(), 1);  // no reconnecting
 }
 
 // A viewer that accepts nothing and reads nothing must not hold the run up:
@@ -291,7 +291,7 @@ TEST(LogKit, ViewerThatDoesNotReadNeverBlocksTheRun)
         std::string row(1000, 'r');
         for (int i = 0; i < 30000; ++i, ++sent)
             s.LogMessage(std::to_string(i), " ", row);
-    }   // 30 MB offered; the kit closes after a bounded last flush
+    }  // 30 MB offered; the kit closes after a bounded last flush
     ASSERT_TRUE(viewer.Accept());
     auto e = ParseLines(viewer.Read(sent), true);
     ASSERT_FALSE(e.empty());
@@ -315,7 +315,7 @@ TEST(LogKit, ProgramSessionMainStartsDisabledAndNamesTheProgram)
     TempDir dir;
     std::string file = dir.File("main.log");
     SiKit().SetTarget(TLogTarget::File(file));
-    SiMain().LogMessage("before");   // not yet enabled
+    SiMain().LogMessage("before");  // not yet enabled
     SiEnable(true);
     SiMain().LogSql("Creating Index", "CREATE INDEX i ON t ([c])");
     SiEnable(false);

@@ -8,15 +8,20 @@ using namespace qmlog;
 
 TEST(LogLine, EscapesKeepOneEntryOnOneLine)
 {
-    struct Case { std::string text, expected; };
+    struct Case {
+        std::string text, expected;
+    };
     const Case cases[] = {
         {"plain text", "plain text"},
         {"a\tb", "a\\tb"},
         {"CREATE TABLE t (\r\n[a] INTEGER)", "CREATE TABLE t (\\r\\n[a] INTEGER)"},
-        {"C:\\maps\\n", "C:\\\\maps\\\\n"},      // a backslash never reads as an escape
+        {"C:\\maps\\n", "C:\\\\maps\\\\n"},  // a backslash never reads as an escape
         {std::string("nul\0bell\a", 9), "nul\\x00bell\\x07"},
         {"\x7F", "\\x7F"},
-        {"Stra\xC3\x9F" "e", "Stra\xC3\x9F" "e"},  // UTF-8 passes unchanged
+        {"Stra\xC3\x9F"
+         "e",
+         "Stra\xC3\x9F"
+         "e"},  // UTF-8 passes unchanged
         {"", ""},
     };
     for (const Case& c : cases)
@@ -42,7 +47,14 @@ TEST(LogLine, SixFieldsWithUtcTime)
 TEST(LogTarget, ConnectionStrings)
 {
     using K = TLogTarget::Kind;
-    struct Case { const char* text; K kind; const char* host; int port; int timeout; const char* file; };
+    struct Case {
+        const char* text;
+        K kind;
+        const char* host;
+        int port;
+        int timeout;
+        const char* file;
+    };
     const Case valid[] = {
         {"tcp()", K::Tcp, "127.0.0.1", 4228, 200, ""},
         {" tcp( port = 5000 , timeout=50 ) ", K::Tcp, "127.0.0.1", 5000, 50, ""},
@@ -60,9 +72,19 @@ TEST(LogTarget, ConnectionStrings)
         EXPECT_EQ(t->fileName, c.file) << c.text;
     }
     const char* invalid[] = {
-        "tcp(port=0)", "tcp(port=65536)", "tcp(port=12x)", "tcp(timeout=0)", "tcp(timeout=10001)",
-        "tcp(host=localhost)",   // numeric only: no name lookup may stall a run
-        "tcp(colour=red)", "tcp(port)", "tcp", "", "file()", "file(port=4)", "pipe()",
+        "tcp(port=0)",
+        "tcp(port=65536)",
+        "tcp(port=12x)",
+        "tcp(timeout=0)",
+        "tcp(timeout=10001)",
+        "tcp(host=localhost)",  // numeric only: no name lookup may stall a run
+        "tcp(colour=red)",
+        "tcp(port)",
+        "tcp",
+        "",
+        "file()",
+        "file(port=4)",
+        "pipe()",
     };
     for (const char* text : invalid)
         EXPECT_FALSE(ParseConnections(text).has_value()) << text;
@@ -80,12 +102,12 @@ TEST(LogTarget, EnvironmentChoosesFileThenConnectionsThenViewer)
     setenv(kConnectionsVariable, "tcp(port=bad)", 1);
     EXPECT_EQ(TargetFromEnvironment().kind, TLogTarget::Kind::None);
 
-    setenv(kFileVariable, "/tmp/a,b).log", 1);   // any name, taken whole
+    setenv(kFileVariable, "/tmp/a,b).log", 1);  // any name, taken whole
     TLogTarget t = TargetFromEnvironment();
     EXPECT_EQ(t.kind, TLogTarget::Kind::File);
     EXPECT_EQ(t.fileName, "/tmp/a,b).log");
 
-    setenv(kFileVariable, "", 1);                // empty counts as not set
+    setenv(kFileVariable, "", 1);  // empty counts as not set
     EXPECT_EQ(TargetFromEnvironment().kind, TLogTarget::Kind::None);
     unsetenv(kFileVariable);
     unsetenv(kConnectionsVariable);

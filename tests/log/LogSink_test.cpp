@@ -15,12 +15,12 @@ using qmtest::TempDir;
 // Neither a missing reader nor a reader that leaves may stall or kill a run.
 TEST(LogSink, PipeWithoutReaderIsNotOpenedAndLeavingReaderRaisesNoSigpipe)
 {
-    std::signal(SIGPIPE, SIG_DFL);   // a SIGPIPE would end this test program
+    std::signal(SIGPIPE, SIG_DFL);  // a SIGPIPE would end this test program
     TempDir dir;
     std::string fifo = dir.File("viewer.pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    EXPECT_EQ(TFileLogSink::Open(fifo), nullptr);   // would wait forever for a reader
+    EXPECT_EQ(TFileLogSink::Open(fifo), nullptr);  // would wait forever for a reader
 
     int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -32,11 +32,11 @@ TEST(LogSink, PipeWithoutReaderIsNotOpenedAndLeavingReaderRaisesNoSigpipe)
     EXPECT_STREQ(buf, "first\n");
 
     ::close(reader);
-    EXPECT_FALSE(sink->Write("second\n"));   // EPIPE, reported as failure
+    EXPECT_FALSE(sink->Write("second\n"));  // EPIPE, reported as failure
 
     sigset_t pending;
     sigpending(&pending);
-    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);   // nothing left behind either
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);  // nothing left behind either
 }
 
 // A pipe that fills up because its reader is slow fails the write rather
@@ -52,7 +52,7 @@ TEST(LogSink, FullPipeFailsInsteadOfBlocking)
     ASSERT_NE(sink, nullptr);
     std::string line(64 * 1024, 'x');
     bool failed = false;
-    for (int i = 0; i < 64 && !failed; ++i)   // far more than a pipe holds
+    for (int i = 0; i < 64 && !failed; ++i)  // far more than a pipe holds
         failed = !sink->Write(line);
     EXPECT_TRUE(failed);
     ::close(reader);

@@ -24,7 +24,10 @@ constexpr std::size_t kTdefOwnedRef = 55;   // row pointer to the owned-pages us
 constexpr std::size_t kRowOffsets = 14;     // data page: u16 offsets of its rows
 constexpr char kDataPage = 0x01, kTdefPage = 0x02, kUserTable = 'N';
 
-std::string FixtureDir() { return std::string(QM_FIXTURE_DIR); }
+std::string FixtureDir()
+{
+    return std::string(QM_FIXTURE_DIR);
+}
 
 std::uint32_t Get32(const std::string& b, std::size_t at)
 {
@@ -54,13 +57,15 @@ void ConvertDamaged(const qmtest::TempDir& dir, const std::string& sourceName, c
     std::string dest = dir.File(sourceName.substr(sourceName.size() - 4) == ".mdb" ? "out.dbm" : "out.mdb");
     qmtest::WriteFile(source, bytes);
     std::filesystem::remove(dest);
-    robust::RunResult r = robust::Run({robust::Bin("quenmark-convert"), "-q", source, dest}, 30, rlim_t{2} << 30);
+    robust::RunResult r =
+        robust::Run({robust::Bin("quenmark-convert"), "-q", source, dest}, 30, rlim_t{2} << 30);
     EXPECT_FALSE(r.timedOut) << "hangs";
     ASSERT_TRUE(r.exited) << "ended by signal " << r.signal << "\n" << r.output;
     EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 4) << "status " << r.status << "\n" << r.output;
     if (r.status == 1) {
         ++outcome.refused;
-        EXPECT_NE(r.output.find(sourceName), std::string::npos) << "the message does not name the file: " << r.output;
+        EXPECT_NE(r.output.find(sourceName), std::string::npos)
+            << "the message does not name the file: " << r.output;
     } else if (r.status == 4) {
         // Records that could not be copied were reported one by one.
         ++outcome.partial;
@@ -125,7 +130,8 @@ TEST_P(DamagedHarrow, TruncatedAtEveryPageAndMidPage)
     Outcome o = Expected();
     std::size_t pages = original_.size() / kJetPage;
     for (std::size_t p = 1; p < pages; ++p) {
-        ConvertDamaged(dir_, "damaged.mdb", original_.substr(0, p * kJetPage), "cut at page " + std::to_string(p), o);
+        ConvertDamaged(dir_, "damaged.mdb", original_.substr(0, p * kJetPage),
+                       "cut at page " + std::to_string(p), o);
         ConvertDamaged(dir_, "damaged.mdb", original_.substr(0, p * kJetPage + kJetPage / 2 + 3),
                        "cut inside page " + std::to_string(p), o);
     }
@@ -226,8 +232,8 @@ TEST(DamagedTessel, GarbageAfterAValidHeaderAndTruncatedMaps)
     for (const auto& [what, bytes] : cases)
         ConvertDamaged(dir, "world.dbm", bytes, what, o);
     EXPECT_GE(o.refused, 3);
-    std::cout << "damaged Tessel maps: " << o.refused << " refused, " << o.converted << " converted, " << o.partial
-              << " with records reported lost\n";
+    std::cout << "damaged Tessel maps: " << o.refused << " refused, " << o.converted << " converted, "
+              << o.partial << " with records reported lost\n";
 }
 
-} // namespace
+}  // namespace

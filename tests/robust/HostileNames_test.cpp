@@ -91,13 +91,13 @@ std::vector<Case> Cases()
 void MakeHostileMap(const std::string& file, const Case& c)
 {
     std::string numberDefault = c.numberDefault == "7" ? "7" : Literal(c.numberDefault);
-    qmtest::RunSqlite(file, {"CREATE TABLE y (Id INTEGER, Name TEXT)", "INSERT INTO y VALUES (1, 'keep')",
-                             "CREATE TABLE " + Ident(c.table) + " (Id INTEGER, " + Ident(c.column) +
-                                 " TEXT DEFAULT " + Literal(c.textDefault) + ", Num INTEGER DEFAULT " +
-                                 numberDefault + ")",
-                             "CREATE INDEX " + Ident(c.index) + " ON " + Ident(c.table) + " (" + Ident(c.column) + ")",
-                             "INSERT INTO " + Ident(c.table) + " (Id, " + Ident(c.column) + ", Num) VALUES (1, " +
-                                 Literal(c.value) + ", 2)"});
+    qmtest::RunSqlite(
+        file, {"CREATE TABLE y (Id INTEGER, Name TEXT)", "INSERT INTO y VALUES (1, 'keep')",
+               "CREATE TABLE " + Ident(c.table) + " (Id INTEGER, " + Ident(c.column) + " TEXT DEFAULT " +
+                   Literal(c.textDefault) + ", Num INTEGER DEFAULT " + numberDefault + ")",
+               "CREATE INDEX " + Ident(c.index) + " ON " + Ident(c.table) + " (" + Ident(c.column) + ")",
+               "INSERT INTO " + Ident(c.table) + " (Id, " + Ident(c.column) + ", Num) VALUES (1, " +
+                   Literal(c.value) + ", 2)"});
 }
 
 // Checks a Tessel map made from the case's map by a successful run.
@@ -105,21 +105,23 @@ void ExpectFaithfulTessel(const std::string& file, const Case& c, const std::str
 {
     SCOPED_TRACE(where);
     EXPECT_EQ(QuerySqlite(file, "SELECT count(*) FROM y"), std::vector<std::string>{"1"});
-    std::vector<std::string> tables = QuerySqlite(file, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    std::vector<std::string> tables =
+        QuerySqlite(file, "SELECT name FROM sqlite_master WHERE type = 'table'");
     if (c.table.find(' ') != std::string::npos) {
         // A name with a space is a system object to the engine: it is skipped.
         EXPECT_FALSE(Contains(tables, c.table));
         return;
     }
     ASSERT_TRUE(Contains(tables, c.table));
-    EXPECT_TRUE(Contains(QuerySqlite(file, "SELECT name FROM pragma_table_info(" + Literal(c.table) + ")"), c.column));
+    EXPECT_TRUE(Contains(QuerySqlite(file, "SELECT name FROM pragma_table_info(" + Literal(c.table) + ")"),
+                         c.column));
     EXPECT_EQ(QuerySqlite(file, "SELECT " + Ident(c.column) + " FROM " + Ident(c.table)),
               std::vector<std::string>{c.value});
-    EXPECT_EQ(QuerySqlite(file, "SELECT dflt_value FROM pragma_table_info(" + Literal(c.table) + ") WHERE name = " +
-                                    Literal(c.column)),
+    EXPECT_EQ(QuerySqlite(file, "SELECT dflt_value FROM pragma_table_info(" + Literal(c.table) +
+                                    ") WHERE name = " + Literal(c.column)),
               std::vector<std::string>{Literal(c.textDefault)});
-    std::vector<std::string> numberDefault = QuerySqlite(
-        file, "SELECT dflt_value FROM pragma_table_info(" + Literal(c.table) + ") WHERE name = 'Num'");
+    std::vector<std::string> numberDefault = QuerySqlite(file, "SELECT dflt_value FROM pragma_table_info(" +
+                                                                   Literal(c.table) + ") WHERE name = 'Num'");
     // A default that is no plain number is left out rather than spliced in.
     EXPECT_EQ(numberDefault, std::vector<std::string>{c.numberDefault == "7" ? "7" : "<null>"});
     EXPECT_TRUE(Contains(QuerySqlite(file, "SELECT name FROM sqlite_master WHERE type = 'index'"), c.index));
@@ -130,7 +132,8 @@ bool Convert(const std::string& from, const std::string& to, const std::string& 
 {
     robust::RunResult r = robust::Run({robust::Bin("quenmark-convert"), "-q", from, to});
     EXPECT_TRUE(r.exited && (r.status == 0 || r.status == 1 || r.status == 4))
-        << where << ": status " << r.status << " signal " << r.signal << "\n" << r.output;
+        << where << ": status " << r.status << " signal " << r.signal << "\n"
+        << r.output;
     if (r.exited && r.status == 0)
         return true;
     EXPECT_NE(r.output.find("quenmark-convert"), std::string::npos) << where << ": no message";
@@ -143,8 +146,8 @@ TEST(HostileNames, ConvertedFaithfullyOrRefusedAndNothingElseRuns)
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.what);
         qmtest::TempDir dir;
-        std::string source = dir.File("world.dbm"), tessel = dir.File("out.dbm"), harrow = dir.File("out.mdb"),
-                    back = dir.File("back.dbm");
+        std::string source = dir.File("world.dbm"), tessel = dir.File("out.dbm"),
+                    harrow = dir.File("out.mdb"), back = dir.File("back.dbm");
         MakeHostileMap(source, c);
         const std::string sourceBytes = qmtest::ReadFile(source);
 
@@ -168,4 +171,4 @@ TEST(HostileNames, ConvertedFaithfullyOrRefusedAndNothingElseRuns)
     }
 }
 
-} // namespace
+}  // namespace

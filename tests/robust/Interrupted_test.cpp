@@ -25,7 +25,8 @@ void MakeBigMap(const std::string& file)
 {
     std::vector<std::string> sql;
     for (const std::string& t : kTables) {
-        sql.push_back("CREATE TABLE " + t + " (Id INTEGER PRIMARY KEY, Name VARCHAR(40), Note TEXT, Weight DOUBLE)");
+        sql.push_back("CREATE TABLE " + t +
+                      " (Id INTEGER PRIMARY KEY, Name VARCHAR(40), Note TEXT, Weight DOUBLE)");
         sql.push_back("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
                       std::to_string(kRows) + ") INSERT INTO " + t +
                       " SELECT x, 'name ' || x, printf('%.*c', x % 300, 'n'), x / 7.0 FROM c");
@@ -46,15 +47,15 @@ std::vector<std::string> LeftoverTempFiles(const fs::path& dir)
 
 // What the killed runs left behind, for the test's summary.
 struct Observed {
-    int emptyFile = 0;    // a Tessel destination of 0 bytes
-    int hotJournal = 0;   // a Tessel destination with an unfinished transaction's journal
+    int emptyFile = 0;        // a Tessel destination of 0 bytes
+    int hotJournal = 0;       // a Tessel destination with an unfinished transaction's journal
     int refusedReadOnly = 0;  // ... that a read-only open refused
     std::string readOnlyMessage;
 };
 
 // Checks a destination left by a killed run against the complete result.
-void ExpectPartialPrefix(const std::string& dest, MapFormat format, const Counts& complete, const std::string& where,
-                         Observed& observed)
+void ExpectPartialPrefix(const std::string& dest, MapFormat format, const Counts& complete,
+                         const std::string& where, Observed& observed)
 {
     bool readOnly = true;
     if (format == kTesselFormat) {
@@ -62,7 +63,8 @@ void ExpectPartialPrefix(const std::string& dest, MapFormat format, const Counts
             // Killed before SQLite wrote its first page: SQLite reads an
             // empty database; our format detection refuses the file.
             ++observed.emptyFile;
-            EXPECT_EQ(qmtest::QuerySqlite(dest, "SELECT count(*) FROM sqlite_master"), std::vector<std::string>{"0"});
+            EXPECT_EQ(qmtest::QuerySqlite(dest, "SELECT count(*) FROM sqlite_master"),
+                      std::vector<std::string>{"0"});
             return;
         }
         if (fs::exists(dest + "-journal")) {
@@ -150,8 +152,8 @@ TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
         oldDest = sourceBytes;
     ASSERT_FALSE(oldDest.empty());
 
-    std::vector<std::string> args = s.repair ? std::vector<std::string>{"--repair", source}
-                                             : std::vector<std::string>{source, dest};
+    std::vector<std::string> args =
+        s.repair ? std::vector<std::string>{"--repair", source} : std::vector<std::string>{source, dest};
     auto restore = [&] {
         fs::remove(backup);
         qmtest::WriteFile(dest, oldDest);
@@ -174,7 +176,8 @@ TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
     for (double point : kKillPoints) {
         restore();
         auto delay = std::chrono::duration_cast<std::chrono::microseconds>(duration * point);
-        std::string where = std::string(s.name) + " killed at " + std::to_string(delay.count() / 1000) + " ms";
+        std::string where =
+            std::string(s.name) + " killed at " + std::to_string(delay.count() / 1000) + " ms";
         killed += robust::RunAndKill(args, delay);
 
         if (!s.repair) {
@@ -182,7 +185,8 @@ TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
         }
         bool backupMade = fs::exists(backup);
         if (backupMade) {
-            EXPECT_EQ(qmtest::ReadFile(backup), oldDest) << where << ": the backup is not the old destination";
+            EXPECT_EQ(qmtest::ReadFile(backup), oldDest)
+                << where << ": the backup is not the old destination";
         }
         if (!fs::exists(dest)) {
             EXPECT_TRUE(backupMade) << where << ": the old destination is lost";
@@ -200,11 +204,12 @@ TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
     }
     std::vector<std::string> leftovers = LeftoverTempFiles(dir.Path());
     std::cout << s.name << ": run " << std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()
-              << " ms; " << killed << " of " << std::size(kKillPoints) << " kills landed; destination untouched "
-              << old << ", absent " << absent << ", partial or new " << partial << "; leftover temporary files "
-              << leftovers.size() << "; empty Tessel files " << observed.emptyFile << ", with a journal "
-              << observed.hotJournal << " (refused read-only " << observed.refusedReadOnly << ": "
-              << observed.readOnlyMessage << ")\n";
+              << " ms; " << killed << " of " << std::size(kKillPoints)
+              << " kills landed; destination untouched " << old << ", absent " << absent
+              << ", partial or new " << partial << "; leftover temporary files " << leftovers.size()
+              << "; empty Tessel files " << observed.emptyFile << ", with a journal " << observed.hotJournal
+              << " (refused read-only " << observed.refusedReadOnly << ": " << observed.readOnlyMessage
+              << ")\n";
     // Enough kills must land while the program runs, or the test shows
     // nothing (a busy machine only makes more of them land).
     EXPECT_GE(killed, static_cast<int>(std::size(kKillPoints)) / 3);
@@ -218,4 +223,4 @@ INSTANTIATE_TEST_SUITE_P(Runs, Interrupted,
                                            Scenario{"RepairHarrow", kHarrowFormat, kHarrowFormat, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

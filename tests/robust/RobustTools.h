@@ -18,7 +18,10 @@
 
 namespace robust {
 
-inline std::string Bin(const std::string& program) { return std::string(QM_BIN_DIR) + "/" + program; }
+inline std::string Bin(const std::string& program)
+{
+    return std::string(QM_BIN_DIR) + "/" + program;
+}
 
 struct RunResult {
     bool exited = false;    // ended by itself (exit status valid)
@@ -57,7 +60,8 @@ inline RunResult Run(const std::vector<std::string>& args, double limitSeconds =
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
     char buffer[4096];
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             kill(child, SIGKILL);
             result.timedOut = true;
@@ -106,7 +110,8 @@ inline bool RunAndKill(const std::vector<std::string>& convertArgs, std::chrono:
 // Every table of a map with the number of rows read from it, reading every
 // value of every row; raises the layer's error when the map cannot be read.
 // `readOnly` false lets SQLite roll back what a killed writer left unfinished.
-inline std::map<std::string, long long> ReadWholeMap(const std::string& file, MapFormat format, bool readOnly = true)
+inline std::map<std::string, long long> ReadWholeMap(const std::string& file, MapFormat format,
+                                                     bool readOnly = true)
 {
     std::map<std::string, long long> counts;
     auto connection = CreateMapConnection(file, format);
@@ -135,4 +140,4 @@ inline std::map<std::string, long long> ReadWholeMap(const std::string& file, Ma
     return counts;
 }
 
-} // namespace robust
+}  // namespace robust

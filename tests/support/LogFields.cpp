@@ -11,13 +11,17 @@ std::string UnescapeLogField(const std::string& field)
             continue;
         }
         char c = field[++i];
-        if (c == 't') out += '\t';
-        else if (c == 'n') out += '\n';
-        else if (c == 'r') out += '\r';
+        if (c == 't')
+            out += '\t';
+        else if (c == 'n')
+            out += '\n';
+        else if (c == 'r')
+            out += '\r';
         else if (c == 'x' && i + 2 < field.size()) {
             out += static_cast<char>(std::stoi(field.substr(i + 1, 2), nullptr, 16));
             i += 2;
-        } else out += c;
+        } else
+            out += c;
     }
     return out;
 }
@@ -37,4 +41,4 @@ std::vector<std::string> SplitLogLine(const std::string& line)
     }
 }
 
-} // namespace qmtest
+}  // namespace qmtest

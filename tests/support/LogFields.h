@@ -12,4 +12,4 @@ std::string UnescapeLogField(const std::string& field);
 // The tab-separated fields of one wire-form line (without its line feed).
 std::vector<std::string> SplitLogLine(const std::string& line);
 
-} // namespace qmtest
+}  // namespace qmtest

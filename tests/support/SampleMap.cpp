@@ -47,18 +47,19 @@ std::vector<std::string> QuerySqlite(const std::string& file, const std::string&
 
 void MakeSampleMap(const std::string& file)
 {
-    RunSqlite(file, {
-        "CREATE TABLE ZoneTbl ([ZoneId] INTEGER PRIMARY KEY,[Name] VARCHAR(60) DEFAULT 'New zone',"
-        "[Enabled] BOOLEAN DEFAULT TRUE)",
-        "CREATE TABLE ObjectTbl ([ObjNo] INTEGER PRIMARY KEY,[ZoneId] SMALLINT,[Name] VARCHAR(80),"
-        "[Deleted] BOOLEAN DEFAULT FALSE)",
-        "CREATE INDEX ObjZone ON ObjectTbl ([ZoneId])",
-        "INSERT INTO ZoneTbl VALUES (1,'Town','Y')",
-        "INSERT INTO ZoneTbl VALUES (2,'Forest','N')",
-        "INSERT INTO ObjectTbl VALUES (1,1,'Fountain','N')",
-        "INSERT INTO ObjectTbl VALUES (2,1,'Gate','Y')",
-        "INSERT INTO ObjectTbl VALUES (3,2,'Clearing','N')",
-    });
+    RunSqlite(file,
+              {
+                  "CREATE TABLE ZoneTbl ([ZoneId] INTEGER PRIMARY KEY,[Name] VARCHAR(60) DEFAULT 'New zone',"
+                  "[Enabled] BOOLEAN DEFAULT TRUE)",
+                  "CREATE TABLE ObjectTbl ([ObjNo] INTEGER PRIMARY KEY,[ZoneId] SMALLINT,[Name] VARCHAR(80),"
+                  "[Deleted] BOOLEAN DEFAULT FALSE)",
+                  "CREATE INDEX ObjZone ON ObjectTbl ([ZoneId])",
+                  "INSERT INTO ZoneTbl VALUES (1,'Town','Y')",
+                  "INSERT INTO ZoneTbl VALUES (2,'Forest','N')",
+                  "INSERT INTO ObjectTbl VALUES (1,1,'Fountain','N')",
+                  "INSERT INTO ObjectTbl VALUES (2,1,'Gate','Y')",
+                  "INSERT INTO ObjectTbl VALUES (3,2,'Clearing','N')",
+              });
 }
 
-} // namespace qmtest
+}  // namespace qmtest

@@ -13,4 +13,4 @@ std::vector<std::string> QuerySqlite(const std::string& file, const std::string&
 // A map with ZoneTbl and ObjectTbl and a few rows.
 void MakeSampleMap(const std::string& file);
 
-} // namespace qmtest
+}  // namespace qmtest

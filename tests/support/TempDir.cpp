@@ -35,4 +35,4 @@ std::string ReadFile(const std::string& name)
     return s.str();
 }
 
-} // namespace qmtest
+}  // namespace qmtest

@@ -26,4 +26,4 @@ void WriteFile(const std::string& name, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& name);
 
-} // namespace qmtest
+}  // namespace qmtest

@@ -15,23 +15,27 @@ using qmtest::WriteFile;
 
 TEST(FileRoutines, BackupFileNameCases)
 {
-    struct Case { const char* name; int number; const char* expected; };
+    struct Case {
+        const char* name;
+        int number;
+        const char* expected;
+    };
     const Case cases[] = {
         {"/maps/world.dbm", 0, "/maps/world_bak.dbm"},
         {"/maps/world.dbm", 3, "/maps/world_3.dbm"},
         {"/maps/world", 0, "/maps/world.bak"},
         {"/maps/world", 3, "/maps/world_3.bak"},
-        {"/my.maps/world", 0, "/my.maps/world.bak"},   // the scan stops at the "/"
+        {"/my.maps/world", 0, "/my.maps/world.bak"},  // the scan stops at the "/"
         {"/my.maps/world", 3, "/my.maps/world_3.bak"},
-        {"my.maps\\world", 0, "my_bak.maps\\world"},   // a backslash is an ordinary character here
-        {"world.tar.dbm", 0, "world.tar_bak.dbm"},      // only the last dot counts
+        {"my.maps\\world", 0, "my_bak.maps\\world"},  // a backslash is an ordinary character here
+        {"world.tar.dbm", 0, "world.tar_bak.dbm"},    // only the last dot counts
         {".dbm", 0, "_bak.dbm"},
         {"/maps/.dbm", 0, "/maps/_bak.dbm"},
         {"world.", 0, "world_bak."},
         {"", 0, ".bak"},
         {"", 3, "_3.bak"},
         {"/maps/", 0, "/maps/.bak"},
-        {"world.dbm", -2, "world_-2.dbm"},              // a negative number keeps its sign
+        {"world.dbm", -2, "world_-2.dbm"},  // a negative number keeps its sign
         {"world", -2, "world_-2.bak"},
     };
     for (const Case& c : cases)
@@ -40,15 +44,15 @@ TEST(FileRoutines, BackupFileNameCases)
 
 TEST(FileRoutines, CharPosCases)
 {
-    struct Case { char c; const char* s; int expected; };
+    struct Case {
+        char c;
+        const char* s;
+        int expected;
+    };
     const Case cases[] = {
-        {' ', "Object Tbl", 7},
-        {' ', "ObjectTbl", 0},
-        {' ', "", 0},
-        {'o', "Object Tbl", 0},   // letter case matters
-        {'O', "Object Tbl", 1},
-        {'l', "Object Tbl", 10},
-        {'b', "Object Tbl", 2},   // the first of several
+        {' ', "Object Tbl", 7}, {' ', "ObjectTbl", 0},   {' ', "", 0},
+        {'o', "Object Tbl", 0},                                                   // letter case matters
+        {'O', "Object Tbl", 1}, {'l', "Object Tbl", 10}, {'b', "Object Tbl", 2},  // the first of several
     };
     for (const Case& c : cases)
         EXPECT_EQ(CharPos(c.c, c.s), c.expected) << "'" << c.c << "' in \"" << c.s << "\"";

@@ -6,12 +6,13 @@
 
 TEST(Variant, DatesRoundTripIncludingBeforeTheEpoch)
 {
-    struct Case { int y, mo, d, h, mi, s; double days; };
+    struct Case {
+        int y, mo, d, h, mi, s;
+        double days;
+    };
     const Case cases[] = {
-        {1899, 12, 30, 0, 0, 0, 0.0},
-        {1899, 12, 29, 6, 0, 0, -1.25},
-        {1900, 1, 1, 12, 0, 0, 2.5},
-        {2009, 3, 5, 14, 30, 0, 39877.0 + 14.5 / 24},
+        {1899, 12, 30, 0, 0, 0, 0.0},      {1899, 12, 29, 6, 0, 0, -1.25},
+        {1900, 1, 1, 12, 0, 0, 2.5},       {2009, 3, 5, 14, 30, 0, 39877.0 + 14.5 / 24},
         {1800, 1, 1, 18, 0, 0, -36522.75},
     };
     for (const Case& c : cases) {

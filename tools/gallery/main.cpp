@@ -101,7 +101,8 @@ const QList<std::pair<QString, TExplorerButton*>>& StateRow(QWidget* p)
     add("8-bit dis.", palOff);
     auto* mono = Button(p, 28, 45, "Go", glyph, boMonoDisplay | boShowBevel | boShowBorder);
     add("mono", mono);
-    add("swap", Button(p, 28, 28, "Swap", SwapGlyph(24), boIconOnly | boPopupMark | boShowBevel | boShowBorder));
+    add("swap",
+        Button(p, 28, 28, "Swap", SwapGlyph(24), boIconOnly | boPopupMark | boShowBevel | boShowBorder));
     auto* repair = Button(p, 67, 21, " &Repair", ArrowGlyph(16, QColor(180, 60, 40)),
                           boPopupMark | boShowBevel | boShowBorder | boAlwaysBevel);
     repair->SetLayout(blBitmapLeft);
@@ -201,9 +202,10 @@ int main(int argc, char** argv)
     for (const auto& [name, dir] : directions)
         grid->addWidget(PanelCell(panels, name, gcsMSOffice, dir, fsNone), 0, col++);
     const std::tuple<const char*, TRzGradientColorStyle, TFrameStyle> styles[] = {
-        {"Office", gcsMSOffice, fsNone}, {"System", gcsSystem, fsNone}, {"Custom", gcsCustom, fsNone},
-        {"fsStatus", gcsMSOffice, fsStatus}, {"fsRaised", gcsSystem, fsRaised},
-        {"fsLowered", gcsSystem, fsLowered}, {"fsGroove", gcsCustom, fsGroove}};
+        {"Office", gcsMSOffice, fsNone},   {"System", gcsSystem, fsNone},
+        {"Custom", gcsCustom, fsNone},     {"fsStatus", gcsMSOffice, fsStatus},
+        {"fsRaised", gcsSystem, fsRaised}, {"fsLowered", gcsSystem, fsLowered},
+        {"fsGroove", gcsCustom, fsGroove}};
     col = 0;
     for (const auto& [name, style, border] : styles)
         grid->addWidget(PanelCell(panels, name, style, gdHorizontalEnd, border), 1, col++);

@@ -8,7 +8,8 @@
 
 #include "jet/write/Checker.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     jet::write::CheckOptions options;
     int failures = 0, files = 0;
     for (int i = 1; i < argc; ++i) {
@@ -18,11 +19,12 @@ int main(int argc, char** argv) {
         }
         ++files;
         const jet::write::CheckResult r = jet::write::CheckDatabase(argv[i], options);
-        for (const std::string& p : r.problems) std::printf("%s: %s\n", argv[i], p.c_str());
-        std::printf("%s: %zu tables, %zu rows, %zu index entries (%zu re-derived from rows), %s\n", argv[i], r.tables,
-                    r.rows, r.indexEntries, r.derivedEntries,
-                    r.ok() ? "consistent" : "PROBLEMS");
-        if (!r.ok()) ++failures;
+        for (const std::string& p : r.problems)
+            std::printf("%s: %s\n", argv[i], p.c_str());
+        std::printf("%s: %zu tables, %zu rows, %zu index entries (%zu re-derived from rows), %s\n", argv[i],
+                    r.tables, r.rows, r.indexEntries, r.derivedEntries, r.ok() ? "consistent" : "PROBLEMS");
+        if (!r.ok())
+            ++failures;
     }
     if (files == 0) {
         std::fprintf(stderr, "usage: jetcheck [--lenient] FILE...\n");

@@ -19,8 +19,10 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y + 32);
         if (x != y)
             return false;
     }
@@ -36,28 +38,43 @@ bool Matches(const std::string& pattern, const std::string& name)
 const char* JetTypeName(uint8_t type)
 {
     switch (type) {
-    case 0x01: return "BIT";
-    case 0x02: return "BYTE";
-    case 0x03: return "SHORT";
-    case 0x04: return "LONG";
-    case 0x05: return "CURRENCY";
-    case 0x06: return "SINGLE";
-    case 0x07: return "DOUBLE";
-    case 0x08: return "DATETIME";
-    case 0x09: return "BINARY";
-    case 0x0A: return "TEXT";
-    case 0x0B: return "LONGBINARY";
-    case 0x0C: return "LONGTEXT";
-    case 0x0F: return "GUID";
-    case 0x10: return "DECIMAL";
-    default: return "UNKNOWN";
+    case 0x01:
+        return "BIT";
+    case 0x02:
+        return "BYTE";
+    case 0x03:
+        return "SHORT";
+    case 0x04:
+        return "LONG";
+    case 0x05:
+        return "CURRENCY";
+    case 0x06:
+        return "SINGLE";
+    case 0x07:
+        return "DOUBLE";
+    case 0x08:
+        return "DATETIME";
+    case 0x09:
+        return "BINARY";
+    case 0x0A:
+        return "TEXT";
+    case 0x0B:
+        return "LONGBINARY";
+    case 0x0C:
+        return "LONGTEXT";
+    case 0x0F:
+        return "GUID";
+    case 0x10:
+        return "DECIMAL";
+    default:
+        return "UNKNOWN";
     }
 }
 
 class AdoConnection : public IConnection {
 public:
-    AdoConnection(std::unique_ptr<jet::Database> db, bool readOnly)
-        : db_(std::move(db)), readOnly_(readOnly) {}
+    AdoConnection(std::unique_ptr<jet::Database> db, bool readOnly) : db_(std::move(db)), readOnly_(readOnly)
+    {}
 
     ~AdoConnection() override
     {
@@ -80,7 +97,8 @@ public:
     void StartTransaction() override { Writer("start a transaction").StartTransaction(); }
     void Commit() override { Writer("commit").Commit(); }
     bool InTransaction() const override { return writer_ && writer_->InTransaction(); }
-    std::unique_ptr<IStatement> Prepare(const std::string& sql, const std::vector<std::string>& paramNames) override
+    std::unique_ptr<IStatement> Prepare(const std::string& sql,
+                                        const std::vector<std::string>& paramNames) override
     {
         return Writer("prepare \"" + sql + "\"").Prepare(sql, paramNames);
     }
@@ -138,7 +156,8 @@ public:
             return result;
         for (const std::string& name : db_->TableNames())
             if (Matches(tablePattern, name))
-                result.AddRow({Variant::Null(), Variant::Null(), Variant(name), Variant(kTableType), Variant::Null()});
+                result.AddRow(
+                    {Variant::Null(), Variant::Null(), Variant(name), Variant(kTableType), Variant::Null()});
         return result;
     }
 
@@ -159,7 +178,8 @@ public:
                                Variant(static_cast<std::int32_t>(info.size)),
                                Variant(static_cast<std::int32_t>(nullable ? 1 : 0)),
                                c.defaultValue ? Variant(*c.defaultValue) : Variant::Null(),
-                               Variant(static_cast<std::int32_t>(c.ordinal)), Variant(nullable ? "YES" : "NO")});
+                               Variant(static_cast<std::int32_t>(c.ordinal)),
+                               Variant(nullable ? "YES" : "NO")});
             }
         }
         return result;
@@ -248,7 +268,7 @@ private:
     std::unique_ptr<AdoWriteSession> writer_;
 };
 
-} // namespace
+}  // namespace
 
 std::string AdoDataSource(const std::string& connectionString)
 {
@@ -276,7 +296,8 @@ std::unique_ptr<IConnection> OpenAdoConnection(const std::string& connectionStri
 {
     std::string path = AdoDataSource(connectionString);
     if (path.empty())
-        throw EDatabaseError("Cannot open a Harrow map: the connection string names no \"Data Source=\" file");
+        throw EDatabaseError(
+            "Cannot open a Harrow map: the connection string names no \"Data Source=\" file");
     try {
         return std::make_unique<AdoConnection>(jet::Database::Open(path), readOnly);
     } catch (const jet::Error& e) {

@@ -10,44 +10,79 @@ constexpr int kGuidTextLength = 38;  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
 
 // ADO DataTypeEnum values beyond those the Jet library names.
 enum : int {
-    adTinyInt = 16, adUnsignedSmallInt = 18, adUnsignedInt = 19, adUnsignedBigInt = 21, adDecimal = 14,
-    adFileTime = 64, adDBDate = 133, adDBTime = 134, adDBTimeStamp = 135, adVarNumeric = 139,
+    adTinyInt = 16,
+    adUnsignedSmallInt = 18,
+    adUnsignedInt = 19,
+    adUnsignedBigInt = 21,
+    adDecimal = 14,
+    adFileTime = 64,
+    adDBDate = 133,
+    adDBTime = 134,
+    adDBTimeStamp = 135,
+    adVarNumeric = 139,
     adLongVarChar = 201,
 };
 
-} // namespace
+}  // namespace
 
 AdoFieldKind KindOfAdoType(int adoType, long long definedSize)
 {
     AdoFieldKind k;
     switch (adoType) {
-    case jet::adSmallInt: case adTinyInt: case jet::adUnsignedTinyInt: case adUnsignedSmallInt:
-        k.type = ftSmallint; break;
-    case jet::adInteger: case adUnsignedInt:
-        k.type = ftInteger; break;
-    case jet::adSingle: case jet::adDouble: case jet::adCurrency: case adDecimal: case jet::adNumeric:
+    case jet::adSmallInt:
+    case adTinyInt:
+    case jet::adUnsignedTinyInt:
+    case adUnsignedSmallInt:
+        k.type = ftSmallint;
+        break;
+    case jet::adInteger:
+    case adUnsignedInt:
+        k.type = ftInteger;
+        break;
+    case jet::adSingle:
+    case jet::adDouble:
+    case jet::adCurrency:
+    case adDecimal:
+    case jet::adNumeric:
     case adVarNumeric:
-        k.type = ftFloat; break;
-    case jet::adDate: case adDBDate:
+        k.type = ftFloat;
+        break;
+    case jet::adDate:
+    case adDBDate:
         // Reported as a date-time, not a date: a date field would drop the
         // time of day of every value.
-        k.type = ftDateTime; break;
+        k.type = ftDateTime;
+        break;
     case jet::adBoolean:
-        k.type = ftBoolean; break;
-    case jet::adBigInt: case adUnsignedBigInt:
-        k.type = ftLargeint; break;
-    case adFileTime: case adDBTimeStamp:
-        k.type = ftDateTime; break;
-    case jet::adBinary: case jet::adVarBinary: case jet::adLongVarBinary:
-        k.type = ftBlob; break;
-    case jet::adWChar: case jet::adVarWChar: case jet::adLongVarWChar:
-        k.type = ftWideString; break;
+        k.type = ftBoolean;
+        break;
+    case jet::adBigInt:
+    case adUnsignedBigInt:
+        k.type = ftLargeint;
+        break;
+    case adFileTime:
+    case adDBTimeStamp:
+        k.type = ftDateTime;
+        break;
+    case jet::adBinary:
+    case jet::adVarBinary:
+    case jet::adLongVarBinary:
+        k.type = ftBlob;
+        break;
+    case jet::adWChar:
+    case jet::adVarWChar:
+    case jet::adLongVarWChar:
+        k.type = ftWideString;
+        break;
     case adDBTime:
-        k.type = ftTime; break;
+        k.type = ftTime;
+        break;
     case adLongVarChar:
-        k.type = ftMemo; break;
+        k.type = ftMemo;
+        break;
     default:
-        k.type = ftString; break;
+        k.type = ftString;
+        break;
     }
     if (k.type == ftString || k.type == ftWideString || k.type == ftBytes)
         k.size = definedSize < 0 ? 0 : static_cast<int>(definedSize > 0x7FFFFFFF ? 0x7FFFFFFF : definedSize);
@@ -91,9 +126,12 @@ Variant JetValueToVariant(const jet::Value& v, TFieldType kind)
         if (v.kind == K::Int)
             return Variant::FromDouble(static_cast<double>(v.integer));
         return Variant::FromDouble(v.real);
-    case ftDate: case ftTime: case ftDateTime:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
         return Variant::FromDate(v.real);
-    case ftBlob: case ftBytes:
+    case ftBlob:
+    case ftBytes:
         return Variant::FromBytes(v.text);
     case ftWideString:
         return Variant::FromWideString(v.text);
@@ -135,7 +173,10 @@ const jet::Value& AdoTableCursor::Get(int column) const
     }
 }
 
-bool AdoTableCursor::IsNull(int column) const { return Get(column).IsNull(); }
+bool AdoTableCursor::IsNull(int column) const
+{
+    return Get(column).IsNull();
+}
 
 Variant AdoTableCursor::Value(int column) const
 {

@@ -47,7 +47,8 @@ private:
 class AdoRowsCursor : public IRowCursor {
 public:
     AdoRowsCursor(std::vector<TColumnInfo> columns, std::vector<std::vector<Variant>> rows)
-        : columns_(std::move(columns)), rows_(std::move(rows)) {}
+        : columns_(std::move(columns)), rows_(std::move(rows))
+    {}
 
     const std::vector<TColumnInfo>& Columns() const override { return columns_; }
     bool Next() override { return ++current_ < static_cast<long>(rows_.size()); }

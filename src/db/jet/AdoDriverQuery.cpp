@@ -10,12 +10,14 @@ public:
 
     void SkipSpace()
     {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n'))
+        while (pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n'))
             ++pos_;
     }
     bool AtSpace() const
     {
-        return pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n');
+        return pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n');
     }
     bool AtEnd() const { return pos_ >= s_.size(); }
     // Takes a keyword (ASCII case ignored) that is not followed by a name character.
@@ -65,7 +67,8 @@ private:
     static bool IsNameChar(char c)
     {
         unsigned char u = static_cast<unsigned char>(c);
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || u >= 0x80;
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               u >= 0x80;
     }
 
     const std::string& s_;
@@ -75,10 +78,11 @@ private:
 [[noreturn]] void Refuse(const std::string& sql)
 {
     throw EDatabaseError("A Harrow map can only be read with \"SELECT * FROM table\" or "
-                         "\"SELECT Count(column) FROM table\"; refused: " + sql);
+                         "\"SELECT Count(column) FROM table\"; refused: " +
+                         sql);
 }
 
-} // namespace
+}  // namespace
 
 AdoQuery ParseAdoQuery(const std::string& sql)
 {

@@ -16,17 +16,22 @@ using jet::write::JetType;
 using jet::write::Status;
 using jet::write::Value;
 
-void Check(const Status& s) {
-    if (!s.ok()) throw EDatabaseError(s.message());
+void Check(const Status& s)
+{
+    if (!s.ok())
+        throw EDatabaseError(s.message());
 }
 
 // A parameter's value in the form the column stores.
-Value ToValue(JetType type, const TParam& p) {
+Value ToValue(JetType type, const TParam& p)
+{
     const Variant& v = p.Value();
-    if (p.IsNull()) return Value::Null();
+    if (p.IsNull())
+        return Value::Null();
     try {
         if (v.IsBytes()) {
-            if (type == JetType::Text || type == JetType::Memo) return Value::Text(v.RawText());
+            if (type == JetType::Text || type == JetType::Memo)
+                return Value::Text(v.RawText());
             return Value::Binary(v.RawText());
         }
         switch (type) {
@@ -41,11 +46,14 @@ Value ToValue(JetType type, const TParam& p) {
         case JetType::Byte:
         case JetType::Integer:
         case JetType::Long:
-            if (v.IsFloat() || v.Type() == varDate) return Value::Double(p.AsDouble());
+            if (v.IsFloat() || v.Type() == varDate)
+                return Value::Double(p.AsDouble());
             return Value::Int(p.AsInt64());
         case JetType::Currency:
-            if (v.Type() == varCurrency) return Value::Currency(v.RawInt());
-            if (v.IsInteger() || v.Type() == varBoolean) return Value::Int(p.AsInt64());
+            if (v.Type() == varCurrency)
+                return Value::Currency(v.RawInt());
+            if (v.IsInteger() || v.Type() == varBoolean)
+                return Value::Int(p.AsInt64());
             return Value::Double(p.AsDouble());
         case JetType::DateTime:
             return Value::Date(p.AsDateTime());
@@ -62,13 +70,16 @@ Value ToValue(JetType type, const TParam& p) {
 class AdoInsertStatement : public IStatement {
 public:
     AdoInsertStatement(AdoWriteSession& session, AdoInsert insert, std::vector<std::size_t> paramIndex)
-        : session_(session), insert_(std::move(insert)), paramIndex_(std::move(paramIndex)) {}
+        : session_(session), insert_(std::move(insert)), paramIndex_(std::move(paramIndex))
+    {}
 
-    void Execute(const std::vector<TParam>& params) override {
+    void Execute(const std::vector<TParam>& params) override
+    {
         std::vector<const TParam*> values;
         values.reserve(paramIndex_.size());
         for (std::size_t i : paramIndex_) {
-            if (i >= params.size()) throw EDatabaseError("A parameter of the insert statement has no value");
+            if (i >= params.size())
+                throw EDatabaseError("A parameter of the insert statement has no value");
             values.push_back(&params[i]);
         }
         session_.Insert(insert_, table_, columnNumbers_, values);
@@ -86,13 +97,15 @@ namespace {
 constexpr const char* kWritingMarker = ".writing-";
 }
 
-AdoWriteSession::AdoWriteSession(std::string path) : path_(std::move(path)) {
+AdoWriteSession::AdoWriteSession(std::string path) : path_(std::move(path))
+{
     RemoveStaleRunFiles(path_, kWritingMarker);
     tempPath_ = path_ + kWritingMarker + std::to_string(::getpid());
     Check(jet::write::DatabaseWriter::Create(tempPath_, &writer_));
 }
 
-AdoWriteSession::~AdoWriteSession() {
+AdoWriteSession::~AdoWriteSession()
+{
     if (!finished_) {
         writer_.reset();
         std::error_code ec;
@@ -100,8 +113,10 @@ AdoWriteSession::~AdoWriteSession() {
     }
 }
 
-void AdoWriteSession::ExecuteDirect(const std::string& sql) {
-    if (finished_) throw EDatabaseError("The Harrow map " + path_ + " is already complete");
+void AdoWriteSession::ExecuteDirect(const std::string& sql)
+{
+    if (finished_)
+        throw EDatabaseError("The Harrow map " + path_ + " is already complete");
     AdoStatement s = ParseAdoWriteStatement(sql);
     switch (s.kind) {
     case AdoStatement::kBegin:
@@ -129,31 +144,42 @@ void AdoWriteSession::ExecuteDirect(const std::string& sql) {
     }
 }
 
-std::unique_ptr<IStatement> AdoWriteSession::Prepare(const std::string& sql, const std::vector<std::string>& paramNames) {
+std::unique_ptr<IStatement> AdoWriteSession::Prepare(const std::string& sql,
+                                                     const std::vector<std::string>& paramNames)
+{
     AdoStatement s = ParseAdoWriteStatement(sql);
-    if (s.kind != AdoStatement::kInsert) throw EDatabaseError("Only an INSERT can be prepared on a Harrow map: " + sql);
+    if (s.kind != AdoStatement::kInsert)
+        throw EDatabaseError("Only an INSERT can be prepared on a Harrow map: " + sql);
     std::vector<std::size_t> index;
     for (const std::string& name : s.insert.params) {
         std::size_t k = 0;
-        while (k < paramNames.size() && paramNames[k] != name) ++k;
-        if (k == paramNames.size()) throw EDatabaseError("The parameter :" + name + " is not bound: " + sql);
+        while (k < paramNames.size() && paramNames[k] != name)
+            ++k;
+        if (k == paramNames.size())
+            throw EDatabaseError("The parameter :" + name + " is not bound: " + sql);
         index.push_back(k);
     }
     return std::make_unique<AdoInsertStatement>(*this, std::move(s.insert), std::move(index));
 }
 
 void AdoWriteSession::Insert(const AdoInsert& insert, const jet::write::Table*& table,
-                             std::vector<int>& columnNumbers, const std::vector<const TParam*>& values) {
-    if (finished_) throw EDatabaseError("The Harrow map " + path_ + " is already complete");
-    if (table == nullptr) table = writer_->FindTable(insert.table);
+                             std::vector<int>& columnNumbers, const std::vector<const TParam*>& values)
+{
+    if (finished_)
+        throw EDatabaseError("The Harrow map " + path_ + " is already complete");
+    if (table == nullptr)
+        table = writer_->FindTable(insert.table);
     const jet::write::Table* t = table;
-    if (t == nullptr) throw EDatabaseError("No table named " + insert.table + " in " + path_);
+    if (t == nullptr)
+        throw EDatabaseError("No table named " + insert.table + " in " + path_);
     if (columnNumbers.empty()) {
         for (const std::string& column : insert.columns) {
             const int number = t->FindColumn(column);
-            if (number < 0) throw EDatabaseError("Table " + insert.table + " has no column " + column);
+            if (number < 0)
+                throw EDatabaseError("Table " + insert.table + " has no column " + column);
             for (int seen : columnNumbers)
-                if (seen == number) throw EDatabaseError("Column " + column + " is named twice");
+                if (seen == number)
+                    throw EDatabaseError("Column " + column + " is named twice");
             columnNumbers.push_back(number);
         }
     }
@@ -165,18 +191,24 @@ void AdoWriteSession::Insert(const AdoInsert& insert, const jet::write::Table*& 
     Check(writer_->Insert(*t, row));
 }
 
-void AdoWriteSession::StartTransaction() {
-    if (inTransaction_) throw EDatabaseError("A transaction is already open on " + path_);
+void AdoWriteSession::StartTransaction()
+{
+    if (inTransaction_)
+        throw EDatabaseError("A transaction is already open on " + path_);
     inTransaction_ = true;
 }
 
-void AdoWriteSession::Commit() {
-    if (!inTransaction_) throw EDatabaseError("No transaction is open on " + path_);
+void AdoWriteSession::Commit()
+{
+    if (!inTransaction_)
+        throw EDatabaseError("No transaction is open on " + path_);
     inTransaction_ = false;
 }
 
-void AdoWriteSession::Finish() {
-    if (finished_) return;
+void AdoWriteSession::Finish()
+{
+    if (finished_)
+        return;
     finished_ = true;
     const Status s = writer_->Close();
     writer_.reset();
@@ -188,6 +220,7 @@ void AdoWriteSession::Finish() {
     std::filesystem::rename(tempPath_, path_, ec);
     if (ec) {
         std::filesystem::remove(tempPath_, ec);
-        throw EDatabaseError("Cannot move the written Harrow map into place as " + path_ + ": " + ec.message());
+        throw EDatabaseError("Cannot move the written Harrow map into place as " + path_ + ": " +
+                             ec.message());
     }
 }

@@ -14,7 +14,7 @@
 namespace jet::write {
 class DatabaseWriter;
 class Table;
-}
+}  // namespace jet::write
 
 class AdoWriteSession {
 public:

@@ -7,8 +7,8 @@
 
 namespace {
 
-using jet::write::NewColumn;
 using jet::write::JetType;
+using jet::write::NewColumn;
 
 struct Token {
     enum Kind { kWord, kName, kNumber, kString, kParam, kPunct, kEnd } kind = kEnd;
@@ -23,46 +23,59 @@ public:
     AdoStatement Statement();
 
 private:
-    [[noreturn]] void Refuse(const std::string& why) const {
+    [[noreturn]] void Refuse(const std::string& why) const
+    {
         throw EDatabaseError("The Harrow map writer cannot run this statement (" + why + "): " + sql_);
     }
     void Lex();
     const Token& Peek() const { return tokens_[pos_]; }
     Token Take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
-    bool TakeWord(const char* w) {
+    bool TakeWord(const char* w)
+    {
         if (Peek().kind == Token::kWord && Peek().text == w) {
             ++pos_;
             return true;
         }
         return false;
     }
-    void ExpectWord(const char* w) {
-        if (!TakeWord(w)) Refuse(std::string("expected ") + w);
+    void ExpectWord(const char* w)
+    {
+        if (!TakeWord(w))
+            Refuse(std::string("expected ") + w);
     }
-    void ExpectPunct(char c) {
-        if (Peek().kind != Token::kPunct || Peek().text[0] != c) Refuse(std::string("expected '") + c + "'");
+    void ExpectPunct(char c)
+    {
+        if (Peek().kind != Token::kPunct || Peek().text[0] != c)
+            Refuse(std::string("expected '") + c + "'");
         ++pos_;
     }
-    bool TakePunct(char c) {
+    bool TakePunct(char c)
+    {
         if (Peek().kind == Token::kPunct && Peek().text[0] == c) {
             ++pos_;
             return true;
         }
         return false;
     }
-    std::string Name() {
+    std::string Name()
+    {
         const Token t = Take();
-        if (t.kind == Token::kName || t.kind == Token::kWord) return t.kind == Token::kName ? t.text : t.raw;
+        if (t.kind == Token::kName || t.kind == Token::kWord)
+            return t.kind == Token::kName ? t.text : t.raw;
         Refuse("expected a name");
     }
-    long Number() {
+    long Number()
+    {
         const Token t = Take();
-        if (t.kind != Token::kNumber) Refuse("expected a number");
+        if (t.kind != Token::kNumber)
+            Refuse("expected a number");
         return std::strtol(t.text.c_str(), nullptr, 10);
     }
-    void End() {
+    void End()
+    {
         TakePunct(';');
-        if (Peek().kind != Token::kEnd) Refuse("unexpected text after the statement");
+        if (Peek().kind != Token::kEnd)
+            Refuse("unexpected text after the statement");
     }
     void ColumnType(NewColumn& c);
     AdoStatement CreateTable();
@@ -74,11 +87,13 @@ private:
     std::size_t pos_ = 0;
 };
 
-void Parser::Lex() {
+void Parser::Lex()
+{
     std::size_t i = 0;
     const std::size_t n = sql_.size();
     while (true) {
-        while (i < n && std::isspace(static_cast<unsigned char>(sql_[i]))) ++i;
+        while (i < n && std::isspace(static_cast<unsigned char>(sql_[i])))
+            ++i;
         Token t;
         if (i >= n) {
             tokens_.push_back(t);
@@ -88,7 +103,8 @@ void Parser::Lex() {
         const char c = sql_[i];
         if (c == '[') {
             const std::size_t close = sql_.find(']', i + 1);
-            if (close == std::string::npos) Refuse("unclosed bracket");
+            if (close == std::string::npos)
+                Refuse("unclosed bracket");
             t.kind = Token::kName;
             t.text = sql_.substr(i + 1, close - i - 1);
             i = close + 1;
@@ -96,7 +112,8 @@ void Parser::Lex() {
             t.kind = Token::kString;
             ++i;
             while (true) {
-                if (i >= n) Refuse("unclosed string");
+                if (i >= n)
+                    Refuse("unclosed string");
                 if (sql_[i] == '\'') {
                     if (i + 1 < n && sql_[i + 1] == '\'') {
                         t.text += '\'';
@@ -111,16 +128,21 @@ void Parser::Lex() {
         } else if (c == ':') {
             t.kind = Token::kParam;
             ++i;
-            while (i < n && (std::isalnum(static_cast<unsigned char>(sql_[i])) || sql_[i] == '_')) t.text += sql_[i++];
-            if (t.text.empty()) Refuse("a parameter without a name");
-        } else if (std::isdigit(static_cast<unsigned char>(c)) || ((c == '-' || c == '+' || c == '.') && i + 1 < n &&
-                                                                  (std::isdigit(static_cast<unsigned char>(sql_[i + 1])) || sql_[i + 1] == '.'))) {
+            while (i < n && (std::isalnum(static_cast<unsigned char>(sql_[i])) || sql_[i] == '_'))
+                t.text += sql_[i++];
+            if (t.text.empty())
+                Refuse("a parameter without a name");
+        } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+                   ((c == '-' || c == '+' || c == '.') && i + 1 < n &&
+                    (std::isdigit(static_cast<unsigned char>(sql_[i + 1])) || sql_[i + 1] == '.'))) {
             t.kind = Token::kNumber;
             t.text += sql_[i++];
-            while (i < n && (std::isalnum(static_cast<unsigned char>(sql_[i])) || sql_[i] == '.' ||
-                             ((sql_[i] == '-' || sql_[i] == '+') && (sql_[i - 1] == 'e' || sql_[i - 1] == 'E'))))
+            while (i < n &&
+                   (std::isalnum(static_cast<unsigned char>(sql_[i])) || sql_[i] == '.' ||
+                    ((sql_[i] == '-' || sql_[i] == '+') && (sql_[i - 1] == 'e' || sql_[i - 1] == 'E'))))
                 t.text += sql_[i++];
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' ||
+                   static_cast<unsigned char>(c) >= 0x80) {
             t.kind = Token::kWord;
             while (i < n && (std::isalnum(static_cast<unsigned char>(sql_[i])) || sql_[i] == '_' ||
                              static_cast<unsigned char>(sql_[i]) >= 0x80))
@@ -137,15 +159,18 @@ void Parser::Lex() {
     }
 }
 
-void Parser::ColumnType(NewColumn& c) {
+void Parser::ColumnType(NewColumn& c)
+{
     const Token t = Take();
-    if (t.kind != Token::kWord) Refuse("expected a column type");
+    if (t.kind != Token::kWord)
+        Refuse("expected a column type");
     const std::string& w = t.text;
     if (w == "VARCHAR" || w == "CHAR") {
         ExpectPunct('(');
         const long size = Number();
         ExpectPunct(')');
-        if (size < 1 || size > 255) Refuse("text columns hold 1 to 255 characters");
+        if (size < 1 || size > 255)
+            Refuse("text columns hold 1 to 255 characters");
         c.type = JetType::Text;
         c.textLength = static_cast<std::uint16_t>(size);
         c.fixedText = w == "CHAR";
@@ -169,7 +194,8 @@ void Parser::ColumnType(NewColumn& c) {
         ExpectPunct('(');
         const long seed = Number();
         ExpectPunct(',');
-        if (Number() != 1) Refuse("an AutoNumber must count up by 1");
+        if (Number() != 1)
+            Refuse("an AutoNumber must count up by 1");
         ExpectPunct(')');
         c.type = JetType::Long;
         c.autoNumber = true;
@@ -179,7 +205,8 @@ void Parser::ColumnType(NewColumn& c) {
     }
 }
 
-AdoStatement Parser::CreateTable() {
+AdoStatement Parser::CreateTable()
+{
     AdoStatement s;
     s.kind = AdoStatement::kCreateTable;
     s.createTable.table.name = Name();
@@ -191,7 +218,8 @@ AdoStatement Parser::CreateTable() {
         while (true) {
             if (TakeWord("PRIMARY")) {
                 ExpectWord("KEY");
-                if (!s.createTable.primaryKeyColumn.empty()) Refuse("two primary keys");
+                if (!s.createTable.primaryKeyColumn.empty())
+                    Refuse("two primary keys");
                 s.createTable.primaryKeyColumn = c.name;
             } else if (TakeWord("NOT")) {
                 ExpectWord("NULL");
@@ -212,7 +240,8 @@ AdoStatement Parser::CreateTable() {
     return s;
 }
 
-AdoStatement Parser::CreateIndex() {
+AdoStatement Parser::CreateIndex()
+{
     AdoStatement s;
     s.kind = AdoStatement::kCreateIndex;
     s.createIndex.index.name = Name();
@@ -222,8 +251,10 @@ AdoStatement Parser::CreateIndex() {
     do {
         jet::write::NewIndexKey k;
         k.column = Name();
-        if (TakeWord("DESC")) k.ascending = false;
-        else TakeWord("ASC");
+        if (TakeWord("DESC"))
+            k.ascending = false;
+        else
+            TakeWord("ASC");
         s.createIndex.index.columns.push_back(k);
     } while (TakePunct(','));
     ExpectPunct(')');
@@ -231,35 +262,43 @@ AdoStatement Parser::CreateIndex() {
     return s;
 }
 
-AdoStatement Parser::Insert() {
+AdoStatement Parser::Insert()
+{
     AdoStatement s;
     s.kind = AdoStatement::kInsert;
     ExpectWord("INTO");
     s.insert.table = Name();
     ExpectPunct('(');
-    do s.insert.columns.push_back(Name());
+    do
+        s.insert.columns.push_back(Name());
     while (TakePunct(','));
     ExpectPunct(')');
     ExpectWord("VALUES");
     ExpectPunct('(');
     do {
         const Token p = Take();
-        if (p.kind != Token::kParam) Refuse("values must be parameters");
+        if (p.kind != Token::kParam)
+            Refuse("values must be parameters");
         s.insert.params.push_back(p.text);
     } while (TakePunct(','));
     ExpectPunct(')');
     End();
-    if (s.insert.params.size() != s.insert.columns.size()) Refuse("as many values as columns are needed");
+    if (s.insert.params.size() != s.insert.columns.size())
+        Refuse("as many values as columns are needed");
     return s;
 }
 
-AdoStatement Parser::Statement() {
+AdoStatement Parser::Statement()
+{
     if (TakeWord("CREATE")) {
-        if (TakeWord("TABLE")) return CreateTable();
-        if (TakeWord("INDEX")) return CreateIndex();
+        if (TakeWord("TABLE"))
+            return CreateTable();
+        if (TakeWord("INDEX"))
+            return CreateIndex();
         Refuse("only tables and indexes can be created");
     }
-    if (TakeWord("INSERT")) return Insert();
+    if (TakeWord("INSERT"))
+        return Insert();
     AdoStatement s;
     if (TakeWord("BEGIN")) {
         ExpectWord("TRANSACTION");
@@ -276,4 +315,7 @@ AdoStatement Parser::Statement() {
 
 }  // namespace
 
-AdoStatement ParseAdoWriteStatement(const std::string& sql) { return Parser(sql).Statement(); }
+AdoStatement ParseAdoWriteStatement(const std::string& sql)
+{
+    return Parser(sql).Statement();
+}

@@ -21,7 +21,7 @@ pid_t TrailingPid(const std::string& rest)
     return pid;
 }
 
-} // namespace
+}  // namespace
 
 void RemoveStaleRunFiles(const std::string& path, const std::string& marker)
 {

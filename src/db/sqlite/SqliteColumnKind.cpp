@@ -48,7 +48,7 @@ int DecimalOrZero(const std::string& s)
     return negative ? -n : n;
 }
 
-} // namespace
+}  // namespace
 
 TDeclaredKind ClassifyDeclaredType(const std::string& declaredType)
 {

@@ -47,7 +47,8 @@ public:
         // One statement only: a text holding a second one is refused.
         const char* tail = nullptr;
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) !=
+            SQLITE_OK) {
             sqlite3_finalize(raw);
             ThrowSqliteError(db_.get());
         }
@@ -96,7 +97,8 @@ public:
         }
         // Internal tables (sqlite_sequence, sqlite_stat1 ...) belong to the
         // store, not to the map.
-        SqliteStmt stmt = PrepareSqlite(db_.get(),
+        SqliteStmt stmt = PrepareSqlite(
+            db_.get(),
             "SELECT name, type FROM sqlite_master WHERE type IN (?, ?) "
             "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND (? = '' OR name LIKE ?) ORDER BY rowid");
         BindText(stmt.get(), 1, tables ? "table" : "");
@@ -115,8 +117,8 @@ public:
     {
         TZResultSet result(meta::kColumnColumns);
         for (const std::string& table : MatchingTables(tablePattern)) {
-            SqliteStmt stmt = PrepareSqlite(db_.get(),
-                "SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
+            SqliteStmt stmt = PrepareSqlite(
+                db_.get(), "SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
             BindText(stmt.get(), 1, table);
             while (Step(stmt.get())) {
                 std::string name = ColumnText(stmt.get(), 1);
@@ -139,7 +141,12 @@ public:
 
     TZResultSet GetIndexInfo(const std::string& table, bool uniqueOnly) override
     {
-        struct Row { bool nonUnique; std::string index; int position; std::string column; };
+        struct Row {
+            bool nonUnique;
+            std::string index;
+            int position;
+            std::string column;
+        };
         std::vector<Row> rows;
         SqliteStmt list = PrepareSqlite(db_.get(), "SELECT name, \"unique\" FROM pragma_index_list(?)");
         BindText(list.get(), 1, table);
@@ -154,8 +161,8 @@ public:
                 // Expression columns have no name and cannot be listed.
                 if (sqlite3_column_type(info.get(), 1) == SQLITE_NULL)
                     continue;
-                rows.push_back({!unique, index, sqlite3_column_int(info.get(), 0) + 1,
-                                ColumnText(info.get(), 1)});
+                rows.push_back(
+                    {!unique, index, sqlite3_column_int(info.get(), 0) + 1, ColumnText(info.get(), 1)});
             }
         }
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
@@ -165,8 +172,8 @@ public:
         for (const Row& r : rows)
             result.AddRow({Variant::Null(), Variant::Null(), Variant(table), Variant(r.nonUnique),
                            Variant::Null(), Variant(r.index), Variant(static_cast<std::int32_t>(3)),
-                           Variant(static_cast<std::int32_t>(r.position)), Variant(r.column),
-                           Variant("A"), Variant::Null(), Variant::Null(), Variant::Null()});
+                           Variant(static_cast<std::int32_t>(r.position)), Variant(r.column), Variant("A"),
+                           Variant::Null(), Variant::Null(), Variant::Null()});
         return result;
     }
 
@@ -198,7 +205,7 @@ private:
     std::string path_;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<IConnection> OpenSqliteConnection(const std::string& path, bool readOnly)
 {

@@ -46,7 +46,7 @@ std::map<std::string, DeclaredColumn> ReadTableColumns(sqlite3* db, const std::s
     return columns;
 }
 
-} // namespace
+}  // namespace
 
 SqliteCursor::SqliteCursor(SqliteDb db, SqliteStmt stmt) : db_(std::move(db)), stmt_(std::move(stmt))
 {
@@ -147,7 +147,8 @@ Variant SqliteCursor::Value(int column) const
         // Only doubles within the int64 range have an integer form (the cast
         // is undefined for the rest).
         return std::isfinite(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0
-                   ? static_cast<std::int64_t>(d) : 0;
+                   ? static_cast<std::int64_t>(d)
+                   : 0;
     };
     switch (info.type) {
     case ftBoolean:
@@ -162,7 +163,9 @@ Variant SqliteCursor::Value(int column) const
         return Variant::FromInt(integer(), varInt64);
     case ftFloat:
         return Variant::FromDouble(sqlite3_column_double(s, column));
-    case ftDate: case ftTime: case ftDateTime: {
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
         double days = (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
                           ? sqlite3_column_double(s, column)
                           : ReadStoredDateTime(RawText(column));
@@ -170,7 +173,8 @@ Variant SqliteCursor::Value(int column) const
             days = std::trunc(days);
         return Variant::FromDate(days);
     }
-    case ftBlob: case ftBytes:
+    case ftBlob:
+    case ftBytes:
         return Variant::FromBytes(*Bytes(column));
     default:
         return Variant::FromString(Text(column));

@@ -35,7 +35,7 @@ void FormatStoredDateTime(double days, std::string& out)
     out.assign(text, sizeof text - 1);
 }
 
-} // namespace
+}  // namespace
 
 void SqliteStatement::Bind(int index, const TParam& param)
 {
@@ -50,7 +50,9 @@ void SqliteStatement::Bind(int index, const TParam& param)
         text = param.AsBool() ? "Y" : "N";
         BindText(s, index, text);
         break;
-    case TParamKind::SmallInt: case TParamKind::Integer: case TParamKind::LargeInt:
+    case TParamKind::SmallInt:
+    case TParamKind::Integer:
+    case TParamKind::LargeInt:
         sqlite3_bind_int64(s, index, param.AsInt64());
         break;
     case TParamKind::Float:
@@ -65,7 +67,8 @@ void SqliteStatement::Bind(int index, const TParam& param)
         text = EscapeBlobText(param.AsBytes());
         BindText(s, index, text);
         break;
-    case TParamKind::Text: case TParamKind::Unknown:
+    case TParamKind::Text:
+    case TParamKind::Unknown:
         if (param.Value().IsString())
             text.assign(param.Value().RawText());
         else

@@ -80,7 +80,7 @@ double Compose(int y, int mo, int d, int h, int mi, int s)
     return date < 0 ? date - time : date + time;
 }
 
-} // namespace
+}  // namespace
 
 double ReadStoredDateTime(const std::string& text)
 {

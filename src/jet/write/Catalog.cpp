@@ -14,7 +14,8 @@
 namespace jet::write {
 namespace {
 
-double DoubleFromBits(std::uint64_t bits) {
+double DoubleFromBits(std::uint64_t bits)
+{
     double d;
     std::memcpy(&d, &bits, sizeof d);
     return d;
@@ -29,14 +30,18 @@ constexpr std::int16_t kTypeTable = 1;
 constexpr std::int16_t kTypeDatabase = 2;
 constexpr std::int16_t kTypeContainer = 3;
 
-RealIndexDef Real(std::vector<std::uint16_t> columns, std::uint8_t flags) {
+RealIndexDef Real(std::vector<std::uint16_t> columns, std::uint8_t flags)
+{
     RealIndexDef r;
-    for (std::uint16_t c : columns) r.columns.push_back({c, true});
+    for (std::uint16_t c : columns)
+        r.columns.push_back({c, true});
     r.flags = flags;
     return r;
 }
 
-std::unique_ptr<Table> SystemTable(std::uint32_t page, const char* name, const std::vector<ColumnShape>& shapes) {
+std::unique_ptr<Table> SystemTable(std::uint32_t page, const char* name,
+                                   const std::vector<ColumnShape>& shapes)
+{
     TableDef def;
     def.tableType = 'S';
     LayOutColumns(def, shapes, false);
@@ -45,7 +50,8 @@ std::unique_ptr<Table> SystemTable(std::uint32_t page, const char* name, const s
 }
 
 void AddSystemIndex(Table& t, const char* name, std::uint32_t number, RealIndexDef real, std::uint8_t type,
-                    std::uint32_t root) {
+                    std::uint32_t root)
+{
     IndexState idx;
     idx.name = name;
     idx.def = std::move(real);
@@ -55,7 +61,10 @@ void AddSystemIndex(Table& t, const char* name, std::uint32_t number, RealIndexD
     t.indexes().push_back(std::move(idx));
 }
 
-Bytes Sid(std::uint8_t a, std::uint8_t b) { return Bytes{static_cast<char>(a), static_cast<char>(b)}; }
+Bytes Sid(std::uint8_t a, std::uint8_t b)
+{
+    return Bytes{static_cast<char>(a), static_cast<char>(b)};
+}
 
 }  // namespace
 
@@ -66,7 +75,9 @@ const Bytes kSid0201 = Sid(0x65, 0x8B);
 const Bytes kSid0203 = Sid(0x65, 0x89);
 const Bytes kSid0204 = Sid(0x65, 0x8E);
 
-std::vector<Value> CatalogRowForTable(std::int32_t id, const std::string& name, double created, const Bytes& props) {
+std::vector<Value> CatalogRowForTable(std::int32_t id, const std::string& name, double created,
+                                      const Bytes& props)
+{
     std::vector<Value> v(17, Value::Null());
     v[0] = Value::Int(id);
     v[1] = Value::Int(kTablesContainerId);
@@ -76,15 +87,18 @@ std::vector<Value> CatalogRowForTable(std::int32_t id, const std::string& name, 
     v[5] = Value::Date(created);
     v[6] = Value::Binary(kSidAdmin);
     v[7] = Value::Int(0);
-    if (!props.empty()) v[14] = Value::Binary(props);
+    if (!props.empty())
+        v[14] = Value::Binary(props);
     return v;
 }
 
-std::vector<Value> AceRow(std::int32_t id, const Bytes& sid, std::int32_t acm, bool inheritable) {
+std::vector<Value> AceRow(std::int32_t id, const Bytes& sid, std::int32_t acm, bool inheritable)
+{
     return {Value::Int(id), Value::Binary(sid), Value::Int(acm), Value::Bool(inheritable)};
 }
 
-Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* tables) {
+Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* tables)
+{
     using T = JetType;
     auto objects = SystemTable(kMSysObjectsPage, "MSysObjects",
                                {{"Id", T::Long, 4, kSysFixed},
@@ -125,7 +139,8 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
                                 {"Expression", T::Memo, 0, kSysVar},
                                 {"Flag", T::Integer, 2, kSysFixed},
                                 {"LvExtra", T::Long, 4, kSysFixed}});
-    AddSystemIndex(*queries, "ObjectIdAttribute", 0, Real({0, 1, 2}, kIdxJet4 | kIdxUnique), kLogicalPrimary, 10);
+    AddSystemIndex(*queries, "ObjectIdAttribute", 0, Real({0, 1, 2}, kIdxJet4 | kIdxUnique), kLogicalPrimary,
+                   10);
 
     auto relationships = SystemTable(kMSysRelationshipsPage, "MSysRelationships",
                                      {{"szRelationship", T::Text, kSysTextLength, kSysVar},
@@ -136,10 +151,11 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
                                       {"szColumn", T::Text, kSysTextLength, kSysVar},
                                       {"szReferencedObject", T::Text, kSysTextLength, kSysVar},
                                       {"szReferencedColumn", T::Text, kSysTextLength, kSysVar}});
-    AddSystemIndex(*relationships, "szRelationship", 0, Real({0}, kIdxJet4 | kIdxIgnoreNulls), kLogicalNormal, 11);
+    AddSystemIndex(*relationships, "szRelationship", 0, Real({0}, kIdxJet4 | kIdxIgnoreNulls), kLogicalNormal,
+                   11);
     AddSystemIndex(*relationships, "szObject", 1, Real({4}, kIdxJet4 | kIdxIgnoreNulls), kLogicalNormal, 12);
-    AddSystemIndex(*relationships, "szReferencedObject", 2, Real({6}, kIdxJet4 | kIdxIgnoreNulls), kLogicalNormal,
-                   13);
+    AddSystemIndex(*relationships, "szReferencedObject", 2, Real({6}, kIdxJet4 | kIdxIgnoreNulls),
+                   kLogicalNormal, 13);
 
     // Catalogue rows, in the engine's order.
     const std::uint32_t reserve = 0;
@@ -154,11 +170,13 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
         {kDatabasesContainerId, kRootParentId, "Databases", kTypeContainer, &kSid0203},
         {kRelationshipsContainerId, kRootParentId, "Relationships", kTypeContainer, &kSid0203},
         {kMSysDbId, kDatabasesContainerId, "MSysDb", kTypeDatabase, &kSidAdmin},
-        {static_cast<std::int32_t>(kMSysObjectsPage), kTablesContainerId, "MSysObjects", kTypeTable, &kSid0203},
-        {static_cast<std::int32_t>(kMSysACEsPage), kTablesContainerId, "MSysACEs", kTypeTable, &kSid0203},
-        {static_cast<std::int32_t>(kMSysQueriesPage), kTablesContainerId, "MSysQueries", kTypeTable, &kSid0203},
-        {static_cast<std::int32_t>(kMSysRelationshipsPage), kTablesContainerId, "MSysRelationships", kTypeTable,
+        {static_cast<std::int32_t>(kMSysObjectsPage), kTablesContainerId, "MSysObjects", kTypeTable,
          &kSid0203},
+        {static_cast<std::int32_t>(kMSysACEsPage), kTablesContainerId, "MSysACEs", kTypeTable, &kSid0203},
+        {static_cast<std::int32_t>(kMSysQueriesPage), kTablesContainerId, "MSysQueries", kTypeTable,
+         &kSid0203},
+        {static_cast<std::int32_t>(kMSysRelationshipsPage), kTablesContainerId, "MSysRelationships",
+         kTypeTable, &kSid0203},
     };
     for (const ObjectRow& r : rows) {
         std::vector<Value> v(17, Value::Null());
@@ -196,7 +214,8 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
         {kTablesContainerId, &kSid0201, 0xFFEFF, true},
         {kRelationshipsContainerId, &kSid0201, 0xFFFFF, true},
     };
-    for (const AceRowValues& a : aceRows) JET_RETURN_IF_ERROR(aces->Insert(file, reserve, AceRow(a.id, *a.sid, a.acm, a.inheritable)));
+    for (const AceRowValues& a : aceRows)
+        JET_RETURN_IF_ERROR(aces->Insert(file, reserve, AceRow(a.id, *a.sid, a.acm, a.inheritable)));
 
     tables->push_back(std::move(objects));
     tables->push_back(std::move(aces));

@@ -39,7 +39,8 @@ constexpr std::int32_t kNewTableAcm = 0xFFEFF;
 Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* tables);
 
 // The MSysObjects row of a new user table; `props` is its LvProp blob (may be empty).
-std::vector<Value> CatalogRowForTable(std::int32_t id, const std::string& name, double created, const Bytes& props);
+std::vector<Value> CatalogRowForTable(std::int32_t id, const std::string& name, double created,
+                                      const Bytes& props);
 // The MSysACEs row granting `sid` the new-table permissions on object `id`.
 std::vector<Value> AceRow(std::int32_t id, const Bytes& sid, std::int32_t acm, bool inheritable);
 

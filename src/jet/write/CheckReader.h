@@ -16,8 +16,8 @@ namespace jet::write::check {
 
 struct ParsedTable {
     std::uint32_t tdefPage = 0;
-    std::vector<std::uint32_t> tdefPages;  // first and continuation pages
-    TableDef def;                           // columns, indexes (real + logical), map refs, counters
+    std::vector<std::uint32_t> tdefPages;      // first and continuation pages
+    TableDef def;                              // columns, indexes (real + logical), map refs, counters
     std::vector<std::uint32_t> realRowCounts;  // first word of each real-index counter block
 };
 
@@ -49,7 +49,8 @@ public:
     bool RowDeleted(std::uint32_t page, std::uint8_t row) const;
 
     // Pages listed in a usage map referenced by a row pointer.
-    Status MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages, std::vector<std::uint32_t>* bitmapPages = nullptr) const;
+    Status MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,
+                    std::vector<std::uint32_t>* bitmapPages = nullptr) const;
     // Free pages according to the global map (page 1, row 0).  `pastEndListedFree`
     // tells whether every page the map reaches beyond the end of the file is free.
     Status GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,

@@ -13,17 +13,23 @@
 
 namespace jet::write::check {
 
-std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& what) {
+std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& what)
+{
     std::vector<std::uint32_t> pages, bitmaps;
-    if (ref == 0) return pages;  // no map
+    if (ref == 0)
+        return pages;  // no map
     Status s = r_.MapPages(ref, &pages, &bitmaps);
-    if (!s.ok()) Problem(what + ": " + s.message());
-    for (std::uint32_t b : bitmaps) Use(b, "usage bitmap");
+    if (!s.ok())
+        Problem(what + ": " + s.message());
+    for (std::uint32_t b : bitmaps)
+        Use(b, "usage bitmap");
     Use(ref >> 8, "usage-map holder");
     return pages;
 }
 
-bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawCell>* cells, const std::string& where) {
+bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawCell>* cells,
+                        const std::string& where)
+{
     cells->assign(t.def.maxCols, {});
     if (row.size() < 2) {
         Problem(where + ": row too short");
@@ -48,10 +54,12 @@ bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawC
         eod = GetU16(row, maskAt - 4 - 2 * nvar);
     }
     for (const ColumnDef& c : t.def.columns) {
-        if (c.number >= cells->size()) continue;
+        if (c.number >= cells->size())
+            continue;
         RawCell& cell = (*cells)[c.number];
         cell.present = c.number < count && (GetU8(row, maskAt + c.number / 8) & (1 << (c.number % 8)));
-        if (c.type == JetType::Boolean || !cell.present) continue;
+        if (c.type == JetType::Boolean || !cell.present)
+            continue;
         if (c.fixed()) {
             if (2u + c.fixedOffset + c.length > row.size()) {
                 Problem(where + ": fixed column [" + c.name + "] beyond the row");
@@ -75,7 +83,8 @@ bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawC
     return true;
 }
 
-TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell) {
+TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell)
+{
     TypedValue v;
     v.null = !cell.present;
     if (c.type == JetType::Boolean) {
@@ -83,12 +92,14 @@ TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell) {
         v.b = cell.present;
         return v;
     }
-    if (v.null) return v;
+    if (v.null)
+        return v;
     if (c.type == JetType::Memo) {
         // Indexed by its text: read the long value and decode it like Text.
         Bytes value;
         std::vector<std::uint32_t> pages;
-        if (!r_.LongValue(cell.bytes, &value, &pages).ok()) return v;
+        if (!r_.LongValue(cell.bytes, &value, &pages).ok())
+            return v;
         RawCell textCell{true, value};
         ColumnDef asText = c;
         asText.type = JetType::Text;
@@ -98,31 +109,40 @@ TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell) {
     return v;
 }
 
-void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vector<LiveRow>* rowsOut) {
+void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vector<LiveRow>* rowsOut)
+{
     const std::string tn = "table " + name;
-    for (std::uint32_t p : t.tdefPages) Use(p, "definition of " + name);
+    for (std::uint32_t p : t.tdefPages)
+        Use(p, "definition of " + name);
     // Column layout.
     std::set<std::uint16_t> numbers;
     for (const ColumnDef& c : t.def.columns) {
-        if (!numbers.insert(c.number).second) Problem(tn + ": column number " + std::to_string(c.number) + " used twice");
-        if (!(c.flags & kColAlways)) Problem(tn + ": column [" + c.name + "] lacks flag 0x02");
-        if (c.number >= t.def.maxCols) Problem(tn + ": column [" + c.name + "] numbered beyond max_cols");
+        if (!numbers.insert(c.number).second)
+            Problem(tn + ": column number " + std::to_string(c.number) + " used twice");
+        if (!(c.flags & kColAlways))
+            Problem(tn + ": column [" + c.name + "] lacks flag 0x02");
+        if (c.number >= t.def.maxCols)
+            Problem(tn + ": column [" + c.name + "] numbered beyond max_cols");
     }
     std::map<std::uint16_t, std::set<std::uint32_t>> lvOwned;
     for (const LongValueMapsDef& m : t.def.lvMaps) {
         const auto owned = Map(m.ownedRef, tn + " long-value map");
         lvOwned[m.column].insert(owned.begin(), owned.end());
-        for (std::uint32_t p : owned) Use(p, "long values of " + name);
+        for (std::uint32_t p : owned)
+            Use(p, "long values of " + name);
         for (std::uint32_t p : Map(m.freeRef, tn + " long-value free map"))
-            if (!lvOwned[m.column].count(p)) Problem(tn + ": long-value free map lists page " + std::to_string(p) + " it does not own");
+            if (!lvOwned[m.column].count(p))
+                Problem(tn + ": long-value free map lists page " + std::to_string(p) + " it does not own");
     }
     for (const ColumnDef& c : t.def.columns)
-        if (c.isLongValue() && !lvOwned.count(c.number)) Problem(tn + ": Memo/OLE column [" + c.name + "] has no map pair");
+        if (c.isLongValue() && !lvOwned.count(c.number))
+            Problem(tn + ": Memo/OLE column [" + c.name + "] has no map pair");
 
     const auto owned = Map(t.def.ownedRef, tn + " owned map");
     const std::set<std::uint32_t> ownedSet(owned.begin(), owned.end());
     for (std::uint32_t p : Map(t.def.freeRef, tn + " free-space map"))
-        if (!ownedSet.count(p)) Problem(tn + ": free-space map lists page " + std::to_string(p) + " it does not own");
+        if (!ownedSet.count(p))
+            Problem(tn + ": free-space map lists page " + std::to_string(p) + " it does not own");
     std::uint32_t live = 0;
     std::int64_t maxAuto = 0;
     for (std::uint32_t page : owned) {
@@ -137,30 +157,37 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
         for (std::uint16_t i = 0; i < n; ++i) {
             const std::uint16_t entry = GetU16(p, kDataHeaderSize + 2 * i);
             const std::size_t start = entry & 0x1FFF;
-            if (!(entry & 0xC000)) used += end - start;
+            if (!(entry & 0xC000))
+                used += end - start;
             end = start;
-            if (entry & 0x8000) continue;
+            if (entry & 0x8000)
+                continue;
             Bytes row;
             if (!r_.Row(page, static_cast<std::uint8_t>(i), &row)) {
-                Problem(tn + ": row " + std::to_string(i) + " of page " + std::to_string(page) + " unreadable");
+                Problem(tn + ": row " + std::to_string(i) + " of page " + std::to_string(page) +
+                        " unreadable");
                 continue;
             }
             ++live;
             LiveRow lr{page, static_cast<std::uint8_t>(i), {}};
             const std::string where = tn + " page " + std::to_string(page) + " row " + std::to_string(i);
-            if (!DecodeRow(t, row, &lr.cells, where)) continue;
+            if (!DecodeRow(t, row, &lr.cells, where))
+                continue;
             for (const ColumnDef& c : t.def.columns) {
                 const RawCell& cell = lr.cells[c.number];
                 if (c.isLongValue() && cell.present) {
                     Bytes value;
                     std::vector<std::uint32_t> pages;
                     Status s = r_.LongValue(cell.bytes, &value, &pages);
-                    if (!s.ok()) Problem(where + " [" + c.name + "]: " + s.message());
+                    if (!s.ok())
+                        Problem(where + " [" + c.name + "]: " + s.message());
                     for (std::uint32_t lp : pages)
                         if (!lvOwned[c.number].count(lp))
-                            Problem(where + " [" + c.name + "]: long-value page " + std::to_string(lp) + " not in the column's map");
+                            Problem(where + " [" + c.name + "]: long-value page " + std::to_string(lp) +
+                                    " not in the column's map");
                 }
-                if ((c.flags & kColAutoLong) && cell.present) maxAuto = std::max<std::int64_t>(maxAuto, Typed(c, cell).i);
+                if ((c.flags & kColAutoLong) && cell.present)
+                    maxAuto = std::max<std::int64_t>(maxAuto, Typed(c, cell).i);
             }
             rowsOut->push_back(std::move(lr));
         }
@@ -168,36 +195,44 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
             Problem(tn + ": free-space field of page " + std::to_string(page) + " is wrong");
     }
     if (live != t.def.rowCount)
-        Problem(tn + ": definition says " + std::to_string(t.def.rowCount) + " rows, the pages hold " + std::to_string(live));
+        Problem(tn + ": definition says " + std::to_string(t.def.rowCount) + " rows, the pages hold " +
+                std::to_string(live));
     if (maxAuto > static_cast<std::int64_t>(t.def.autoNumber))
-        Problem(tn + ": AutoNumber counter " + std::to_string(t.def.autoNumber) + " is below the highest value " +
-                std::to_string(maxAuto));
+        Problem(tn + ": AutoNumber counter " + std::to_string(t.def.autoNumber) +
+                " is below the highest value " + std::to_string(maxAuto));
     out_.rows += live;
-    for (std::size_t k = 0; k < t.def.real.size(); ++k) CheckIndex(t, name, k, *rowsOut);
+    for (std::size_t k = 0; k < t.def.real.size(); ++k)
+        CheckIndex(t, name, k, *rowsOut);
     // Logical indexes point at real ones and are sorted by name.
     for (std::size_t l = 0; l < t.def.logical.size(); ++l) {
-        if (t.def.logical[l].realNumber >= t.def.real.size()) Problem(tn + ": logical index points at no real index");
+        if (t.def.logical[l].realNumber >= t.def.real.size())
+            Problem(tn + ": logical index points at no real index");
         if (l > 0 && FoldCase(t.def.logical[l - 1].name) > FoldCase(t.def.logical[l].name))
             Problem(tn + ": logical indexes not sorted by name");
     }
 }
 
-void Checker::CheckProperties(const std::string& object, const Bytes& blob) {
+void Checker::CheckProperties(const std::string& object, const Bytes& blob)
+{
     if (blob.size() < 4 || blob.compare(0, 4, std::string("MR2\0", 4)) != 0) {
         Problem("catalogue: the properties of " + object + " lack the MR2 signature");
         return;
     }
     std::size_t at = 4;
     while (at < blob.size()) {
-        if (at + 6 > blob.size()) break;
+        if (at + 6 > blob.size())
+            break;
         const std::uint32_t length = GetU32(blob, at);
-        if (length < 6 || at + length > blob.size()) break;
+        if (length < 6 || at + length > blob.size())
+            break;
         at += length;
     }
-    if (at != blob.size()) Problem("catalogue: the property blocks of " + object + " do not add up to the blob");
+    if (at != blob.size())
+        Problem("catalogue: the property blocks of " + object + " do not add up to the blob");
 }
 
-void Checker::Run() {
+void Checker::Run()
+{
     r_.CheckHeader(out_.problems, options_.strict);
     Use(0, "header");
     Use(1, "global map");
@@ -205,9 +240,12 @@ void Checker::Run() {
     std::vector<std::uint32_t> globalBitmaps;
     bool pastEndFree = true;
     Status s = r_.GlobalFreePages(&freeFlags, &globalBitmaps, &pastEndFree);
-    if (!s.ok()) Problem("global map: " + s.message());
-    if (options_.strict && !pastEndFree) Problem("the global map does not list every page past the end of the file as free");
-    for (std::uint32_t b : globalBitmaps) Use(b, "usage bitmap");
+    if (!s.ok())
+        Problem("global map: " + s.message());
+    if (options_.strict && !pastEndFree)
+        Problem("the global map does not list every page past the end of the file as free");
+    for (std::uint32_t b : globalBitmaps)
+        Use(b, "usage bitmap");
 
     ParsedTable catalog;
     s = r_.ReadTableDef(kCatalogTdefPage, &catalog);
@@ -224,7 +262,8 @@ void Checker::Run() {
     for (const LiveRow& row : catalogRows) {
         const auto column = [&](const char* n) -> const ColumnDef* {
             for (const ColumnDef& c : catalog.def.columns)
-                if (c.name == n) return &c;
+                if (c.name == n)
+                    return &c;
             return nullptr;
         };
         const ColumnDef *idC = column("Id"), *parentC = column("ParentId"), *nameC = column("Name"),
@@ -238,15 +277,18 @@ void Checker::Run() {
         const std::string nm = Utf16ToUtf8(Typed(*nameC, row.cells[nameC->number]).text);
         const auto type = Typed(*typeC, row.cells[typeC->number]).i;
         const auto flags = static_cast<std::uint32_t>(Typed(*flagsC, row.cells[flagsC->number]).i);
-        if (++names[std::to_string(parent) + "/" + FoldCase(nm)] > 1) Problem("catalogue: two objects named " + nm);
+        if (++names[std::to_string(parent) + "/" + FoldCase(nm)] > 1)
+            Problem("catalogue: two objects named " + nm);
         if (const ColumnDef* propC = column("LvProp"); propC && row.cells[propC->number].present) {
             Bytes blob;
             std::vector<std::uint32_t> pages;
             if (r_.LongValue(row.cells[propC->number].bytes, &blob, &pages).ok())
                 CheckProperties(nm, blob);
         }
-        if (type != 1 || id == kCatalogTdefPage) continue;
-        if (parent != kTablesContainerId) Problem("catalogue: table " + nm + " is not in the Tables container");
+        if (type != 1 || id == kCatalogTdefPage)
+            continue;
+        if (parent != kTablesContainerId)
+            Problem("catalogue: table " + nm + " is not in the Tables container");
         ParsedTable t;
         s = r_.ReadTableDef(static_cast<std::uint32_t>(id) & 0xFFFFFF, &t);
         if (!s.ok()) {
@@ -257,34 +299,43 @@ void Checker::Run() {
         CheckTable(t, nm, &rows);
         ++out_.tables;
         if (nm == "MSysACEs") {
-            for (LiveRow& r : rows) aceRows.push_back(std::move(r));
+            for (LiveRow& r : rows)
+                aceRows.push_back(std::move(r));
             for (const ColumnDef& c : t.def.columns)
-                if (c.name == "ObjectId") aceObjectColumn_ = c;
+                if (c.name == "ObjectId")
+                    aceObjectColumn_ = c;
         }
-        if (!(flags & 0x80000002u)) userTables.push_back(id);
+        if (!(flags & 0x80000002u))
+            userTables.push_back(id);
     }
     if (options_.strict) {
         std::set<std::int32_t> withAce;
-        for (const LiveRow& r : aceRows) withAce.insert(static_cast<std::int32_t>(Typed(aceObjectColumn_, r.cells[aceObjectColumn_.number]).i));
+        for (const LiveRow& r : aceRows)
+            withAce.insert(
+                static_cast<std::int32_t>(Typed(aceObjectColumn_, r.cells[aceObjectColumn_.number]).i));
         for (std::int32_t id : userTables)
-            if (!withAce.count(id)) Problem("table with id " + std::to_string(id) + " has no permission rows");
+            if (!withAce.count(id))
+                Problem("table with id " + std::to_string(id) + " has no permission rows");
     }
     // Page accounting against the global map.
     for (const auto& [page, what] : used_) {
-        if (page >= r_.PageCount()) Problem(what + ": page " + std::to_string(page) + " is beyond the end of the file");
+        if (page >= r_.PageCount())
+            Problem(what + ": page " + std::to_string(page) + " is beyond the end of the file");
         else if (page < freeFlags.size() && freeFlags[page])
             Problem("the global map lists page " + std::to_string(page) + " (" + what + ") as free");
     }
     if (options_.strict)
         for (std::uint32_t p = 0; p < r_.PageCount(); ++p)
-            if (!used_.count(p) && !freeFlags[p]) Problem("page " + std::to_string(p) + " is neither used nor free");
+            if (!used_.count(p) && !freeFlags[p])
+                Problem("page " + std::to_string(p) + " is neither used nor free");
 }
 
 }  // namespace jet::write::check
 
 namespace jet::write {
 
-CheckResult CheckDatabase(const std::string& path, const CheckOptions& options) {
+CheckResult CheckDatabase(const std::string& path, const CheckOptions& options)
+{
     CheckResult result;
     check::CheckReader reader;
     Status s = reader.Open(path);

@@ -14,7 +14,9 @@
 
 namespace jet::write::check {
 
-void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k, const std::vector<LiveRow>& rows) {
+void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k,
+                         const std::vector<LiveRow>& rows)
+{
     const RealIndexDef& ri = t.def.real[k];
     const std::string in = "table " + name + " index " + std::to_string(k);
     const auto mapPages = Map(ri.umapRef, in + " map");
@@ -34,15 +36,21 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
                 return;
             }
             const TypedValue v = Typed(*c, row.cells[ic.column]);
-            if (!v.null) allNull = false;
-            if (!IsIndexableType(c->type)) derivable = false;
-            else if (!AppendKeyColumn(key, c->type, v, ic.ascending).ok()) derivable = false;
+            if (!v.null)
+                allNull = false;
+            if (!IsIndexableType(c->type))
+                derivable = false;
+            else if (!AppendKeyColumn(key, c->type, v, ic.ascending).ok())
+                derivable = false;
         }
-        if (allNull && (ri.flags & kIdxIgnoreNulls)) continue;
+        if (allNull && (ri.flags & kIdxIgnoreNulls))
+            continue;
         bool anyNull = false;
         for (const IndexColumn& ic : ri.columns)
-            if (Typed(*t.def.Column(ic.column), row.cells[ic.column]).null) anyNull = true;
-        if (!anyNull) nonNullKeys.push_back(key);
+            if (Typed(*t.def.Column(ic.column), row.cells[ic.column]).null)
+                anyNull = true;
+        if (!anyNull)
+            nonNullKeys.push_back(key);
         Bytes e = key;
         PutBE24(e, row.page);
         PutU8(e, row.row);
@@ -71,9 +79,12 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
                 return;
             }
             const int lvl = GetU8(p, 26);
-            if (expectLevel >= 0 && lvl != expectLevel) Problem(in + ": page " + std::to_string(pn) + " has the wrong level");
-            if ((type == kPageIndexLeaf) != (lvl == 0)) Problem(in + ": page " + std::to_string(pn) + " type and level disagree");
-            if (GetU32(p, 12) != (i > 0 ? level[i - 1] : 0) || GetU32(p, 16) != (i + 1 < level.size() ? level[i + 1] : 0))
+            if (expectLevel >= 0 && lvl != expectLevel)
+                Problem(in + ": page " + std::to_string(pn) + " has the wrong level");
+            if ((type == kPageIndexLeaf) != (lvl == 0))
+                Problem(in + ": page " + std::to_string(pn) + " type and level disagree");
+            if (GetU32(p, 12) != (i > 0 ? level[i - 1] : 0) ||
+                GetU32(p, 16) != (i + 1 < level.size() ? level[i + 1] : 0))
                 Problem(in + ": page " + std::to_string(pn) + " has wrong previous/next links");
             // Entries by mask.
             const std::size_t prefix = GetU16(p, 24);
@@ -81,15 +92,19 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             std::size_t start = 0, storedBytes = 0;
             Bytes first;
             for (std::size_t bit = 1; bit <= kIndexEntryArea; ++bit) {
-                if (!(GetU8(p, kIndexMaskOffset + bit / 8) & (1 << (bit % 8)))) continue;
+                if (!(GetU8(p, kIndexMaskOffset + bit / 8) & (1 << (bit % 8))))
+                    continue;
                 Bytes e = p.substr(kIndexEntryStart + start, bit - start);
                 storedBytes = bit;
-                if (entries.empty()) first = e;
-                else e = first.substr(0, prefix) + e;
+                if (entries.empty())
+                    first = e;
+                else
+                    e = first.substr(0, prefix) + e;
                 entries.push_back(e);
                 start = bit;
             }
-            if (GetU16(p, 2) != kIndexEntryArea - storedBytes) Problem(in + ": page " + std::to_string(pn) + " free-space field wrong");
+            if (GetU16(p, 2) != kIndexEntryArea - storedBytes)
+                Problem(in + ": page " + std::to_string(pn) + " free-space field wrong");
             const std::uint32_t tail = GetU32(p, 20);
             if (type == kPageIndexLeaf) {
                 if (!expectLast[i].empty() && (entries.empty() || entries.back() != expectLast[i]))
@@ -108,17 +123,21 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
                     next.push_back(tail);
                     nextLast.push_back(Bytes());
                 }
-                if (entries.empty() && tail == 0) Problem(in + ": empty node page " + std::to_string(pn));
+                if (entries.empty() && tail == 0)
+                    Problem(in + ": empty node page " + std::to_string(pn));
             }
         }
-        if (level.size() > 0 && !next.empty()) expectLevel = GetU8(r_.Page(level[0]), 26) - 1;
+        if (level.size() > 0 && !next.empty())
+            expectLevel = GetU8(r_.Page(level[0]), 26) - 1;
         level = std::move(next);
         expectLast = std::move(nextLast);
     }
     for (std::uint32_t pn : visited)
-        if (!listed.count(pn)) Problem(in + ": page " + std::to_string(pn) + " missing from its usage map");
+        if (!listed.count(pn))
+            Problem(in + ": page " + std::to_string(pn) + " missing from its usage map");
     for (std::uint32_t pn : listed)
-        if (!visited.count(pn)) Problem(in + ": usage map lists page " + std::to_string(pn) + " that is not in the tree");
+        if (!visited.count(pn))
+            Problem(in + ": usage map lists page " + std::to_string(pn) + " that is not in the tree");
     for (std::size_t i = 1; i < leafEntries.size(); ++i)
         if (!(leafEntries[i - 1] < leafEntries[i])) {
             Problem(in + ": entries out of order at position " + std::to_string(i));
@@ -128,7 +147,8 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
     std::size_t distinct = 0;
     for (std::size_t i = 0; i < leafEntries.size(); ++i) {
         const Bytes& e = leafEntries[i];
-        if (i == 0 || leafEntries[i - 1].compare(0, leafEntries[i - 1].size() - 4, e, 0, e.size() - 4) != 0) ++distinct;
+        if (i == 0 || leafEntries[i - 1].compare(0, leafEntries[i - 1].size() - 4, e, 0, e.size() - 4) != 0)
+            ++distinct;
     }
     if (derivable && (ri.flags & kIdxUnique)) {
         std::sort(nonNullKeys.begin(), nonNullKeys.end());
@@ -136,14 +156,18 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             Problem(in + ": unique index holds a duplicate key");
     }
     if (options_.strict && distinct != ri.distinctKeys)
-        Problem(in + ": distinct-key counter " + std::to_string(ri.distinctKeys) + ", tree has " + std::to_string(distinct));
-    if (!derivable) return;
+        Problem(in + ": distinct-key counter " + std::to_string(ri.distinctKeys) + ", tree has " +
+                std::to_string(distinct));
+    if (!derivable)
+        return;
     out_.derivedEntries += expected.size();
     if (expected.size() != leafEntries.size())
-        Problem(in + ": " + std::to_string(leafEntries.size()) + " entries for " + std::to_string(expected.size()) + " rows");
+        Problem(in + ": " + std::to_string(leafEntries.size()) + " entries for " +
+                std::to_string(expected.size()) + " rows");
     for (std::size_t i = 0; i < std::min(expected.size(), leafEntries.size()); ++i)
         if (expected[i] != leafEntries[i]) {
-            Problem(in + ": entry " + std::to_string(i) + " is " + Hex(leafEntries[i]) + ", the rows give " + Hex(expected[i]));
+            Problem(in + ": entry " + std::to_string(i) + " is " + Hex(leafEntries[i]) + ", the rows give " +
+                    Hex(expected[i]));
             break;
         }
 }

@@ -22,7 +22,8 @@ struct LiveRow {
     std::vector<RawCell> cells;  // by column number
 };
 
-inline std::string Hex(const Bytes& b) {
+inline std::string Hex(const Bytes& b)
+{
     static const char* digits = "0123456789abcdef";
     std::string s;
     for (unsigned char c : b) {
@@ -36,23 +37,29 @@ inline std::string Hex(const Bytes& b) {
 class Checker {
 public:
     Checker(const CheckReader& reader, const CheckOptions& options, CheckResult& result)
-        : r_(reader), options_(options), out_(result) {}
+        : r_(reader), options_(options), out_(result)
+    {}
 
     void Run();
 
 private:
-    void Problem(const std::string& what) {
-        if (out_.problems.size() < 200) out_.problems.push_back(what);
+    void Problem(const std::string& what)
+    {
+        if (out_.problems.size() < 200)
+            out_.problems.push_back(what);
     }
-    void Use(std::uint32_t page, const std::string& what) {
+    void Use(std::uint32_t page, const std::string& what)
+    {
         auto [it, inserted] = used_.emplace(page, what);
         if (!inserted && it->second != what)
             Problem("page " + std::to_string(page) + " is used both as " + it->second + " and as " + what);
     }
-    bool DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawCell>* cells, const std::string& where);
+    bool DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawCell>* cells,
+                   const std::string& where);
     TypedValue Typed(const ColumnDef& c, const RawCell& cell);
     void CheckTable(const ParsedTable& t, const std::string& name, std::vector<LiveRow>* rowsOut);
-    void CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k, const std::vector<LiveRow>& rows);
+    void CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k,
+                    const std::vector<LiveRow>& rows);
     std::vector<std::uint32_t> Map(std::uint32_t ref, const std::string& what);
     void CheckProperties(const std::string& object, const Bytes& blob);
 

@@ -8,21 +8,25 @@
 
 namespace jet::write {
 
-std::uint32_t DataPage::FreeSpace() const {
+std::uint32_t DataPage::FreeSpace() const
+{
     return static_cast<std::uint32_t>(kPageSize - kDataHeaderSize - 2 * rows_.size() - used_);
 }
 
-bool DataPage::Fits(std::size_t rowLength) const {
+bool DataPage::Fits(std::size_t rowLength) const
+{
     return rows_.size() < kMaxRowsPerPage && rowLength + 2 <= FreeSpace();
 }
 
-std::uint8_t DataPage::Add(Bytes row) {
+std::uint8_t DataPage::Add(Bytes row)
+{
     used_ += row.size();
     rows_.push_back(std::move(row));
     return static_cast<std::uint8_t>(rows_.size() - 1);
 }
 
-Bytes DataPage::Build() const {
+Bytes DataPage::Build() const
+{
     Bytes page(kPageSize, '\0');
     page[0] = static_cast<char>(kPageData);
     page[1] = 0x01;

@@ -26,7 +26,8 @@ constexpr std::size_t kIndexBytesPerPage = 2000;
 constexpr std::uint32_t kClosingPages = 64;
 constexpr std::uint8_t kBooleanTrue = 0x01;
 
-double NowAsJetDate() {
+double NowAsJetDate()
+{
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -34,24 +35,30 @@ double NowAsJetDate() {
     return kUnixEpochAsJetDate + static_cast<double>(asUtc) / kSecondsPerDay;
 }
 
-Status CheckName(const std::string& what, const std::string& name) {
+Status CheckName(const std::string& what, const std::string& name)
+{
     const std::u16string n = Utf8ToUtf16(name);
-    if (n.empty()) return Status::Error(what + " name is empty");
+    if (n.empty())
+        return Status::Error(what + " name is empty");
     if (n.size() > kMaxNameLength)
-        return Status::Error(what + " name \"" + name + "\" is longer than " + std::to_string(kMaxNameLength) +
-                             " characters");
-    if (n.front() == u' ') return Status::Error(what + " name \"" + name + "\" starts with a space");
+        return Status::Error(what + " name \"" + name + "\" is longer than " +
+                             std::to_string(kMaxNameLength) + " characters");
+    if (n.front() == u' ')
+        return Status::Error(what + " name \"" + name + "\" starts with a space");
     for (char16_t c : n)
         if (c < 0x20 || c == u'.' || c == u'!' || c == u'`' || c == u'[' || c == u']')
-            return Status::Error(what + " name \"" + name + "\" holds a character Access does not allow in names");
+            return Status::Error(what + " name \"" + name +
+                                 "\" holds a character Access does not allow in names");
     return Status::Ok();
 }
 
-ColumnShape ShapeOf(const NewColumn& c) {
+ColumnShape ShapeOf(const NewColumn& c)
+{
     using T = JetType;
     switch (c.type) {
     case T::Text:
-        if (c.fixedText) return {c.name, T::Text, static_cast<std::uint16_t>(2 * c.textLength), kColFixed};
+        if (c.fixedText)
+            return {c.name, T::Text, static_cast<std::uint16_t>(2 * c.textLength), kColFixed};
         return {c.name, T::Text, static_cast<std::uint16_t>(2 * c.textLength), 0,
                 static_cast<std::uint8_t>(c.unicodeCompression ? kColExtCompress : 0)};
     case T::Memo:
@@ -75,7 +82,9 @@ ColumnShape ShapeOf(const NewColumn& c) {
 
 DatabaseWriter::~DatabaseWriter() = default;
 
-Status DatabaseWriter::Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out, std::uint32_t pageLimit) {
+Status DatabaseWriter::Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out,
+                              std::uint32_t pageLimit)
+{
     std::unique_ptr<DatabaseWriter> db(new DatabaseWriter());
     db->file_.SetPageLimit(pageLimit);
     JET_RETURN_IF_ERROR(db->file_.Create(path));
@@ -86,23 +95,30 @@ Status DatabaseWriter::Create(const std::string& path, std::unique_ptr<DatabaseW
     return Status::Ok();
 }
 
-std::uint32_t DatabaseWriter::Reserve() const {
-    return static_cast<std::uint32_t>(kClosingPages + keyBytes_ / kIndexBytesPerPage + 4 * userTables_.size());
+std::uint32_t DatabaseWriter::Reserve() const
+{
+    return static_cast<std::uint32_t>(kClosingPages + keyBytes_ / kIndexBytesPerPage +
+                                      4 * userTables_.size());
 }
 
-Table* DatabaseWriter::FindUserTable(const std::string& name) {
+Table* DatabaseWriter::FindUserTable(const std::string& name)
+{
     const std::string folded = FoldCase(name);
     for (auto& t : userTables_)
-        if (FoldCase(t->name()) == folded) return t.get();
+        if (FoldCase(t->name()) == folded)
+            return t.get();
     return nullptr;
 }
 
-const Table* DatabaseWriter::FindTable(const std::string& name) const {
+const Table* DatabaseWriter::FindTable(const std::string& name) const
+{
     return const_cast<DatabaseWriter*>(this)->FindUserTable(name);
 }
 
-Status DatabaseWriter::CreateTable(const NewTable& wanted) {
-    if (closed_) return Status::Error("the database is already closed");
+Status DatabaseWriter::CreateTable(const NewTable& wanted)
+{
+    if (closed_)
+        return Status::Error("the database is already closed");
     JET_RETURN_IF_ERROR(CheckName("table", wanted.name));
     if (FindUserTable(wanted.name) != nullptr || FoldCase(wanted.name).rfind("msys", 0) == 0)
         return Status::Error("a table named " + wanted.name + " already exists");
@@ -141,17 +157,24 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted) {
         x.required = c.required;
         x.defaultValue = c.defaultValue;
         x.autoNumber = c.autoNumber;
-        if (c.autoNumber) autoStart = std::max<std::int64_t>(autoStart, static_cast<std::int64_t>(c.autoSeed) - 1);
+        if (c.autoNumber)
+            autoStart = std::max<std::int64_t>(autoStart, static_cast<std::int64_t>(c.autoSeed) - 1);
         ColumnProperties cp{c.name, {}};
-        if (c.required) cp.properties.push_back({"Required", JetType::Boolean, Bytes(1, static_cast<char>(kBooleanTrue))});
-        if (c.defaultValue) cp.properties.push_back({"DefaultValue", JetType::Memo, EncodeUtf16(*c.defaultValue)});
+        if (c.required)
+            cp.properties.push_back(
+                {"Required", JetType::Boolean, Bytes(1, static_cast<char>(kBooleanTrue))});
+        if (c.defaultValue)
+            cp.properties.push_back({"DefaultValue", JetType::Memo, EncodeUtf16(*c.defaultValue)});
         props.push_back(std::move(cp));
     }
-    if (autoStart > 0) table->def().autoNumber = static_cast<std::uint32_t>(autoStart);
+    if (autoStart > 0)
+        table->def().autoNumber = static_cast<std::uint32_t>(autoStart);
 
     const auto id = static_cast<std::int32_t>(tdefPage);
-    Status s = Catalog().Insert(file_, reserve, CatalogRowForTable(id, wanted.name, NowAsJetDate(), BuildPropertyBlob(props)));
-    if (!s.ok()) return Status::Error("cannot add table " + wanted.name + " to the catalogue: " + s.message());
+    Status s = Catalog().Insert(
+        file_, reserve, CatalogRowForTable(id, wanted.name, NowAsJetDate(), BuildPropertyBlob(props)));
+    if (!s.ok())
+        return Status::Error("cannot add table " + wanted.name + " to the catalogue: " + s.message());
     JET_RETURN_IF_ERROR(Aces().Insert(file_, reserve, AceRow(id, kSidAdmin, kNewTableAcm, false)));
     JET_RETURN_IF_ERROR(Aces().Insert(file_, reserve, AceRow(id, kSid0201, kNewTableAcm, false)));
     userTables_.push_back(std::move(table));
@@ -159,13 +182,17 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted) {
     return Status::Ok();
 }
 
-Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex& wanted) {
-    if (closed_) return Status::Error("the database is already closed");
+Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex& wanted)
+{
+    if (closed_)
+        return Status::Error("the database is already closed");
     Table* table = FindUserTable(tableName);
-    if (table == nullptr) return Status::Error("no table named " + tableName);
+    if (table == nullptr)
+        return Status::Error("no table named " + tableName);
     JET_RETURN_IF_ERROR(CheckName("index", wanted.name));
     if (table->indexes().size() >= kMaxIndexes)
-        return Status::Error("table " + tableName + " already has " + std::to_string(kMaxIndexes) + " indexes");
+        return Status::Error("table " + tableName + " already has " + std::to_string(kMaxIndexes) +
+                             " indexes");
     if (wanted.columns.empty() || wanted.columns.size() > kMaxIndexColumns)
         return Status::Error("index " + wanted.name + " must have 1 to 10 columns");
     for (const IndexState& other : table->indexes()) {
@@ -178,13 +205,18 @@ Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex&
     index.name = wanted.name;
     index.logicalType = wanted.primaryKey ? kLogicalPrimary : kLogicalNormal;
     index.def.flags = kIdxJet4;
-    if (wanted.primaryKey) index.def.flags |= kIdxUnique | kIdxRequired;
-    if (wanted.unique) index.def.flags |= kIdxUnique;
+    if (wanted.primaryKey)
+        index.def.flags |= kIdxUnique | kIdxRequired;
+    if (wanted.unique)
+        index.def.flags |= kIdxUnique;
     for (const NewIndexKey& k : wanted.columns) {
         const int number = table->FindColumn(k.column);
-        if (number < 0) return Status::Error("index " + wanted.name + ": table " + tableName + " has no column " + k.column);
+        if (number < 0)
+            return Status::Error("index " + wanted.name + ": table " + tableName + " has no column " +
+                                 k.column);
         for (const IndexColumn& ic : index.def.columns)
-            if (ic.column == number) return Status::Error("index " + wanted.name + " names column " + k.column + " twice");
+            if (ic.column == number)
+                return Status::Error("index " + wanted.name + " names column " + k.column + " twice");
         index.def.columns.push_back({static_cast<std::uint16_t>(number), k.ascending});
     }
     const std::size_t before = table->IndexKeyBytes();
@@ -193,18 +225,24 @@ Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex&
     return Status::Ok();
 }
 
-Status DatabaseWriter::Insert(const std::string& tableName, const std::vector<Value>& values) {
+Status DatabaseWriter::Insert(const std::string& tableName, const std::vector<Value>& values)
+{
     const Table* table = FindTable(tableName);
-    if (table == nullptr) return Status::Error("no table named " + tableName);
+    if (table == nullptr)
+        return Status::Error("no table named " + tableName);
     return Insert(*table, values);
 }
 
-Status DatabaseWriter::Insert(const Table& which, const std::vector<Value>& values) {
-    if (closed_) return Status::Error("the database is already closed");
+Status DatabaseWriter::Insert(const Table& which, const std::vector<Value>& values)
+{
+    if (closed_)
+        return Status::Error("the database is already closed");
     Table* table = nullptr;
     for (auto& t : userTables_)
-        if (t.get() == &which) table = t.get();
-    if (table == nullptr) return Status::Error("the table is not one of this database's");
+        if (t.get() == &which)
+            table = t.get();
+    if (table == nullptr)
+        return Status::Error("the table is not one of this database's");
     const std::size_t before = table->IndexKeyBytes();
     JET_RETURN_IF_ERROR(table->Insert(file_, Reserve(), values));
     keyBytes_ += table->IndexKeyBytes() - before;
@@ -212,45 +250,59 @@ Status DatabaseWriter::Insert(const Table& which, const std::vector<Value>& valu
 }
 
 Status DatabaseWriter::InsertColumns(const std::string& tableName, const std::vector<std::string>& columns,
-                                     const std::vector<Value>& values) {
+                                     const std::vector<Value>& values)
+{
     Table* table = FindUserTable(tableName);
-    if (table == nullptr) return Status::Error("no table named " + tableName);
-    if (columns.size() != values.size()) return Status::Error("the numbers of columns and values differ");
+    if (table == nullptr)
+        return Status::Error("no table named " + tableName);
+    if (columns.size() != values.size())
+        return Status::Error("the numbers of columns and values differ");
     std::vector<Value> row(table->def().maxCols, Value::Null());
     std::vector<bool> seen(row.size(), false);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int number = table->FindColumn(columns[i]);
-        if (number < 0) return Status::Error("table " + tableName + " has no column " + columns[i]);
-        if (seen[number]) return Status::Error("column " + columns[i] + " is named twice");
+        if (number < 0)
+            return Status::Error("table " + tableName + " has no column " + columns[i]);
+        if (seen[number])
+            return Status::Error("column " + columns[i] + " is named twice");
         seen[number] = true;
         row[number] = values[i];
     }
     return Insert(tableName, row);
 }
 
-Status DatabaseWriter::Close() {
-    if (closed_) return Status::Ok();
+Status DatabaseWriter::Close()
+{
+    if (closed_)
+        return Status::Ok();
     closed_ = true;
-    for (auto& t : userTables_) JET_RETURN_IF_ERROR(t->Flush(file_));
-    for (auto& t : systemTables_) JET_RETURN_IF_ERROR(t->Flush(file_));
-    for (auto& t : userTables_) JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
-    for (auto& t : systemTables_) JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
+    for (auto& t : userTables_)
+        JET_RETURN_IF_ERROR(t->Flush(file_));
+    for (auto& t : systemTables_)
+        JET_RETURN_IF_ERROR(t->Flush(file_));
+    for (auto& t : userTables_)
+        JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
+    for (auto& t : systemTables_)
+        JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
     JET_RETURN_IF_ERROR(WriteMaps());
     JET_RETURN_IF_ERROR(WriteTableDefinitions());
     JET_RETURN_IF_ERROR(WriteGlobalMap());
     return file_.Close();
 }
 
-Status DatabaseWriter::WriteMaps() {
+Status DatabaseWriter::WriteMaps()
+{
     std::vector<Table*> system;
-    for (auto& t : systemTables_) system.push_back(t.get());
+    for (auto& t : systemTables_)
+        system.push_back(t.get());
     JET_RETURN_IF_ERROR(WriteMapHolder(file_, kSystemMapHolderPage, system));
     for (std::size_t i = 0; i < userTables_.size(); ++i)
         JET_RETURN_IF_ERROR(WriteMapHolder(file_, holderPages_[i], {userTables_[i].get()}));
     return Status::Ok();
 }
 
-Status DatabaseWriter::WriteTableDefinitions() {
+Status DatabaseWriter::WriteTableDefinitions()
+{
     auto write = [&](Table& t, bool engineOrder) -> Status {
         TableDef& def = t.def();
         def.real.clear();
@@ -258,13 +310,15 @@ Status DatabaseWriter::WriteTableDefinitions() {
         for (std::size_t k = 0; k < t.indexes().size(); ++k) {
             const IndexState& idx = t.indexes()[k];
             def.real.push_back(idx.def);
-            def.logical.push_back({idx.name, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k), idx.logicalType});
+            def.logical.push_back(
+                {idx.name, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k), idx.logicalType});
         }
         SortLogicalIndexes(def.logical);
         if (engineOrder) {
-            std::stable_sort(def.lvMaps.begin(), def.lvMaps.end(), [&](const LongValueMapsDef& a, const LongValueMapsDef& b) {
-                return def.Column(a.column)->name < def.Column(b.column)->name;
-            });
+            std::stable_sort(def.lvMaps.begin(), def.lvMaps.end(),
+                             [&](const LongValueMapsDef& a, const LongValueMapsDef& b) {
+                                 return def.Column(a.column)->name < def.Column(b.column)->name;
+                             });
         }
         const Bytes definition = SerializeTableDef(def);
         std::vector<std::uint32_t> next;
@@ -278,14 +332,20 @@ Status DatabaseWriter::WriteTableDefinitions() {
             JET_RETURN_IF_ERROR(file_.Write(k == 0 ? t.tdefPage() : next[k - 1], pages[k]));
         return Status::Ok();
     };
-    for (auto& t : systemTables_) JET_RETURN_IF_ERROR(write(*t, true));
-    for (auto& t : userTables_) JET_RETURN_IF_ERROR(write(*t, false));
+    for (auto& t : systemTables_)
+        JET_RETURN_IF_ERROR(write(*t, true));
+    for (auto& t : userTables_)
+        JET_RETURN_IF_ERROR(write(*t, false));
     return Status::Ok();
 }
 
-Status DatabaseWriter::WriteGlobalMap() { return WriteGlobalUsageMap(file_); }
+Status DatabaseWriter::WriteGlobalMap()
+{
+    return WriteGlobalUsageMap(file_);
+}
 
-Status CreateDatabase(const std::string& path) {
+Status CreateDatabase(const std::string& path)
+{
     std::unique_ptr<DatabaseWriter> db;
     JET_RETURN_IF_ERROR(DatabaseWriter::Create(path, &db));
     return db->Close();

@@ -59,12 +59,12 @@ private:
     Status WriteGlobalMap();
 
     PageFile file_;
-    std::vector<std::unique_ptr<Table>> systemTables_;  // MSysObjects, MSysACEs, MSysQueries, MSysRelationships
+    std::vector<std::unique_ptr<Table>>
+        systemTables_;  // MSysObjects, MSysACEs, MSysQueries, MSysRelationships
     std::vector<std::unique_ptr<Table>> userTables_;
     std::vector<std::uint32_t> holderPages_;  // per user table
     std::size_t keyBytes_ = 0;
     bool closed_ = false;
 };
-
 
 }  // namespace jet::write

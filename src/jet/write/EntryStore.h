@@ -12,7 +12,8 @@ namespace jet::write {
 class EntryStore {
 public:
     // Copies `entry` in and returns the stored copy.
-    std::string_view Add(std::string_view entry) {
+    std::string_view Add(std::string_view entry)
+    {
         if (blocks_.empty() || used_ + entry.size() > blockSize_) {
             const std::size_t size = std::max(kBlockSize, entry.size());
             blocks_.push_back(std::make_unique<char[]>(size));
@@ -30,7 +31,8 @@ public:
     std::vector<std::string_view>& views() { return views_; }
     std::size_t bytes() const { return bytes_; }
 
-    void Clear() {
+    void Clear()
+    {
         std::vector<std::string_view>().swap(views_);
         blocks_.clear();
         used_ = blockSize_ = bytes_ = 0;

@@ -55,27 +55,35 @@ const char kExtTable[] =
 #include "jet/write/GeneralSortExtCodes.inc"
     ;
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
 // Hex text with its leading zero dropped ("E" = 0E, "4A51" = 4A 51).
 template <std::size_t N>
-std::uint8_t ParseBytes(std::string_view hex, std::array<std::uint8_t, N>& out) {
+std::uint8_t ParseBytes(std::string_view hex, std::array<std::uint8_t, N>& out)
+{
     std::string padded(hex);
-    if (padded.size() % 2) padded.insert(padded.begin(), '0');
+    if (padded.size() % 2)
+        padded.insert(padded.begin(), '0');
     const std::size_t n = std::min(N, padded.size() / 2);
     for (std::size_t i = 0; i < n; ++i)
         out[i] = static_cast<std::uint8_t>(HexDigit(padded[2 * i]) * 16 + HexDigit(padded[2 * i + 1]));
     return static_cast<std::uint8_t>(n);
 }
 
-CharCode ParseLine(std::string_view line) {
+CharCode ParseLine(std::string_view line)
+{
     CharCode c;
-    if (line.empty()) return c;
+    if (line.empty())
+        return c;
     c.cls = line[0];
     std::string_view rest = line.substr(1);
     std::array<std::string_view, 3> parts{};
@@ -83,7 +91,8 @@ CharCode ParseLine(std::string_view line) {
     while (count < parts.size()) {
         const std::size_t comma = rest.find(',');
         parts[count++] = rest.substr(0, comma);
-        if (comma == std::string_view::npos) break;
+        if (comma == std::string_view::npos)
+            break;
         rest = rest.substr(comma + 1);
     }
     std::array<std::uint8_t, 1> one{};
@@ -116,7 +125,8 @@ CharCode ParseLine(std::string_view line) {
 }
 
 // All 65 536 code points; surrogates stay 'X' and are refused separately.
-const std::vector<CharCode>& Codes() {
+const std::vector<CharCode>& Codes()
+{
     static const std::vector<CharCode> codes = [] {
         std::vector<CharCode> table(0x10000);
         auto load = [&](std::string_view text, std::uint32_t first) {
@@ -128,8 +138,10 @@ const std::vector<CharCode>& Codes() {
                     continue;
                 }
                 std::size_t end = text.find('\n', at);
-                if (end == std::string_view::npos) end = text.size();
-                if (end > at) table[cp++] = ParseLine(text.substr(at, end - at));
+                if (end == std::string_view::npos)
+                    end = text.size();
+                if (end > at)
+                    table[cp++] = ParseLine(text.substr(at, end - at));
                 at = end + 1;
             }
         };
@@ -142,16 +154,18 @@ const std::vector<CharCode>& Codes() {
 
 }  // namespace
 
-Status AppendGeneralSortKey(const std::u16string& input, Bytes& out) {
+Status AppendGeneralSortKey(const std::u16string& input, Bytes& out)
+{
     std::u16string text = input.substr(0, kMaxKeyCharacters);
-    while (!text.empty() && text.back() == u' ') text.pop_back();
+    while (!text.empty() && text.back() == u' ')
+        text.pop_back();
     const std::vector<CharCode>& codes = Codes();
 
     Bytes extra, unprintable, flags;
     bool haveExtra = false;
-    std::size_t extraChars = 0;    // characters the extra part accounts for
-    std::size_t extraPrefix = 0;   // a modifier written before any extra byte
-    std::size_t position = 0;      // characters with primary bytes so far
+    std::size_t extraChars = 0;   // characters the extra part accounts for
+    std::size_t extraPrefix = 0;  // a modifier written before any extra byte
+    std::size_t position = 0;     // characters with primary bytes so far
     for (char16_t ch : text) {
         if (ch >= kFirstSurrogate && ch <= kLastSurrogate) {
             char hex[8];
@@ -165,7 +179,8 @@ Status AppendGeneralSortKey(const std::u16string& input, Bytes& out) {
             out.append(reinterpret_cast<const char*>(c.primary.data()), c.primaryLen);
             ++position;
         }
-        if (c.cls == 'S' || c.cls == 'X') continue;
+        if (c.cls == 'S' || c.cls == 'X')
+            continue;
         if (c.extraLen > 0 || c.modifier != 0) {
             haveExtra = true;
             if (extraChars < here) {
@@ -184,35 +199,42 @@ Status AppendGeneralSortKey(const std::u16string& input, Bytes& out) {
         }
         if (c.cls == 'U') {
             const std::size_t n = haveExtra ? extra.size() + (here - extraChars) - extraPrefix : here;
-            const auto offset = static_cast<std::uint16_t>(kUnprintableFlag | (kUnprintableFirst + kUnprintableStep * n));
+            const auto offset =
+                static_cast<std::uint16_t>(kUnprintableFlag | (kUnprintableFirst + kUnprintableStep * n));
             PutU8(unprintable, static_cast<std::uint8_t>(offset >> 8));
             PutU8(unprintable, static_cast<std::uint8_t>(offset & 0xFF));
             PutU8(unprintable, kUnprintableMarker);
             PutU8(unprintable, c.unprintable);
         }
-        if (c.flag != 0) PutU8(flags, c.flag);
+        if (c.flag != 0)
+            PutU8(flags, c.flag);
     }
     PutU8(out, kEndText);
-    while (!extra.empty() && static_cast<std::uint8_t>(extra.back()) <= kExtraFiller) extra.pop_back();
+    while (!extra.empty() && static_cast<std::uint8_t>(extra.back()) <= kExtraFiller)
+        extra.pop_back();
     out += extra;
     if (!flags.empty() || !unprintable.empty()) {
         PutU8(out, kEndText);
         PutU8(out, kEndText);
         if (!flags.empty()) {
-            while (!flags.empty() && static_cast<std::uint8_t>(flags.back()) == kFlagTwo) flags.pop_back();
+            while (!flags.empty() && static_cast<std::uint8_t>(flags.back()) == kFlagTwo)
+                flags.pop_back();
             std::uint8_t packed = kFlagsStart;
             int used = 0;
             for (char f : flags) {
-                packed = static_cast<std::uint8_t>(packed | (static_cast<std::uint8_t>(f) << ((2 - used) * 2)));
+                packed =
+                    static_cast<std::uint8_t>(packed | (static_cast<std::uint8_t>(f) << ((2 - used) * 2)));
                 if (++used == 3) {
                     PutU8(out, packed);
                     packed = kFlagsStart;
                     used = 0;
                 }
             }
-            if (used > 0) PutU8(out, packed);
+            if (used > 0)
+                PutU8(out, packed);
             out.append(reinterpret_cast<const char*>(kFlagsSuffix), sizeof kFlagsSuffix);
-            if (!unprintable.empty()) PutU8(out, kFlagsBeforeUnprintable);
+            if (!unprintable.empty())
+                PutU8(out, kFlagsBeforeUnprintable);
         }
         if (!unprintable.empty()) {
             PutU8(out, kEndText);

@@ -47,9 +47,11 @@ constexpr std::size_t kWordTableOffset = 0xE00;
 
 }  // namespace
 
-Bytes Rc4Keystream(const std::array<std::uint8_t, 4>& key, std::size_t length) {
+Bytes Rc4Keystream(const std::array<std::uint8_t, 4>& key, std::size_t length)
+{
     std::uint8_t s[256];
-    for (int i = 0; i < 256; ++i) s[i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        s[i] = static_cast<std::uint8_t>(i);
     unsigned j = 0;
     for (int i = 0; i < 256; ++i) {
         j = (j + s[i] + key[i % key.size()]) & 0xFF;
@@ -68,7 +70,8 @@ Bytes Rc4Keystream(const std::array<std::uint8_t, 4>& key, std::size_t length) {
     return out;
 }
 
-Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild) {
+Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild)
+{
     Bytes page(kPageSize, '\0');
     const char magic[] = "\x00\x01\x00\x00Standard Jet DB";
     std::memcpy(page.data(), magic, sizeof(magic) - 1);
@@ -78,7 +81,8 @@ Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild) {
     SetU16(page, kCodePageOffset, kCodePage1252);
     // The password area holds the date mask: no password.
     const auto dateMask = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(creationDate)));
-    for (std::size_t at = kPasswordOffset; at < kPasswordOffset + kPasswordLength; at += 4) SetU32(page, at, dateMask);
+    for (std::size_t at = kPasswordOffset; at < kPasswordOffset + kPasswordLength; at += 4)
+        SetU32(page, at, dateMask);
     SetU32(page, kBuildOffset, engineBuild);
     SetU32(page, kSortOrderOffset, kGeneralSortOrder);
     std::uint64_t dateBits;
@@ -87,12 +91,14 @@ Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild) {
     SetU32(page, kCreationDateOffset + 4, static_cast<std::uint32_t>(dateBits >> 32));
 
     const Bytes mask = Rc4Keystream(kHeaderMaskKey, kMaskLength);
-    for (std::size_t i = 0; i < kMaskLength; ++i) page[kMaskStart + i] ^= mask[i];
+    for (std::size_t i = 0; i < kMaskLength; ++i)
+        page[kMaskStart + i] ^= mask[i];
 
     SetU32(page, kTagOffset, kTagValue);
     std::memcpy(page.data() + kVersionTextOffset, "4.0", 4);
     SetU16(page, kWordTableOffset, 0x0101);
-    for (std::size_t at = kWordTableOffset + 2; at < kPageSize; at += 2) SetU16(page, at, 0x0100);
+    for (std::size_t at = kWordTableOffset + 2; at < kPageSize; at += 2)
+        SetU16(page, at, 0x0100);
     return page;
 }
 

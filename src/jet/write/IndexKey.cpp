@@ -24,17 +24,22 @@ constexpr std::uint8_t kNullAscending = 0x00;
 constexpr std::uint8_t kNullDescending = 0xFF;
 constexpr std::uint8_t kEndKey = 0x00;
 
-void PutBigEndian(Bytes& key, std::uint64_t bits, int bytes) {
-    for (int k = bytes - 1; k >= 0; --k) PutU8(key, static_cast<std::uint8_t>(bits >> (8 * k)));
+void PutBigEndian(Bytes& key, std::uint64_t bits, int bytes)
+{
+    for (int k = bytes - 1; k >= 0; --k)
+        PutU8(key, static_cast<std::uint8_t>(bits >> (8 * k)));
 }
 
-void Invert(Bytes& b, std::size_t from) {
-    for (std::size_t k = from; k < b.size(); ++k) b[k] = static_cast<char>(~static_cast<std::uint8_t>(b[k]));
+void Invert(Bytes& b, std::size_t from)
+{
+    for (std::size_t k = from; k < b.size(); ++k)
+        b[k] = static_cast<char>(~static_cast<std::uint8_t>(b[k]));
 }
 
 }  // namespace
 
-bool IsIndexableType(JetType type) {
+bool IsIndexableType(JetType type)
+{
     switch (type) {
     case JetType::Boolean:
     case JetType::Byte:
@@ -52,7 +57,8 @@ bool IsIndexableType(JetType type) {
     }
 }
 
-Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending) {
+Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending)
+{
     if (value.null && type != JetType::Boolean) {
         PutU8(key, ascending ? kNullAscending : kNullDescending);
         return Status::Ok();
@@ -104,7 +110,8 @@ Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool a
     default:
         return Status::Error("columns of this type cannot be indexed");
     }
-    if (!ascending) Invert(key, from);
+    if (!ascending)
+        Invert(key, from);
     return Status::Ok();
 }
 

@@ -32,7 +32,8 @@ struct Draft {
     std::size_t bytes = 0;
 };
 
-Bytes Render(const Draft& d, std::uint8_t level, std::uint32_t owner, std::uint32_t prev, std::uint32_t next) {
+Bytes Render(const Draft& d, std::uint8_t level, std::uint32_t owner, std::uint32_t prev, std::uint32_t next)
+{
     Bytes page(kPageSize, '\0');
     page[0] = static_cast<char>(level == 0 ? kPageIndexLeaf : kPageIndexNode);
     page[1] = 0x01;
@@ -46,24 +47,27 @@ Bytes Render(const Draft& d, std::uint8_t level, std::uint32_t owner, std::uint3
     for (std::string_view e : d.entries) {
         page.replace(kIndexEntryStart + at, e.size(), e);
         at += e.size();
-        page[kIndexMaskOffset + at / 8] = static_cast<char>(page[kIndexMaskOffset + at / 8] | (1 << (at % 8)));
+        page[kIndexMaskOffset + at / 8] =
+            static_cast<char>(page[kIndexMaskOffset + at / 8] | (1 << (at % 8)));
     }
     return page;
 }
 
 }  // namespace
 
-Bytes LeafEntry(const Bytes& key, std::uint32_t page, std::uint8_t row) {
+Bytes LeafEntry(const Bytes& key, std::uint32_t page, std::uint8_t row)
+{
     Bytes e = key;
     PutBE24(e, page);
     PutU8(e, row);
     return e;
 }
 
-Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_t owner, std::uint32_t rootPage,
-                      const std::function<Status(std::uint32_t*)>& allocate,
+Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_t owner,
+                      std::uint32_t rootPage, const std::function<Status(std::uint32_t*)>& allocate,
                       const std::function<Status(std::uint32_t, const Bytes&)>& write,
-                      std::vector<std::uint32_t>* pages) {
+                      std::vector<std::uint32_t>* pages)
+{
     pages->clear();
     // Leaves: ranges of entries that fill a page.
     std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, 0}};
@@ -78,8 +82,10 @@ Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_
     }
     std::vector<Draft> level(ranges.size());
     for (std::size_t i = 0; i < ranges.size(); ++i) {
-        if (ranges.size() == 1) level[i].number = rootPage;
-        else JET_RETURN_IF_ERROR(allocate(&level[i].number));
+        if (ranges.size() == 1)
+            level[i].number = rootPage;
+        else
+            JET_RETURN_IF_ERROR(allocate(&level[i].number));
     }
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         Draft leaf;
@@ -87,7 +93,8 @@ Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_
             leaf.entries.push_back(entries[k]);
             leaf.bytes += entries[k].size();
         }
-        if (!leaf.entries.empty()) level[i].lastEntry = Bytes(leaf.entries.back());
+        if (!leaf.entries.empty())
+            level[i].lastEntry = Bytes(leaf.entries.back());
         JET_RETURN_IF_ERROR(write(level[i].number, Render(leaf, 0, owner, i > 0 ? level[i - 1].number : 0,
                                                           i + 1 < level.size() ? level[i + 1].number : 0)));
         pages->push_back(level[i].number);
@@ -111,7 +118,8 @@ Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_
             if (lastChild || p.bytes + nodeEntries[i].size() > kIndexEntryArea) {
                 p.tail = level[i].number;  // the right-most child is named by the tail, not an entry
                 p.lastEntry = level[i].lastEntry;
-                if (!lastChild) parents.emplace_back();
+                if (!lastChild)
+                    parents.emplace_back();
                 continue;
             }
             p.entries.push_back(nodeEntries[i]);
@@ -123,7 +131,8 @@ Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_
             Draft& prev = parents[parents.size() - 2];
             Draft& last = parents.back();
             std::size_t tailChild = 0;
-            while (level[tailChild].number != prev.tail) ++tailChild;
+            while (level[tailChild].number != prev.tail)
+                ++tailChild;
             last.entries.insert(last.entries.begin(), nodeEntries[tailChild]);
             last.bytes += nodeEntries[tailChild].size();
             const std::string_view moved = prev.entries.back();
@@ -133,13 +142,15 @@ Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_
             prev.entries.pop_back();
         }
         for (std::size_t i = 0; i < parents.size(); ++i) {
-            if (parents.size() == 1) parents[i].number = rootPage;
-            else JET_RETURN_IF_ERROR(allocate(&parents[i].number));
+            if (parents.size() == 1)
+                parents[i].number = rootPage;
+            else
+                JET_RETURN_IF_ERROR(allocate(&parents[i].number));
         }
         for (std::size_t i = 0; i < parents.size(); ++i) {
-            JET_RETURN_IF_ERROR(write(parents[i].number,
-                                      Render(parents[i], depth, owner, i > 0 ? parents[i - 1].number : 0,
-                                             i + 1 < parents.size() ? parents[i + 1].number : 0)));
+            JET_RETURN_IF_ERROR(
+                write(parents[i].number, Render(parents[i], depth, owner, i > 0 ? parents[i - 1].number : 0,
+                                                i + 1 < parents.size() ? parents[i + 1].number : 0)));
             pages->push_back(parents[i].number);
         }
         storage = std::move(nodeEntries);  // keeps the parents' entry views valid until rendered

@@ -18,8 +18,8 @@ Bytes LeafEntry(const Bytes& key, std::uint32_t page, std::uint8_t row);
 // levels and hands each finished page to `write`.  The top page goes to
 // `rootPage`; other page numbers come from `allocate`.  `owner` is the table's
 // TDEF page.  `pages` receives every page number used.
-Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_t owner, std::uint32_t rootPage,
-                      const std::function<Status(std::uint32_t*)>& allocate,
+Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_t owner,
+                      std::uint32_t rootPage, const std::function<Status(std::uint32_t*)>& allocate,
                       const std::function<Status(std::uint32_t, const Bytes&)>& write,
                       std::vector<std::uint32_t>* pages);
 

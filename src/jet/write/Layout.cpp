@@ -4,7 +4,8 @@
 
 namespace jet::write {
 
-void LayOutColumns(TableDef& def, const std::vector<ColumnShape>& shapes, bool ordinalIsNumber) {
+void LayOutColumns(TableDef& def, const std::vector<ColumnShape>& shapes, bool ordinalIsNumber)
+{
     def.columns.clear();
     std::uint16_t varCount = 0;
     std::uint16_t fixedOffset = 0;
@@ -33,7 +34,8 @@ void LayOutColumns(TableDef& def, const std::vector<ColumnShape>& shapes, bool o
     def.numVarCols = varCount;
 }
 
-void SortDescriptorsByName(TableDef& def) {
+void SortDescriptorsByName(TableDef& def)
+{
     std::stable_sort(def.columns.begin(), def.columns.end(),
                      [](const ColumnDef& a, const ColumnDef& b) { return a.name < b.name; });
 }

@@ -17,7 +17,8 @@ namespace {
 
 constexpr std::uint32_t kSharedRoomThreshold = 256;
 
-Bytes Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t page, std::uint8_t row) {
+Bytes Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t page, std::uint8_t row)
+{
     Bytes d;
     PutU32(d, static_cast<std::uint32_t>(length) | (static_cast<std::uint32_t>(kind) << 24));
     PutU32(d, kind == kLvInline ? 0 : RowPointer(page, row));
@@ -27,17 +28,20 @@ Bytes Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t page, std:
 
 }  // namespace
 
-std::size_t LongValueColumn::CellSize(const Bytes& inlineValue) {
+std::size_t LongValueColumn::CellSize(const Bytes& inlineValue)
+{
     return kLvDescriptorSize + (inlineValue.size() <= kMaxInlineLongValue ? inlineValue.size() : 0);
 }
 
-Status LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue, const Bytes& value,
-                              Bytes* cell) {
+Status LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue,
+                              const Bytes& value, Bytes* cell)
+{
     if (inlineValue.size() <= kMaxInlineLongValue) {
         *cell = Descriptor(inlineValue.size(), kLvInline, 0, 0) + inlineValue;
         return Status::Ok();
     }
-    if (value.size() > kMaxLongValueLength) return Status::Error("a Memo or OLE value is larger than 1 GB");
+    if (value.size() > kMaxLongValueLength)
+        return Status::Error("a Memo or OLE value is larger than 1 GB");
     if (value.size() <= kMaxSingleLongValue) {
         if (!haveShared_ || !shared_.Fits(value.size())) {
             JET_RETURN_IF_ERROR(Flush(file));
@@ -68,8 +72,10 @@ Status LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes
     return Status::Ok();
 }
 
-Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) const {
-    if (cell.size() < kLvDescriptorSize) return Status::Error("internal error: short long-value descriptor");
+Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) const
+{
+    if (cell.size() < kLvDescriptorSize)
+        return Status::Error("internal error: short long-value descriptor");
     const std::uint32_t length = GetU32(cell, 0) & kMaxLongValueLength;
     const std::uint8_t kind = GetU8(cell, 3) & 0xC0;
     if (kind == kLvInline) {
@@ -82,10 +88,13 @@ Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) co
         const std::uint32_t page = ptr >> 8;
         const std::uint8_t row = ptr & 0xFF;
         Bytes contents;
-        if (haveShared_ && page == sharedPage_) contents = shared_.Build();
-        else JET_RETURN_IF_ERROR(file.Read(page, &contents));
+        if (haveShared_ && page == sharedPage_)
+            contents = shared_.Build();
+        else
+            JET_RETURN_IF_ERROR(file.Read(page, &contents));
         const std::size_t start = GetU16(contents, kDataHeaderSize + 2 * row) & 0x1FFF;
-        const std::size_t end = row == 0 ? kPageSize : GetU16(contents, kDataHeaderSize + 2 * (row - 1)) & 0x1FFF;
+        const std::size_t end =
+            row == 0 ? kPageSize : GetU16(contents, kDataHeaderSize + 2 * (row - 1)) & 0x1FFF;
         const Bytes data = contents.substr(start, end - start);
         if (kind == kLvSingle) {
             *value = data.substr(0, length);
@@ -93,22 +102,27 @@ Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) co
         }
         *value += data.substr(4);
         ptr = GetU32(data, 0);
-        if (ptr == 0 || value->size() >= length) break;
+        if (ptr == 0 || value->size() >= length)
+            break;
     }
     value->resize(std::min<std::size_t>(value->size(), length));
     return Status::Ok();
 }
 
-Status LongValueColumn::Flush(PageFile& file) {
-    if (!haveShared_) return Status::Ok();
+Status LongValueColumn::Flush(PageFile& file)
+{
+    if (!haveShared_)
+        return Status::Ok();
     sharedHasRoom_ = shared_.FreeSpace() > kSharedRoomThreshold;
     JET_RETURN_IF_ERROR(file.Write(sharedPage_, shared_.Build()));
     haveShared_ = false;
     return Status::Ok();
 }
 
-std::vector<std::uint32_t> LongValueColumn::PagesWithRoom() const {
-    if (sharedPage_ != 0 && sharedHasRoom_) return {sharedPage_};
+std::vector<std::uint32_t> LongValueColumn::PagesWithRoom() const
+{
+    if (sharedPage_ != 0 && sharedHasRoom_)
+        return {sharedPage_};
     return {};
 }
 

@@ -29,7 +29,8 @@ public:
     // descriptor, followed by the value itself when it is kept inline.
     // `inlineValue` is the form to keep in the row when it is small enough
     // (compressed Memo text), `value` the form stored outside it.
-    Status Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue, const Bytes& value, Bytes* cell);
+    Status Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue, const Bytes& value,
+                 Bytes* cell);
 
     // The cell size Store() will produce for these forms.
     static std::size_t CellSize(const Bytes& inlineValue);

@@ -25,14 +25,17 @@ struct MapSlot {
     bool reference = false;
 };
 
-Status MakeReference(PageFile& file, MapSlot& slot) {
+Status MakeReference(PageFile& file, MapSlot& slot)
+{
     const std::uint32_t count = BitmapPagesFor(slot.pages.empty() ? 0 : slot.pages.back());
     std::vector<std::uint32_t> bitmapPages(count, 0);
     for (std::uint32_t k = 0; k < count; ++k) {
         const std::uint32_t first = k * kPagesPerBitmapPage;
-        const bool used = std::any_of(slot.pages.begin(), slot.pages.end(),
-                                      [&](std::uint32_t p) { return p >= first && p < first + kPagesPerBitmapPage; });
-        if (!used) continue;
+        const bool used = std::any_of(slot.pages.begin(), slot.pages.end(), [&](std::uint32_t p) {
+            return p >= first && p < first + kPagesPerBitmapPage;
+        });
+        if (!used)
+            continue;
         JET_RETURN_IF_ERROR(file.Allocate(&bitmapPages[k]));
         JET_RETURN_IF_ERROR(file.Write(bitmapPages[k], BitmapPage(k, slot.pages)));
     }
@@ -43,7 +46,8 @@ Status MakeReference(PageFile& file, MapSlot& slot) {
 
 }  // namespace
 
-Status WriteMapHolder(PageFile& file, std::uint32_t holderPage, const std::vector<Table*>& tables) {
+Status WriteMapHolder(PageFile& file, std::uint32_t holderPage, const std::vector<Table*>& tables)
+{
     std::vector<MapSlot> slots;
     for (Table* t : tables) {
         TableDef& def = t->def();
@@ -51,12 +55,14 @@ Status WriteMapHolder(PageFile& file, std::uint32_t holderPage, const std::vecto
         slots.push_back({t->DataPagesWithRoom(), &def.freeRef, {}});
         def.lvMaps.clear();
         def.lvMaps.reserve(t->longValues().size());
-        for (LongValueColumn& lv : t->longValues()) def.lvMaps.push_back({lv.column(), 0, 0});
+        for (LongValueColumn& lv : t->longValues())
+            def.lvMaps.push_back({lv.column(), 0, 0});
         for (std::size_t k = 0; k < t->longValues().size(); ++k) {
             slots.push_back({t->longValues()[k].pages(), &def.lvMaps[k].ownedRef, {}});
             slots.push_back({t->longValues()[k].PagesWithRoom(), &def.lvMaps[k].freeRef, {}});
         }
-        for (IndexState& idx : t->indexes()) slots.push_back({idx.pages, &idx.def.umapRef, {}});
+        for (IndexState& idx : t->indexes())
+            slots.push_back({idx.pages, &idx.def.umapRef, {}});
     }
     std::size_t total = 0;
     for (MapSlot& s : slots) {
@@ -66,7 +72,8 @@ Status WriteMapHolder(PageFile& file, std::uint32_t holderPage, const std::vecto
     while (total > kHolderRoom) {
         MapSlot* largest = nullptr;
         for (MapSlot& s : slots)
-            if (!s.reference && (largest == nullptr || s.row.size() > largest->row.size())) largest = &s;
+            if (!s.reference && (largest == nullptr || s.row.size() > largest->row.size()))
+                largest = &s;
         if (largest == nullptr || largest->row.size() <= kReferenceMapRowSize)
             return Status::Error("too many usage maps for one page");
         total -= largest->row.size();
@@ -74,26 +81,32 @@ Status WriteMapHolder(PageFile& file, std::uint32_t holderPage, const std::vecto
         total += largest->row.size();
     }
     DataPage holder(0);
-    for (MapSlot& s : slots) *s.ref = RowPointer(holderPage, holder.Add(s.row));
+    for (MapSlot& s : slots)
+        *s.ref = RowPointer(holderPage, holder.Add(s.row));
     return file.Write(holderPage, holder.Build());
 }
 
-Status WriteGlobalUsageMap(PageFile& file) {
+Status WriteGlobalUsageMap(PageFile& file)
+{
     DataPage page(kGlobalMapOwner);
     const std::size_t inlineRoom = kHolderRoom - 2 * 2 - kEmptyMapRow - 5;
     const std::uint32_t pages = file.PageCount();
     std::uint32_t bytes = kDefaultMapBytes;
-    while (bytes * 8 < pages) bytes += 4;
+    while (bytes * 8 < pages)
+        bytes += 4;
     if (bytes <= inlineRoom) {
         page.Add(FreePagesMapRow(pages, bytes));
     } else {
         // Bitmap pages go at the end; they are counted in the pages in use.
         std::uint32_t count = BitmapPagesFor(pages);
-        while (BitmapPagesFor(pages + count) > count) ++count;
+        while (BitmapPagesFor(pages + count) > count)
+            ++count;
         std::vector<std::uint32_t> bitmapPages(count);
-        for (std::uint32_t& p : bitmapPages) JET_RETURN_IF_ERROR(file.Allocate(&p));
+        for (std::uint32_t& p : bitmapPages)
+            JET_RETURN_IF_ERROR(file.Allocate(&p));
         const std::uint32_t total = file.PageCount();
-        for (std::uint32_t k = 0; k < count; ++k) JET_RETURN_IF_ERROR(file.Write(bitmapPages[k], FreeBitmapPage(k, total)));
+        for (std::uint32_t k = 0; k < count; ++k)
+            JET_RETURN_IF_ERROR(file.Write(bitmapPages[k], FreeBitmapPage(k, total)));
         page.Add(ReferenceMapRow(bitmapPages));
     }
     page.Add(Bytes(kEmptyMapRow, '\0'));

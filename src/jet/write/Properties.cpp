@@ -23,7 +23,8 @@ constexpr std::uint16_t kBlockColumn = 0x0001;
 constexpr std::uint8_t kDdlProperty = 0x01;
 constexpr std::uint32_t kBlockHeader = 6;
 
-void PutBlock(Bytes& out, std::uint16_t type, const Bytes& body) {
+void PutBlock(Bytes& out, std::uint16_t type, const Bytes& body)
+{
     PutU32(out, static_cast<std::uint32_t>(body.size() + kBlockHeader));
     PutU16(out, type);
     out += body;
@@ -31,12 +32,15 @@ void PutBlock(Bytes& out, std::uint16_t type, const Bytes& body) {
 
 }  // namespace
 
-Bytes BuildPropertyBlob(const std::vector<ColumnProperties>& columns) {
+Bytes BuildPropertyBlob(const std::vector<ColumnProperties>& columns)
+{
     std::vector<std::string> names;
     for (const ColumnProperties& c : columns)
         for (const Property& p : c.properties)
-            if (std::find(names.begin(), names.end(), p.name) == names.end()) names.push_back(p.name);
-    if (names.empty()) return {};
+            if (std::find(names.begin(), names.end(), p.name) == names.end())
+                names.push_back(p.name);
+    if (names.empty())
+        return {};
 
     Bytes out(kSignature, 4);
     Bytes pool;
@@ -53,14 +57,16 @@ Bytes BuildPropertyBlob(const std::vector<ColumnProperties>& columns) {
     PutBlock(out, kBlockObject, object);
 
     for (const ColumnProperties& c : columns) {
-        if (c.properties.empty()) continue;
+        if (c.properties.empty())
+            continue;
         const Bytes name = EncodeUtf16(c.column);
         Bytes body;
         PutU32(body, static_cast<std::uint32_t>(kBlockHeader + name.size()));
         PutU16(body, static_cast<std::uint16_t>(name.size()));
         body += name;
         for (const Property& p : c.properties) {
-            const auto index = static_cast<std::uint16_t>(std::find(names.begin(), names.end(), p.name) - names.begin());
+            const auto index =
+                static_cast<std::uint16_t>(std::find(names.begin(), names.end(), p.name) - names.begin());
             PutU16(body, static_cast<std::uint16_t>(8 + p.value.size()));
             PutU8(body, kDdlProperty);
             PutU8(body, static_cast<std::uint8_t>(p.type));

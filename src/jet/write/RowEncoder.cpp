@@ -12,7 +12,8 @@
 
 namespace jet::write {
 
-Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells) {
+Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells)
+{
     const std::uint16_t fixedSize = def.FixedAreaSize();
     Bytes row;
     PutU16(row, def.maxCols);
@@ -31,7 +32,8 @@ Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells) {
     const std::size_t maskLength = (def.maxCols + 7) / 8;
     Bytes mask(maskLength, '\0');
     for (const ColumnDef& c : def.columns)
-        if (cells.at(c.number).present) mask[c.number / 8] = static_cast<char>(mask[c.number / 8] | (1 << (c.number % 8)));
+        if (cells.at(c.number).present)
+            mask[c.number / 8] = static_cast<char>(mask[c.number / 8] | (1 << (c.number % 8)));
 
     if (def.numVarCols > 0) {
         std::vector<std::uint16_t> offsets(def.numVarCols);
@@ -39,11 +41,13 @@ Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells) {
             offsets[k] = static_cast<std::uint16_t>(row.size());
             if (vars[k] != nullptr) {
                 const Cell& cell = cells.at(vars[k]->number);
-                if (cell.present) row += cell.data;
+                if (cell.present)
+                    row += cell.data;
             }
         }
         PutU16(row, static_cast<std::uint16_t>(row.size()));  // EOD
-        for (std::size_t k = offsets.size(); k-- > 0;) PutU16(row, offsets[k]);
+        for (std::size_t k = offsets.size(); k-- > 0;)
+            PutU16(row, offsets[k]);
         PutU16(row, def.numVarCols);
     }
     row += mask;

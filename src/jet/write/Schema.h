@@ -17,9 +17,9 @@ struct NewColumn {
     bool fixedText = false;          // CHAR(n): fixed-length Text
     bool autoNumber = false;         // Long only: IDENTITY(seed, 1)
     std::int32_t autoSeed = 1;
-    bool required = false;           // NOT NULL: stored as the Required property
+    bool required = false;                    // NOT NULL: stored as the Required property
     std::optional<std::string> defaultValue;  // Jet expression text, stored as DefaultValue
-    bool unicodeCompression = true;  // Text only: the column allows compressed storage
+    bool unicodeCompression = true;           // Text only: the column allows compressed storage
 };
 
 struct NewIndexKey {
@@ -30,7 +30,7 @@ struct NewIndexKey {
 struct NewIndex {
     std::string name;
     std::vector<NewIndexKey> columns;  // 1..10
-    bool primaryKey = false;  // unique, required, named as given (Access uses "PrimaryKey")
+    bool primaryKey = false;           // unique, required, named as given (Access uses "PrimaryKey")
     bool unique = false;
 };
 

@@ -16,16 +16,19 @@ public:
     const std::string& message() const { return message_; }
 
 private:
-    explicit Status(std::string message) : message_(std::move(message)) {
-        if (message_.empty()) message_ = "unknown error";
+    explicit Status(std::string message) : message_(std::move(message))
+    {
+        if (message_.empty())
+            message_ = "unknown error";
     }
     std::string message_;
 };
 
-#define JET_RETURN_IF_ERROR(expr)              \
-    do {                                       \
-        ::jet::write::Status s_ = (expr);      \
-        if (!s_.ok()) return s_;               \
+#define JET_RETURN_IF_ERROR(expr)                                                                            \
+    do {                                                                                                     \
+        ::jet::write::Status s_ = (expr);                                                                    \
+        if (!s_.ok())                                                                                        \
+            return s_;                                                                                       \
     } while (0)
 
 }  // namespace jet::write

@@ -18,63 +18,78 @@ constexpr std::uint32_t kFreeMapThreshold = 64;
 constexpr std::size_t kRowPointerSize = 4;
 
 // An ignore-nulls index has no entry for a row whose key columns are all NULL.
-bool SkipsRow(const IndexState& index, const std::vector<TypedValue>& typed) {
-    if (!(index.def.flags & kIdxIgnoreNulls)) return false;
+bool SkipsRow(const IndexState& index, const std::vector<TypedValue>& typed)
+{
+    if (!(index.def.flags & kIdxIgnoreNulls))
+        return false;
     for (const IndexColumn& ic : index.def.columns)
-        if (!typed.at(ic.column).null) return false;
+        if (!typed.at(ic.column).null)
+            return false;
     return true;
 }
 
 // A unique index refuses a second equal key only when no key column is NULL
 // (like Access, it holds any number of keys with NULLs).
-bool UniqueChecked(const IndexState& index, const std::vector<TypedValue>& typed) {
-    if (!(index.def.flags & kIdxUnique)) return false;
+bool UniqueChecked(const IndexState& index, const std::vector<TypedValue>& typed)
+{
+    if (!(index.def.flags & kIdxUnique))
+        return false;
     for (const IndexColumn& ic : index.def.columns)
-        if (typed.at(ic.column).null) return false;
+        if (typed.at(ic.column).null)
+            return false;
     return true;
 }
 
 }  // namespace
 
 Table::Table(std::string name, TableDef def, std::uint32_t tdefPage)
-    : name_(std::move(name)), def_(std::move(def)), tdefPage_(tdefPage), current_(tdefPage) {
+    : name_(std::move(name)), def_(std::move(def)), tdefPage_(tdefPage), current_(tdefPage)
+{
     extras_.resize(def_.maxCols);
     std::vector<std::uint16_t> lvColumns;
     for (const ColumnDef& c : def_.columns)
-        if (c.isLongValue()) lvColumns.push_back(c.number);
+        if (c.isLongValue())
+            lvColumns.push_back(c.number);
     std::sort(lvColumns.begin(), lvColumns.end());
-    for (std::uint16_t n : lvColumns) longValues_.emplace_back(n);
+    for (std::uint16_t n : lvColumns)
+        longValues_.emplace_back(n);
 }
 
-int Table::FindColumn(const std::string& name) const {
+int Table::FindColumn(const std::string& name) const
+{
     const std::string folded = FoldCase(name);
     for (const ColumnDef& c : def_.columns)
-        if (FoldCase(c.name) == folded) return c.number;
+        if (FoldCase(c.name) == folded)
+            return c.number;
     return -1;
 }
 
-Status Table::KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const {
+Status Table::KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const
+{
     key->clear();
     for (const IndexColumn& ic : index.def.columns) {
         const ColumnDef* c = def_.Column(ic.column);
         const TypedValue& v = typed.at(ic.column);
         if (v.null && (index.def.flags & kIdxRequired))
-            return Status::Error("index " + index.name + " of table " + name_ + " cannot hold a NULL in column [" +
-                                 c->name + "]");
+            return Status::Error("index " + index.name + " of table " + name_ +
+                                 " cannot hold a NULL in column [" + c->name + "]");
         Status s = AppendKeyColumn(*key, c->type, v, ic.ascending);
-        if (!s.ok()) return Status::Error("column [" + c->name + "] of table " + name_ + ": " + s.message());
+        if (!s.ok())
+            return Status::Error("column [" + c->name + "] of table " + name_ + ": " + s.message());
     }
     return Status::Ok();
 }
 
-Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Value>& values) {
+Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Value>& values)
+{
     if (values.size() != def_.maxCols)
         return Status::Error("table " + name_ + " has " + std::to_string(def_.maxCols) + " columns, got " +
                              std::to_string(values.size()) + " values");
     std::vector<TypedValue> typed(def_.maxCols);
     for (const ColumnDef& c : def_.columns) {
         Value v = values[c.number];
-        if (extras_[c.number].autoNumber && v.isNull()) v = Value::Int(static_cast<std::int64_t>(def_.autoNumber) + 1);
+        if (extras_[c.number].autoNumber && v.isNull())
+            v = Value::Int(static_cast<std::int64_t>(def_.autoNumber) + 1);
         JET_RETURN_IF_ERROR(ConvertValue(c, v, &typed[c.number]));
         if (extras_[c.number].required && typed[c.number].null)
             return Status::Error("column [" + c.name + "] of table " + name_ + " requires a value");
@@ -83,7 +98,8 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
     std::vector<bool> skip(indexes_.size(), false);
     for (std::size_t k = 0; k < indexes_.size(); ++k) {
         skip[k] = SkipsRow(indexes_[k], typed);
-        if (skip[k]) continue;
+        if (skip[k])
+            continue;
         JET_RETURN_IF_ERROR(KeyOf(indexes_[k], typed, &keys[k]));
         if (UniqueChecked(indexes_[k], typed) && indexes_[k].keys.count(std::string_view(keys[k])))
             return Status::Error("the row would duplicate a key of the unique index " + indexes_[k].name +
@@ -100,7 +116,8 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
             cell.present = v.b;
             continue;
         }
-        if (v.null) continue;
+        if (v.null)
+            continue;
         cell.present = true;
         if (c.isLongValue()) {
             if (c.type == JetType::Memo)
@@ -117,17 +134,19 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
         }
     }
     if (EncodeRow(def_, cells).size() > kMaxRowSize)
-        return Status::Error("a row of table " + name_ + " is longer than the " + std::to_string(kMaxRowSize) +
-                             " bytes a Jet row can hold");
+        return Status::Error("a row of table " + name_ + " is longer than the " +
+                             std::to_string(kMaxRowSize) + " bytes a Jet row can hold");
     for (LongValueColumn& lv : longValues_) {
         Cell& cell = cells[lv.column()];
-        if (!cell.present) continue;
+        if (!cell.present)
+            continue;
         const auto& forms = longForms[lv.column()];
         JET_RETURN_IF_ERROR(lv.Store(file, reserve, forms.first, forms.second, &cell.data));
     }
     Bytes row = EncodeRow(def_, cells);
     if (!haveCurrent_ || !current_.Fits(row.size())) {
-        if (haveCurrent_) JET_RETURN_IF_ERROR(file.Write(currentPage_, current_.Build()));
+        if (haveCurrent_)
+            JET_RETURN_IF_ERROR(file.Write(currentPage_, current_.Build()));
         if (dataPages_.empty() && firstDataPage_ != 0) {
             currentPage_ = firstDataPage_;
         } else {
@@ -140,9 +159,11 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
     const std::uint8_t slot = current_.Add(std::move(row));
     for (std::size_t k = 0; k < indexes_.size(); ++k) {
         IndexState& index = indexes_[k];
-        if (skip[k]) continue;
+        if (skip[k])
+            continue;
         const std::string_view stored = index.entries.Add(LeafEntry(keys[k], currentPage_, slot));
-        if (UniqueChecked(index, typed)) index.keys.insert(stored.substr(0, keys[k].size()));
+        if (UniqueChecked(index, typed))
+            index.keys.insert(stored.substr(0, keys[k].size()));
     }
     for (const ColumnDef& c : def_.columns)
         if (extras_[c.number].autoNumber && !typed[c.number].null && typed[c.number].i > def_.autoNumber)
@@ -151,23 +172,29 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
     return Status::Ok();
 }
 
-Status Table::ReadRows(PageFile& file, const std::function<Status(const Bytes&, std::uint32_t, std::uint8_t)>& visit) {
+Status Table::ReadRows(PageFile& file,
+                       const std::function<Status(const Bytes&, std::uint32_t, std::uint8_t)>& visit)
+{
     for (std::uint32_t page : dataPages_) {
         Bytes contents;
-        if (haveCurrent_ && page == currentPage_) contents = current_.Build();
-        else JET_RETURN_IF_ERROR(file.Read(page, &contents));
+        if (haveCurrent_ && page == currentPage_)
+            contents = current_.Build();
+        else
+            JET_RETURN_IF_ERROR(file.Read(page, &contents));
         const std::uint16_t count = GetU16(contents, kDataRowCountOffset);
         std::size_t end = kPageSize;
         for (std::uint16_t r = 0; r < count; ++r) {
             const std::size_t start = GetU16(contents, kDataHeaderSize + 2 * r) & 0x1FFF;
-            JET_RETURN_IF_ERROR(visit(contents.substr(start, end - start), page, static_cast<std::uint8_t>(r)));
+            JET_RETURN_IF_ERROR(
+                visit(contents.substr(start, end - start), page, static_cast<std::uint8_t>(r)));
             end = start;
         }
     }
     return Status::Ok();
 }
 
-Status Table::AddIndex(PageFile& file, IndexState index) {
+Status Table::AddIndex(PageFile& file, IndexState index)
+{
     for (const IndexColumn& ic : index.def.columns) {
         const ColumnDef* c = def_.Column(ic.column);
         if (c == nullptr || !IsIndexableType(c->type))
@@ -182,18 +209,21 @@ Status Table::AddIndex(PageFile& file, IndexState index) {
             if (c.type == JetType::Memo && !typed[ic.column].null) {
                 Bytes stored;
                 for (const LongValueColumn& lv : longValues_)
-                    if (lv.column() == c.number) JET_RETURN_IF_ERROR(lv.Read(file, typed[ic.column].bytes, &stored));
+                    if (lv.column() == c.number)
+                        JET_RETURN_IF_ERROR(lv.Read(file, typed[ic.column].bytes, &stored));
                 typed[ic.column].text = DecodeStoredText(stored);
             }
         }
-        if (SkipsRow(index, typed)) return Status::Ok();
+        if (SkipsRow(index, typed))
+            return Status::Ok();
         Bytes key;
         JET_RETURN_IF_ERROR(KeyOf(index, typed, &key));
         if (UniqueChecked(index, typed) && index.keys.count(std::string_view(key)))
             return Status::Error("the rows of table " + name_ + " hold duplicate keys for the unique index " +
                                  index.name);
         const std::string_view stored = index.entries.Add(LeafEntry(key, page, slot));
-        if (UniqueChecked(index, typed)) index.keys.insert(stored.substr(0, key.size()));
+        if (UniqueChecked(index, typed))
+            index.keys.insert(stored.substr(0, key.size()));
         return Status::Ok();
     });
     JET_RETURN_IF_ERROR(s);
@@ -201,28 +231,35 @@ Status Table::AddIndex(PageFile& file, IndexState index) {
     return Status::Ok();
 }
 
-Status Table::Flush(PageFile& file) {
+Status Table::Flush(PageFile& file)
+{
     if (haveCurrent_) {
         lastHasRoom_ = current_.FreeSpace() >= kFreeMapThreshold;
         JET_RETURN_IF_ERROR(file.Write(currentPage_, current_.Build()));
         haveCurrent_ = false;
     }
-    for (LongValueColumn& lv : longValues_) JET_RETURN_IF_ERROR(lv.Flush(file));
+    for (LongValueColumn& lv : longValues_)
+        JET_RETURN_IF_ERROR(lv.Flush(file));
     return Status::Ok();
 }
 
-std::vector<std::uint32_t> Table::DataPagesWithRoom() const {
-    if (!dataPages_.empty() && lastHasRoom_) return {dataPages_.back()};
+std::vector<std::uint32_t> Table::DataPagesWithRoom() const
+{
+    if (!dataPages_.empty() && lastHasRoom_)
+        return {dataPages_.back()};
     return {};
 }
 
-std::size_t Table::IndexKeyBytes() const {
+std::size_t Table::IndexKeyBytes() const
+{
     std::size_t total = 0;
-    for (const IndexState& i : indexes_) total += i.entries.bytes();
+    for (const IndexState& i : indexes_)
+        total += i.entries.bytes();
     return total;
 }
 
-Status Table::BuildIndexes(PageFile& file, std::uint32_t reserve) {
+Status Table::BuildIndexes(PageFile& file, std::uint32_t reserve)
+{
     for (IndexState& index : indexes_) {
         std::vector<std::string_view>& entries = index.entries.views();
         std::sort(entries.begin(), entries.end());
@@ -233,11 +270,13 @@ Status Table::BuildIndexes(PageFile& file, std::uint32_t reserve) {
                 ++distinct;
         index.def.distinctKeys = distinct;
         std::uint32_t root = index.fixedRoot;
-        if (root == 0) JET_RETURN_IF_ERROR(file.Allocate(&root, reserve));
+        if (root == 0)
+            JET_RETURN_IF_ERROR(file.Allocate(&root, reserve));
         index.def.rootPage = root;
         JET_RETURN_IF_ERROR(BuildIndexTree(
             entries, tdefPage_, root, [&](std::uint32_t* page) { return file.Allocate(page, reserve); },
-            [&](std::uint32_t page, const Bytes& contents) { return file.Write(page, contents); }, &index.pages));
+            [&](std::uint32_t page, const Bytes& contents) { return file.Write(page, contents); },
+            &index.pages));
         std::sort(index.pages.begin(), index.pages.end());
         std::unordered_set<std::string_view>().swap(index.keys);
         index.entries.Clear();

@@ -25,10 +25,10 @@ struct IndexState {
     std::string name;
     RealIndexDef def;
     std::uint8_t logicalType = 0;
-    EntryStore entries;                  // key + row pointer, in insertion order until built
+    EntryStore entries;                         // key + row pointer, in insertion order until built
     std::unordered_set<std::string_view> keys;  // unique indexes: keys seen so far (views into `entries`)
-    std::uint32_t fixedRoot = 0;         // root page chosen in advance (system tables), else 0
-    std::vector<std::uint32_t> pages;    // pages of the built tree
+    std::uint32_t fixedRoot = 0;                // root page chosen in advance (system tables), else 0
+    std::vector<std::uint32_t> pages;           // pages of the built tree
 };
 
 struct ColumnExtras {
@@ -76,7 +76,8 @@ public:
 
 private:
     Status KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const;
-    Status ReadRows(PageFile& file, const std::function<Status(const Bytes&, std::uint32_t, std::uint8_t)>& visit);
+    Status ReadRows(PageFile& file,
+                    const std::function<Status(const Bytes&, std::uint32_t, std::uint8_t)>& visit);
 
     std::string name_;
     TableDef def_;

@@ -40,7 +40,8 @@ constexpr std::size_t kIndexColumnSlots = 10;
 constexpr std::uint8_t kAutoNumberByte = 0x01;
 constexpr std::uint8_t kCascadePlain = 0x04;
 
-void PutName(Bytes& b, const std::string& utf8) {
+void PutName(Bytes& b, const std::string& utf8)
+{
     const Bytes name = EncodeUtf16(utf8);
     PutU16(b, static_cast<std::uint16_t>(name.size()));
     b += name;
@@ -48,13 +49,16 @@ void PutName(Bytes& b, const std::string& utf8) {
 
 }  // namespace
 
-const ColumnDef* TableDef::Column(std::uint16_t number) const {
+const ColumnDef* TableDef::Column(std::uint16_t number) const
+{
     for (const ColumnDef& c : columns)
-        if (c.number == number) return &c;
+        if (c.number == number)
+            return &c;
     return nullptr;
 }
 
-std::uint16_t TableDef::FixedAreaSize() const {
+std::uint16_t TableDef::FixedAreaSize() const
+{
     std::uint16_t end = 0;
     for (const ColumnDef& c : columns)
         if (c.fixed() && c.type != JetType::Boolean)
@@ -62,7 +66,8 @@ std::uint16_t TableDef::FixedAreaSize() const {
     return end;
 }
 
-Bytes SerializeTableDef(const TableDef& def) {
+Bytes SerializeTableDef(const TableDef& def)
+{
     Bytes b;
     PutU8(b, kPageTdef);
     PutU8(b, 0x01);
@@ -102,7 +107,8 @@ Bytes SerializeTableDef(const TableDef& def) {
         PutU16(b, c.fixed() ? c.fixedOffset : 0);
         PutU16(b, c.length);
     }
-    for (const ColumnDef& c : def.columns) PutName(b, c.name);
+    for (const ColumnDef& c : def.columns)
+        PutName(b, c.name);
     for (const RealIndexDef& r : def.real) {
         PutU32(b, kRealIndexTag);
         for (std::size_t i = 0; i < kIndexColumnSlots; ++i) {
@@ -132,7 +138,8 @@ Bytes SerializeTableDef(const TableDef& def) {
         PutU8(b, l.type);
         PutU32(b, 0);
     }
-    for (const LogicalIndexDef& l : def.logical) PutName(b, l.name);
+    for (const LogicalIndexDef& l : def.logical)
+        PutName(b, l.name);
     for (const LongValueMapsDef& m : def.lvMaps) {
         PutU16(b, m.column);
         PutU32(b, m.ownedRef);
@@ -143,20 +150,24 @@ Bytes SerializeTableDef(const TableDef& def) {
     return b;
 }
 
-std::uint32_t TdefPageCount(std::size_t definitionLength) {
-    if (definitionLength <= kPageSize) return 1;
+std::uint32_t TdefPageCount(std::size_t definitionLength)
+{
+    if (definitionLength <= kPageSize)
+        return 1;
     const std::size_t rest = definitionLength - kPageSize;
     const std::size_t per = kPageSize - kContinuationHeader;
     return static_cast<std::uint32_t>(1 + (rest + per - 1) / per);
 }
 
-std::vector<Bytes> BuildTdefPages(const Bytes& definition, const std::vector<std::uint32_t>& next) {
+std::vector<Bytes> BuildTdefPages(const Bytes& definition, const std::vector<std::uint32_t>& next)
+{
     std::vector<Bytes> pages;
     std::size_t taken = std::min<std::size_t>(definition.size(), kPageSize);
     Bytes first = definition.substr(0, taken);
     pages.push_back(first);
     while (taken < definition.size()) {
-        const std::size_t chunk = std::min<std::size_t>(definition.size() - taken, kPageSize - kContinuationHeader);
+        const std::size_t chunk =
+            std::min<std::size_t>(definition.size() - taken, kPageSize - kContinuationHeader);
         Bytes page;
         PutU8(page, kPageTdef);
         PutU8(page, 0x01);
@@ -169,18 +180,19 @@ std::vector<Bytes> BuildTdefPages(const Bytes& definition, const std::vector<std
     for (std::size_t i = 0; i < pages.size(); ++i) {
         Bytes& p = pages[i];
         const bool last = i + 1 == pages.size();
-        SetU16(p, kTdefFreeOffset, last ? static_cast<std::uint16_t>(kPageSize - p.size() - kContinuationHeader) : 0);
+        SetU16(p, kTdefFreeOffset,
+               last ? static_cast<std::uint16_t>(kPageSize - p.size() - kContinuationHeader) : 0);
         SetU32(p, kTdefNextOffset, last ? 0 : next.at(i));
         p.resize(kPageSize, '\0');
     }
     return pages;
 }
 
-void SortLogicalIndexes(std::vector<LogicalIndexDef>& logical) {
-    std::stable_sort(logical.begin(), logical.end(),
-                     [](const LogicalIndexDef& a, const LogicalIndexDef& b) {
-                         return FoldCase(a.name) < FoldCase(b.name);
-                     });
+void SortLogicalIndexes(std::vector<LogicalIndexDef>& logical)
+{
+    std::stable_sort(logical.begin(), logical.end(), [](const LogicalIndexDef& a, const LogicalIndexDef& b) {
+        return FoldCase(a.name) < FoldCase(b.name);
+    });
 }
 
 }  // namespace jet::write

@@ -35,7 +35,7 @@ struct IndexColumn {
 struct RealIndexDef {
     std::vector<IndexColumn> columns;  // at most 10
     std::uint8_t flags = kIdxJet4;
-    std::uint32_t umapRef = 0;     // row pointer of the index's owned-pages map
+    std::uint32_t umapRef = 0;  // row pointer of the index's owned-pages map
     std::uint32_t rootPage = 0;
     std::uint32_t distinctKeys = 0;
 };
@@ -57,8 +57,8 @@ struct TableDef {
     std::uint8_t tableType = 'N';  // 'N' user table, 'S' system table
     std::uint16_t maxCols = 0;
     std::uint16_t numVarCols = 0;
-    std::vector<ColumnDef> columns;      // descriptor order
-    std::vector<RealIndexDef> real;      // index number order
+    std::vector<ColumnDef> columns;        // descriptor order
+    std::vector<RealIndexDef> real;        // index number order
     std::vector<LogicalIndexDef> logical;  // stored order: sorted by name
     std::vector<LongValueMapsDef> lvMaps;  // stored order
     std::uint32_t rowCount = 0;

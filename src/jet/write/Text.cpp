@@ -12,7 +12,8 @@ constexpr std::size_t kMinCompressedLength = 3;
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(const std::string& utf8) {
+std::u16string Utf8ToUtf16(const std::string& utf8)
+{
     std::u16string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
@@ -64,11 +65,13 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
     return out;
 }
 
-std::string Utf16ToUtf8(const std::u16string& text) {
+std::string Utf16ToUtf8(const std::u16string& text)
+{
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }
@@ -91,32 +94,43 @@ std::string Utf16ToUtf8(const std::u16string& text) {
     return out;
 }
 
-Bytes EncodeUtf16(const std::u16string& text) {
+Bytes EncodeUtf16(const std::u16string& text)
+{
     Bytes b;
     b.reserve(text.size() * 2);
-    for (char16_t c : text) PutU16(b, c);
+    for (char16_t c : text)
+        PutU16(b, c);
     return b;
 }
 
-Bytes EncodeUtf16(const std::string& utf8) { return EncodeUtf16(Utf8ToUtf16(utf8)); }
+Bytes EncodeUtf16(const std::string& utf8)
+{
+    return EncodeUtf16(Utf8ToUtf16(utf8));
+}
 
-Bytes EncodeTextValue(const std::u16string& text, bool compressionAllowed) {
+Bytes EncodeTextValue(const std::u16string& text, bool compressionAllowed)
+{
     bool compressible = compressionAllowed && text.size() >= kMinCompressedLength;
     for (std::size_t i = 0; compressible && i < text.size(); ++i)
-        if (text[i] == 0 || text[i] > 0xFF) compressible = false;
-    if (!compressible) return EncodeUtf16(text);
+        if (text[i] == 0 || text[i] > 0xFF)
+            compressible = false;
+    if (!compressible)
+        return EncodeUtf16(text);
     Bytes b;
     b.reserve(text.size() + 2);
     PutU8(b, 0xFF);
     PutU8(b, 0xFE);
-    for (char16_t c : text) PutU8(b, static_cast<std::uint8_t>(c));
+    for (char16_t c : text)
+        PutU8(b, static_cast<std::uint8_t>(c));
     return b;
 }
 
-std::string FoldCase(const std::string& s) {
+std::string FoldCase(const std::string& s)
+{
     std::string out = s;
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 

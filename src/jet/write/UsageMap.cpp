@@ -16,65 +16,82 @@ constexpr std::uint8_t kMapReference = 0x01;
 constexpr std::uint32_t kReferenceSlots = 17;
 constexpr std::uint32_t kBitmapPageHeader = 4;
 
-void SetBit(Bytes& b, std::size_t offset, std::uint32_t bit) {
-    b[offset + bit / 8] = static_cast<char>(static_cast<std::uint8_t>(b[offset + bit / 8]) | (1u << (bit % 8)));
+void SetBit(Bytes& b, std::size_t offset, std::uint32_t bit)
+{
+    b[offset + bit / 8] =
+        static_cast<char>(static_cast<std::uint8_t>(b[offset + bit / 8]) | (1u << (bit % 8)));
 }
 
 }  // namespace
 
-InlineMapShape ShapeInlineMap(const std::vector<std::uint32_t>& pages) {
+InlineMapShape ShapeInlineMap(const std::vector<std::uint32_t>& pages)
+{
     InlineMapShape shape;
-    if (pages.empty() || pages.back() < kDefaultMapBytes * 8) return shape;
+    if (pages.empty() || pages.back() < kDefaultMapBytes * 8)
+        return shape;
     shape.start = pages.front() / 8 * 8;
     const std::uint32_t span = pages.back() - shape.start + 1;
     shape.bytes = std::max(kDefaultMapBytes, (span + 31) / 32 * 4);
     return shape;
 }
 
-Bytes InlineMapRow(const InlineMapShape& shape, const std::vector<std::uint32_t>& pages) {
+Bytes InlineMapRow(const InlineMapShape& shape, const std::vector<std::uint32_t>& pages)
+{
     Bytes row;
     PutU8(row, kMapInline);
     PutU32(row, shape.start);
     row.append(shape.bytes, '\0');
-    for (std::uint32_t p : pages) SetBit(row, 5, p - shape.start);
+    for (std::uint32_t p : pages)
+        SetBit(row, 5, p - shape.start);
     return row;
 }
 
-Bytes FreePagesMapRow(std::uint32_t firstFree, std::uint32_t bitmapBytes) {
+Bytes FreePagesMapRow(std::uint32_t firstFree, std::uint32_t bitmapBytes)
+{
     Bytes row;
     PutU8(row, kMapInline);
     PutU32(row, 0);
     row.append(bitmapBytes, '\0');
-    for (std::uint32_t p = firstFree; p < bitmapBytes * 8; ++p) SetBit(row, 5, p);
+    for (std::uint32_t p = firstFree; p < bitmapBytes * 8; ++p)
+        SetBit(row, 5, p);
     return row;
 }
 
-Bytes ReferenceMapRow(const std::vector<std::uint32_t>& bitmapPages) {
+Bytes ReferenceMapRow(const std::vector<std::uint32_t>& bitmapPages)
+{
     Bytes row;
     PutU8(row, kMapReference);
-    for (std::uint32_t i = 0; i < kReferenceSlots; ++i) PutU32(row, i < bitmapPages.size() ? bitmapPages[i] : 0);
+    for (std::uint32_t i = 0; i < kReferenceSlots; ++i)
+        PutU32(row, i < bitmapPages.size() ? bitmapPages[i] : 0);
     return row;
 }
 
-std::uint32_t BitmapPagesFor(std::uint32_t lastPage) { return lastPage / kPagesPerBitmapPage + 1; }
+std::uint32_t BitmapPagesFor(std::uint32_t lastPage)
+{
+    return lastPage / kPagesPerBitmapPage + 1;
+}
 
-Bytes BitmapPage(std::uint32_t index, const std::vector<std::uint32_t>& pages) {
+Bytes BitmapPage(std::uint32_t index, const std::vector<std::uint32_t>& pages)
+{
     Bytes page(kPageSize, '\0');
     page[0] = static_cast<char>(kPageUsageBitmap);
     page[1] = 0x01;
     const std::uint32_t first = index * kPagesPerBitmapPage;
     for (std::uint32_t p : pages)
-        if (p >= first && p < first + kPagesPerBitmapPage) SetBit(page, kBitmapPageHeader, p - first);
+        if (p >= first && p < first + kPagesPerBitmapPage)
+            SetBit(page, kBitmapPageHeader, p - first);
     return page;
 }
 
-Bytes FreeBitmapPage(std::uint32_t index, std::uint32_t freeFrom) {
+Bytes FreeBitmapPage(std::uint32_t index, std::uint32_t freeFrom)
+{
     Bytes page(kPageSize, '\0');
     page[0] = static_cast<char>(kPageUsageBitmap);
     page[1] = 0x01;
     const std::uint32_t first = index * kPagesPerBitmapPage;
     for (std::uint32_t bit = 0; bit < kPagesPerBitmapPage; ++bit)
-        if (first + bit >= freeFrom) SetBit(page, kBitmapPageHeader, bit);
+        if (first + bit >= freeFrom)
+            SetBit(page, kBitmapPageHeader, bit);
     return page;
 }
 

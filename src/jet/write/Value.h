@@ -11,18 +11,60 @@ struct Value {
 
     Kind kind = Kind::Null;
     bool b = false;
-    std::int64_t i = 0;    // Int; Currency scaled by 10 000
-    double d = 0;          // Double; Date as days since 1899-12-30
-    std::string s;         // Text (UTF-8) or Binary (raw bytes)
+    std::int64_t i = 0;  // Int; Currency scaled by 10 000
+    double d = 0;        // Double; Date as days since 1899-12-30
+    std::string s;       // Text (UTF-8) or Binary (raw bytes)
 
     static Value Null() { return {}; }
-    static Value Bool(bool v) { Value x; x.kind = Kind::Bool; x.b = v; return x; }
-    static Value Int(std::int64_t v) { Value x; x.kind = Kind::Int; x.i = v; return x; }
-    static Value Double(double v) { Value x; x.kind = Kind::Double; x.d = v; return x; }
-    static Value Currency(std::int64_t scaled) { Value x; x.kind = Kind::Currency; x.i = scaled; return x; }
-    static Value Date(double days) { Value x; x.kind = Kind::Date; x.d = days; return x; }
-    static Value Text(std::string utf8) { Value x; x.kind = Kind::Text; x.s = std::move(utf8); return x; }
-    static Value Binary(std::string bytes) { Value x; x.kind = Kind::Binary; x.s = std::move(bytes); return x; }
+    static Value Bool(bool v)
+    {
+        Value x;
+        x.kind = Kind::Bool;
+        x.b = v;
+        return x;
+    }
+    static Value Int(std::int64_t v)
+    {
+        Value x;
+        x.kind = Kind::Int;
+        x.i = v;
+        return x;
+    }
+    static Value Double(double v)
+    {
+        Value x;
+        x.kind = Kind::Double;
+        x.d = v;
+        return x;
+    }
+    static Value Currency(std::int64_t scaled)
+    {
+        Value x;
+        x.kind = Kind::Currency;
+        x.i = scaled;
+        return x;
+    }
+    static Value Date(double days)
+    {
+        Value x;
+        x.kind = Kind::Date;
+        x.d = days;
+        return x;
+    }
+    static Value Text(std::string utf8)
+    {
+        Value x;
+        x.kind = Kind::Text;
+        x.s = std::move(utf8);
+        return x;
+    }
+    static Value Binary(std::string bytes)
+    {
+        Value x;
+        x.kind = Kind::Binary;
+        x.s = std::move(bytes);
+        return x;
+    }
 
     bool isNull() const { return kind == Kind::Null; }
 };

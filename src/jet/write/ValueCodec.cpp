@@ -17,11 +17,14 @@
 namespace jet::write {
 namespace {
 
-Status Fail(const ColumnDef& column, const std::string& why) {
+Status Fail(const ColumnDef& column, const std::string& why)
+{
     return Status::Error("value for column [" + column.name + "] " + why);
 }
 
-Status ToInteger(const ColumnDef& column, const Value& in, std::int64_t lo, std::int64_t hi, std::int64_t* out) {
+Status ToInteger(const ColumnDef& column, const Value& in, std::int64_t lo, std::int64_t hi,
+                 std::int64_t* out)
+{
     switch (in.kind) {
     case Value::Kind::Bool:
         *out = in.b ? -1 : 0;
@@ -34,7 +37,8 @@ Status ToInteger(const ColumnDef& column, const Value& in, std::int64_t lo, std:
         break;
     case Value::Kind::Double:
     case Value::Kind::Date:
-        if (!std::isfinite(in.d) || in.d < static_cast<double>(lo) - 0.5 || in.d > static_cast<double>(hi) + 0.5)
+        if (!std::isfinite(in.d) || in.d < static_cast<double>(lo) - 0.5 ||
+            in.d > static_cast<double>(hi) + 0.5)
             return Fail(column, "is out of range");
         *out = static_cast<std::int64_t>(std::nearbyint(in.d));
         break;
@@ -42,18 +46,21 @@ Status ToInteger(const ColumnDef& column, const Value& in, std::int64_t lo, std:
         char* end = nullptr;
         errno = 0;
         const long long v = std::strtoll(in.s.c_str(), &end, 10);
-        if (in.s.empty() || *end != '\0' || errno != 0) return Fail(column, "\"" + in.s + "\" is not a whole number");
+        if (in.s.empty() || *end != '\0' || errno != 0)
+            return Fail(column, "\"" + in.s + "\" is not a whole number");
         *out = v;
         break;
     }
     default:
         return Fail(column, "cannot be stored in a number column");
     }
-    if (*out < lo || *out > hi) return Fail(column, std::to_string(*out) + " is out of range");
+    if (*out < lo || *out > hi)
+        return Fail(column, std::to_string(*out) + " is out of range");
     return Status::Ok();
 }
 
-Status ToDouble(const ColumnDef& column, const Value& in, double* out) {
+Status ToDouble(const ColumnDef& column, const Value& in, double* out)
+{
     switch (in.kind) {
     case Value::Kind::Bool:
         *out = in.b ? -1 : 0;
@@ -71,7 +78,8 @@ Status ToDouble(const ColumnDef& column, const Value& in, double* out) {
     case Value::Kind::Text: {
         char* end = nullptr;
         *out = std::strtod(in.s.c_str(), &end);
-        if (in.s.empty() || *end != '\0') return Fail(column, "\"" + in.s + "\" is not a number");
+        if (in.s.empty() || *end != '\0')
+            return Fail(column, "\"" + in.s + "\" is not a number");
         return Status::Ok();
     }
     default:
@@ -81,10 +89,12 @@ Status ToDouble(const ColumnDef& column, const Value& in, double* out) {
 
 }  // namespace
 
-Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out) {
+Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
+{
     *out = TypedValue{};
     if (in.isNull()) {
-        if (column.type == JetType::Boolean) out->null = false;  // a Boolean is never NULL: False
+        if (column.type == JetType::Boolean)
+            out->null = false;  // a Boolean is never NULL: False
         return Status::Ok();
     }
     out->null = false;
@@ -101,25 +111,27 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out) {
     case JetType::Byte:
         return ToInteger(column, in, 0, 255, &out->i);
     case JetType::Integer:
-        return ToInteger(column, in, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(),
-                         &out->i);
+        return ToInteger(column, in, std::numeric_limits<std::int16_t>::min(),
+                         std::numeric_limits<std::int16_t>::max(), &out->i);
     case JetType::Long:
-        return ToInteger(column, in, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
-                         &out->i);
+        return ToInteger(column, in, std::numeric_limits<std::int32_t>::min(),
+                         std::numeric_limits<std::int32_t>::max(), &out->i);
     case JetType::Currency: {
         if (in.kind == Value::Kind::Currency) {
             out->i = in.i;
             return Status::Ok();
         }
         if (in.kind == Value::Kind::Int) {
-            if (in.i > std::numeric_limits<std::int64_t>::max() / 10000 || in.i < std::numeric_limits<std::int64_t>::min() / 10000)
+            if (in.i > std::numeric_limits<std::int64_t>::max() / 10000 ||
+                in.i < std::numeric_limits<std::int64_t>::min() / 10000)
                 return Fail(column, "is out of range");
             out->i = in.i * 10000;
             return Status::Ok();
         }
         double d = 0;
         JET_RETURN_IF_ERROR(ToDouble(column, in, &d));
-        if (!std::isfinite(d) || std::fabs(d) > 922337203685477.0) return Fail(column, "is out of range");
+        if (!std::isfinite(d) || std::fabs(d) > 922337203685477.0)
+            return Fail(column, "is out of range");
         out->i = std::llround(d * 10000.0);
         return Status::Ok();
     }
@@ -127,7 +139,8 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out) {
     case JetType::Double:
     case JetType::DateTime:
         JET_RETURN_IF_ERROR(ToDouble(column, in, &out->d));
-        if (!std::isfinite(out->d)) return Fail(column, "is not a finite number");
+        if (!std::isfinite(out->d))
+            return Fail(column, "is not a finite number");
         return Status::Ok();
     case JetType::Text:
     case JetType::Memo: {
@@ -147,7 +160,8 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out) {
         }
         out->text = Utf8ToUtf16(utf8);
         if (column.type == JetType::Text && out->text.size() * 2 > column.length)
-            return Fail(column, "is longer than the column's " + std::to_string(column.length / 2) + " characters");
+            return Fail(column,
+                        "is longer than the column's " + std::to_string(column.length / 2) + " characters");
         if (column.type == JetType::Text && column.fixed())
             out->text.resize(column.length / 2, u' ');
         if (!out->text.empty() && out->text.front() == 0xFEFF)
@@ -166,7 +180,8 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out) {
     return Fail(column, "has a type this writer does not store");
 }
 
-Bytes FixedBytes(const ColumnDef& column, const TypedValue& v) {
+Bytes FixedBytes(const ColumnDef& column, const TypedValue& v)
+{
     Bytes b;
     switch (column.type) {
     case JetType::Byte:
@@ -206,7 +221,8 @@ Bytes FixedBytes(const ColumnDef& column, const TypedValue& v) {
     return b;
 }
 
-std::u16string DecodeStoredText(const Bytes& stored) {
+std::u16string DecodeStoredText(const Bytes& stored)
+{
     std::u16string out;
     if (stored.size() >= 2 && GetU8(stored, 0) == 0xFF && GetU8(stored, 1) == 0xFE) {
         bool compressed = true;
@@ -225,17 +241,27 @@ std::u16string DecodeStoredText(const Bytes& stored) {
         }
         return out;
     }
-    for (std::size_t i = 0; i + 1 < stored.size(); i += 2) out.push_back(GetU16(stored, i));
+    for (std::size_t i = 0; i + 1 < stored.size(); i += 2)
+        out.push_back(GetU16(stored, i));
     return out;
 }
 
-void DecodeStoredValue(JetType type, const Bytes& bytes, TypedValue* v) {
+void DecodeStoredValue(JetType type, const Bytes& bytes, TypedValue* v)
+{
     auto u64 = [&]() { return GetU32(bytes, 0) | (static_cast<std::uint64_t>(GetU32(bytes, 4)) << 32); };
     switch (type) {
-    case JetType::Byte: v->i = GetU8(bytes, 0); break;
-    case JetType::Integer: v->i = static_cast<std::int16_t>(GetU16(bytes, 0)); break;
-    case JetType::Long: v->i = static_cast<std::int32_t>(GetU32(bytes, 0)); break;
-    case JetType::Currency: v->i = static_cast<std::int64_t>(u64()); break;
+    case JetType::Byte:
+        v->i = GetU8(bytes, 0);
+        break;
+    case JetType::Integer:
+        v->i = static_cast<std::int16_t>(GetU16(bytes, 0));
+        break;
+    case JetType::Long:
+        v->i = static_cast<std::int32_t>(GetU32(bytes, 0));
+        break;
+    case JetType::Currency:
+        v->i = static_cast<std::int64_t>(u64());
+        break;
     case JetType::Single: {
         const std::uint32_t bits = GetU32(bytes, 0);
         float f;
@@ -249,12 +275,17 @@ void DecodeStoredValue(JetType type, const Bytes& bytes, TypedValue* v) {
         std::memcpy(&v->d, &bits, sizeof v->d);
         break;
     }
-    case JetType::Text: v->text = DecodeStoredText(bytes); break;
-    default: v->bytes = bytes; break;
+    case JetType::Text:
+        v->text = DecodeStoredText(bytes);
+        break;
+    default:
+        v->bytes = bytes;
+        break;
     }
 }
 
-TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Bytes& row) {
+TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Bytes& row)
+{
     TypedValue v;
     const std::uint16_t columnCount = GetU16(row, 0);
     const std::size_t maskLength = (columnCount + 7) / 8;
@@ -266,7 +297,8 @@ TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Byte
         v.b = present;
         return v;
     }
-    if (!present) return v;
+    if (!present)
+        return v;
     v.null = false;
     if (column.fixed()) {
         DecodeStoredValue(column.type, row.substr(2 + column.fixedOffset, column.length), &v);

@@ -17,9 +17,9 @@ for target in build-fuzz/bin/fuzz_*; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "tests/fuzz/seeds/$kind" ] && seeds+=("tests/fuzz/seeds/$kind")
-  if [ "$kind" = harrow ] && [ -d ../shared/fixtures ]; then
+  if [ "$kind" = harrow ] && [ -d tests/data/access ]; then
     mkdir -p build-fuzz/seeds-harrow
-    find ../shared/fixtures -maxdepth 1 -name '*.mdb' -size -2M -exec cp -f {} build-fuzz/seeds-harrow/ \;
+    find tests/data/access -maxdepth 1 -name '*.mdb' -size -2M -exec cp -f {} build-fuzz/seeds-harrow/ \;
     seeds+=(build-fuzz/seeds-harrow)
   fi
   # Inputs that once failed are replayed first.

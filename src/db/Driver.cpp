@@ -26,6 +26,11 @@ std::unique_ptr<IRowCursor> IConnection::OpenAtLastRow(const std::string& sql)
     return cursor;
 }
 
+std::vector<std::string> IConnection::UniqueKeyColumns(const std::string&)
+{
+    return {};
+}
+
 std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol, const std::string& database,
                                                   bool readOnly)
 {

@@ -77,6 +77,10 @@ public:
     virtual TZResultSet GetTables(const std::string& tablePattern, const std::vector<std::string>& types) = 0;
     virtual TZResultSet GetColumns(const std::string& tablePattern, const std::string& columnPattern) = 0;
     virtual TZResultSet GetIndexInfo(const std::string& table, bool unique) = 0;
+    // The columns of a table whose values the store itself keeps unique and
+    // free of nulls, each on its own: the column of a one-column primary key
+    // or unique index that admits no null.  Empty when the store says nothing.
+    virtual std::vector<std::string> UniqueKeyColumns(const std::string& table);
 };
 
 // Opens a store with the named protocol; raises EDatabaseError on failure.

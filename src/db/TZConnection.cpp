@@ -73,3 +73,8 @@ TZResultSet TZConnection::GetIndexInfo(const std::string&, const std::string&, c
 {
     return Driver().GetIndexInfo(table, unique);
 }
+
+std::vector<std::string> TZConnection::GetUniqueKeyColumns(const std::string& table)
+{
+    return Driver().UniqueKeyColumns(table);
+}

@@ -45,6 +45,8 @@ public:
                            const std::string& tablePattern, const std::string& columnPattern);
     TZResultSet GetIndexInfo(const std::string& catalog, const std::string& schema, const std::string& table,
                              bool unique, bool approximate);
+    // Columns whose values the store keeps unique and never null (see IConnection).
+    std::vector<std::string> GetUniqueKeyColumns(const std::string& table);
 
     // The driver behind an open connection (raises when not open).
     IConnection& Driver() const;

@@ -4,14 +4,17 @@
 //   CREATE TABLE <table> (<clause>,<clause>,...)
 //   clause:  <[column]> <type> [ PRIMARY KEY | DEFAULT <d> | NOT NULL]
 //
-// The first ftInteger/ftWord column becomes the primary key; defaults come
-// from the source's column metadata (DefaultTranslation.h).
+// The first ftInteger/ftWord column becomes the primary key where its values
+// allow it, and character columns of a Harrow map are as wide as their
+// values (TablePlan.h); defaults come from the source's column metadata
+// (DefaultTranslation.h).
 
 #include "engine/TableDefinition.h"
 
 #include "engine/DefaultTranslation.h"
 #include "engine/EngineError.h"
 #include "engine/SqlNames.h"
+#include "engine/TablePlan.h"
 #include "log/Log.h"
 
 namespace {
@@ -31,13 +34,11 @@ std::string CharacterType(int size, MapFormat format)
 
 // The suffix of one column clause, by the first rule that applies.
 std::string ColumnSuffix(const ConversionContext& context, const TField& field, const TColumnDefault& def,
-                         bool& primaryKeyAssigned)
+                         bool primaryKey)
 {
     TFieldType type = field.DataType();
-    if (!primaryKeyAssigned && (type == ftInteger || type == ftWord)) {
-        primaryKeyAssigned = true;
+    if (primaryKey)
         return " PRIMARY KEY";
-    }
     if (def.Present) {
         std::optional<std::string> d =
             TranslateDefault(type, field.FieldName(), def.Text, context.DestinationFormat, context.Repair);
@@ -138,7 +139,7 @@ void CreateTableFromSource(ConversionContext& Context, const std::string& TableN
     TZQuery& query = *Context.SourceQuery;
     query.Last();
 
-    bool primaryKeyAssigned = false;
+    TTablePlan plan = PlanTable(Context, TableName);
     int fieldCount = query.FieldCount();
     TColumnDefaults defaults(static_cast<std::size_t>(fieldCount));
     ReadColumnDefaults(Context, TableName, defaults);
@@ -149,13 +150,14 @@ void CreateTableFromSource(ConversionContext& Context, const std::string& TableN
             sql += ",";
         sql += QuoteColumnName(format, field.FieldName()) + " ";
         int seed = field.DataType() == ftAutoInc ? IdentitySeed(field) : 0;
-        std::optional<std::string> type = ColumnTypeText(field.DataType(), field.Size(), format, seed);
+        std::optional<std::string> type =
+            ColumnTypeText(field.DataType(), plan.Sizes[static_cast<std::size_t>(i)], format, seed);
         if (!type)
             throw EConvertError("Unknown field type: " + field.FieldName());
         sql += *type;
         log.LogFmtMessage("Field %s Type %s from %d", field.FieldName().c_str(), type->c_str(),
                           static_cast<int>(field.DataType()));
-        sql += ColumnSuffix(Context, field, defaults[static_cast<std::size_t>(i)], primaryKeyAssigned);
+        sql += ColumnSuffix(Context, field, defaults[static_cast<std::size_t>(i)], i == plan.KeyField);
     }
     sql += ")";
 

@@ -1,5 +1,7 @@
 #include "StageFixture.h"
+#include "jet/ReaderTools.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace stagetest;
@@ -135,19 +137,24 @@ TEST_F(RowTransfer, TextIsWrittenAsUtf8AndWindowsTextIsConverted)
               (std::vector<std::string>{"Caf\xC3\xA9|Caf\xC3\xA9", "Caf\xC3\xA9|Caf\xC3\xA9 \xE2\x82\xAC"}));
 }
 
+// A value no column of the destination can hold, here an integer beyond 32
+// bits for a Harrow map's Long column, fails its record alone.
 TEST_F(RowTransfer, FailingRecordIsReportedAndTheNextRowsAreCopied)
 {
-    RunSql(File("src.dbm"), {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10))",
-                             "INSERT INTO Rooms VALUES (1, 'a'), (17, 'b'), (17, 'c'), (20, 'd')"});
+    RunSql(File("src.dbm"), {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10), Vnum INTEGER)",
+                             "INSERT INTO Rooms VALUES (1, 'a', 10), (17, 'b', 5000000000), (20, 'd', 30)"});
     std::vector<std::string> reports;
     RecordErrorHandler = [&](const std::string& message) { reports.push_back(message); };
-    ASSERT_TRUE(Convert());
+    ASSERT_TRUE(ConvertMap(File("src.dbm"), File("dst.mdb"), kTesselFormat, kHarrowFormat, false));
     ASSERT_EQ(reports.size(), 1u);
     const std::string prefix = "Error converting record 17 of table Rooms\r\n";
     EXPECT_EQ(reports[0].substr(0, prefix.size()), prefix);
-    EXPECT_NE(reports[0].find("UNIQUE"), std::string::npos) << reports[0];
-    EXPECT_EQ(Texts(File("dst.dbm"), "SELECT Id || Name FROM Rooms ORDER BY Id"),
-              (std::vector<std::string>{"1a", "17b", "20d"}));
+    EXPECT_NE(reports[0].find("Vnum"), std::string::npos) << reports[0];
+    std::vector<std::string> rows;
+    for (const auto& row : jettest::MdbExport(File("dst.mdb"), "Rooms").rows)
+        rows.push_back(row.at(0) + row.at(1) + row.at(2));
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"1a10", "20d30"}));
 }
 
 TEST_F(RowTransfer, BinaryFirstColumnRowsAreCopiedWithTheirOwnBytes)

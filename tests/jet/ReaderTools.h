@@ -68,11 +68,11 @@ const std::string kExportRecord = "\xee\x80\x82";
 const std::string kExportField = "\xee\x80\x81";
 const std::string kExportNull = "\xee\x80\x83";
 
-// tests/jet/js, next to this header.
+// tests/jet/js, next to this header (__FILE__ may be relative to the build
+// folder, which is not where the tests run).
 inline std::string JsDir()
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/js";
+    return std::string(QM_TESTS_DIR) + "/jet/js";
 }
 
 }  // namespace detail

@@ -66,8 +66,8 @@ TEST(WriteErrors, RefusedDefinitionsAndRowsLeaveAConsistentFile)
     ExpectRefused(db->Insert("Zones", {Value::Int(3), Value::Null(), Value::Null()}), "requires a value");
     ExpectRefused(db->Insert("Zones", {Value::Int(4), Value::Text("x"), Value::Text(std::string(11, 'y'))}),
                   "longer than the column's 10 characters");
-    ExpectRefused(db->Insert("Zones", {Value::Int(5), Value::Text("\xF0\x9F\x8F\xA0"), Value::Null()}),
-                  "surrogate");
+    // A character outside the Basic Multilingual Plane is indexed like any other.
+    ASSERT_TRUE(db->Insert("Zones", {Value::Int(8), Value::Text("\xF0\x9F\x8F\xA0"), Value::Null()}).ok());
     ASSERT_TRUE(db->Insert("Zones", {Value::Int(5), Value::Text("Мир"), Value::Null()}).ok());
     ExpectRefused(db->Insert("Zones", {Value::Double(3e10), Value::Text("W"), Value::Null()}),
                   "out of range");
@@ -78,7 +78,7 @@ TEST(WriteErrors, RefusedDefinitionsAndRowsLeaveAConsistentFile)
     const CheckResult check = CheckDatabase(path);
     for (const std::string& p : check.problems)
         ADD_FAILURE() << p;
-    EXPECT_EQ(check.rows, 24u + 3 + 1 + 2);
+    EXPECT_EQ(check.rows, 24u + 4 + 1 + 2);
 }
 
 TEST(WriteErrors, TheSizeLimitIsRefusedBeforeItIsReachedAndTheFileStaysUsable)

@@ -87,12 +87,32 @@ TEST(WriteIndexKey, MatchesTheKeysAccessWrites)
         EXPECT_EQ(Key(c.type, c.value, c.ascending), c.key) << c.key;
 }
 
-TEST(WriteIndexKey, RefusesCharactersOutsideTheBasicPlaneWithAClearMessage)
+// A character outside the Basic Multilingual Plane is two UTF-16 units; each
+// unit, paired or not, has two computed primary bytes and the extra byte 3F.
+TEST(WriteIndexKey, SurrogateUnitsHaveKeysAsAccessWritesThem)
 {
-    Bytes key;
-    const Status s = AppendKeyColumn(key, JetType::Text, Str("Room \xF0\x9F\x8F\xA0"), true);  // U+1F3E0
-    ASSERT_FALSE(s.ok());
-    EXPECT_NE(s.message().find("U+D83C"), std::string::npos) << s.message();
+    auto units = [](std::u16string text) {
+        TypedValue v;
+        v.null = false;
+        v.text = std::move(text);
+        return Key(JetType::Text, v);
+    };
+    struct Case {
+        std::u16string text;
+        const char* key;
+    } cases[] = {
+        // U+1F37A (D83C DF7A) after seven characters: seven 02 fillers in the extra part.
+        {u"Tavern \U0001F37A", "7f 6d 4a 71 51 69 62 07 b0 3e b8 7a 01 02 02 02 02 02 02 02 3f 3f 00"},
+        // A low unit's weight depends on its place in its block of 1024.
+        {u"\U00010000", "7f b0 02 b4 f8 01 3f 3f 00"},               // D800 DC00: first run of 8
+        {u"\U00010008", "7f b0 02 b5 02 01 3f 3f 00"},               // DC08: second run (254 units)
+        {u"\U0001F600", "7f b0 3f b6 fc 01 3f 3f 00"},               // D83D DE00: fourth run
+        {u"\U0001F300", "7f b0 3e b7 fe 01 3f 3f 00"},               // D83C DF00: last run
+        {u"\U0010FFFF", "7f b4 01 b8 ff 01 3f 3f 00"},               // DBFF DFFF
+        {std::u16string(1, char16_t(0xDC00)), "7f b4 f8 01 3f 00"},  // an unpaired unit
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(units(c.text), c.key) << c.key;
 }
 
 // Every index of these Access-written files is re-derived from the rows with

@@ -203,6 +203,24 @@ public:
         return result;
     }
 
+    // Access keeps a primary key's values unique and never null, and those of
+    // a unique index whose column is required or whose index refuses nulls.
+    std::vector<std::string> UniqueKeyColumns(const std::string& tableName) override
+    {
+        std::vector<std::string> columns;
+        auto table = Table(tableName);
+        for (const jet::Index& ix : table->Indexes()) {
+            if (ix.columns.size() != 1 || !ix.unique)
+                continue;
+            const std::string& name = ix.columns.front().name;
+            int at = table->FindColumn(name);
+            bool noNulls = ix.primary || ix.required || (at >= 0 && table->Columns()[size_t(at)].required);
+            if (noNulls)
+                columns.push_back(name);
+        }
+        return columns;
+    }
+
 private:
     [[noreturn]] void ReadOnly(const std::string& what)
     {

@@ -177,6 +177,30 @@ public:
         return result;
     }
 
+    // Only the rowid holds its promise through the reading: it is always an
+    // integer.  Another key or unique index compares the stored values, and
+    // an integer column may store a text or a real that reads back as an
+    // integer another row holds.  A table's only primary-key column, of type
+    // INTEGER, is the rowid unless the key has an index of its own (a key
+    // declared DESC on its column, or a table WITHOUT ROWID).
+    std::vector<std::string> UniqueKeyColumns(const std::string& table) override
+    {
+        SqliteStmt keys =
+            PrepareSqlite(db_.get(), "SELECT name, upper(trim(type)) FROM pragma_table_info(?) WHERE pk > 0");
+        BindText(keys.get(), 1, table);
+        std::vector<std::pair<std::string, std::string>> key;
+        while (Step(keys.get()))
+            key.emplace_back(ColumnText(keys.get(), 0), ColumnText(keys.get(), 1));
+        if (key.size() != 1 || key.front().second != "INTEGER")
+            return {};
+        SqliteStmt own =
+            PrepareSqlite(db_.get(), "SELECT count(*) FROM pragma_index_list(?) WHERE origin = 'pk'");
+        BindText(own.get(), 1, table);
+        if (!Step(own.get()) || sqlite3_column_int(own.get(), 0) != 0)
+            return {};
+        return {key.front().first};
+    }
+
 private:
     bool Step(sqlite3_stmt* s)
     {

@@ -13,11 +13,18 @@
 //                    06, its code; n = the position it would have in the extra part
 // Character classes come from two tables: Appendix A of the format guide for
 // U+0000..U+00FF, and the measured table in GeneralSortExtCodes.inc above it.
+// Surrogate code units (the halves of a character outside the Basic
+// Multilingual Plane) are in neither: each unit, paired or not, has two
+// primary bytes computed from the unit and the extra byte 3F.  The rule is
+// the Jackcess project's (4.0.7, "surrogate pairs in text indexes"), derived
+// from the keys Access 2010 wrote for emoticons U+1F600.. in its General sort
+// order, where "a\U0001F600a" is 0E 02 B0 3F B6 FC 0E 02 01 02 3F 3F; Jackcess
+// applies it to this older order as well, and so do we.
 
 #include "jet/write/GeneralSortOrder.h"
 
 #include <array>
-#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -38,7 +45,10 @@ constexpr std::uint8_t kFlagTwo = 0x03;
 constexpr std::uint8_t kFlagsSuffix[] = {0xFF, 0x02, 0x80, 0xFF, 0x80};
 constexpr std::uint8_t kFlagsBeforeUnprintable = 0xFF;
 constexpr char16_t kFirstSurrogate = 0xD800;
+constexpr char16_t kFirstLowSurrogate = 0xDC00;
 constexpr char16_t kLastSurrogate = 0xDFFF;
+constexpr int kHighSurrogateOffset = 10238;
+constexpr std::uint8_t kSurrogateExtra = 0x3F;
 
 // One character's codes, decoded from a table line.
 struct CharCode {
@@ -124,7 +134,37 @@ CharCode ParseLine(std::string_view line)
     return c;
 }
 
-// All 65 536 code points; surrogates stay 'X' and are refused separately.
+// The primary weight of a surrogate unit: a high surrogate's is the unit less
+// a fixed offset; a low surrogate's offset depends on where the unit lies in
+// its block of 1024, so that the low weight byte never is 00 or 01.
+std::uint16_t SurrogateWeight(char16_t unit)
+{
+    if (unit < kFirstLowSurrogate)
+        return static_cast<std::uint16_t>(unit - kHighSurrogateOffset);
+    // Offsets of the runs within the block: the first 8 units, then runs of 254.
+    constexpr int kRunEnds[] = {8, 8 + 254, 8 + 2 * 254, 8 + 3 * 254};
+    constexpr int kRunOffsets[] = {9992, 9990, 9988, 9986, 9984};
+    const int at = (unit - kFirstLowSurrogate) % 1024;
+    std::size_t run = 0;
+    while (run < std::size(kRunEnds) && at >= kRunEnds[run])
+        ++run;
+    return static_cast<std::uint16_t>(unit - kRunOffsets[run]);
+}
+
+CharCode SurrogateCode(char16_t unit)
+{
+    CharCode c;
+    c.cls = 'I';
+    const std::uint16_t weight = SurrogateWeight(unit);
+    c.primaryLen = 2;
+    c.primary[0] = static_cast<std::uint8_t>(weight >> 8);
+    c.primary[1] = static_cast<std::uint8_t>(weight & 0xFF);
+    c.extraLen = 1;
+    c.extra[0] = kSurrogateExtra;
+    return c;
+}
+
+// All 65 536 code units; the surrogates are computed, not read.
 const std::vector<CharCode>& Codes()
 {
     static const std::vector<CharCode> codes = [] {
@@ -147,6 +187,8 @@ const std::vector<CharCode>& Codes()
         };
         load(kLatin1Table, 0);
         load(kExtTable, 0x100);
+        for (std::uint32_t unit = kFirstSurrogate; unit <= kLastSurrogate; ++unit)
+            table[unit] = SurrogateCode(static_cast<char16_t>(unit));
         return table;
     }();
     return codes;
@@ -167,12 +209,6 @@ Status AppendGeneralSortKey(const std::u16string& input, Bytes& out)
     std::size_t extraPrefix = 0;  // a modifier written before any extra byte
     std::size_t position = 0;     // characters with primary bytes so far
     for (char16_t ch : text) {
-        if (ch >= kFirstSurrogate && ch <= kLastSurrogate) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(ch));
-            return Status::Error(std::string("the text holds U+") + hex +
-                                 " (half of a surrogate pair), which a text index cannot sort");
-        }
         const CharCode& c = codes[ch];
         const std::size_t here = position;
         if (c.primaryLen > 0) {

@@ -9,7 +9,7 @@
 namespace jet::write {
 
 // Appends one key column (flag byte + value bytes) for a value of `type`.
-// Fails only for text holding an unpaired surrogate.
+// Fails only for a type that cannot be indexed.
 Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending);
 
 // True if the type can be part of an index.

@@ -1,0 +1,74 @@
+#include "engine/TablePlan.h"
+
+#include "engine/ValueSurvey.h"
+#include "log/Log.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLongestVarchar = 255;
+
+// A Harrow map holds each text to its column's declared size; a Tessel map
+// does not.
+bool SourceKeepsDeclaredSizes(const TZConnection& source)
+{
+    return source.Protocol == "ado";
+}
+
+bool SourceKeepsUnique(TZConnection& source, const std::string& table, const std::string& column)
+{
+    std::vector<std::string> columns = source.GetUniqueKeyColumns(table);
+    return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+}  // namespace
+
+TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
+{
+    const TZQuery& query = *Context.SourceQuery;
+    bool harrow = Context.DestinationFormat == kHarrowFormat;
+    bool measureTexts = harrow && !SourceKeepsDeclaredSizes(*Context.SourceConnection);
+
+    TTablePlan plan;
+    TValueSurveyRequest request;
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        const TField& field = query.Fields(i);
+        TFieldType type = field.DataType();
+        plan.Sizes.push_back(field.Size());
+        if (plan.KeyField < 0 && (type == ftInteger || type == ftWord))
+            plan.KeyField = i;
+        if (measureTexts && (type == ftString || type == ftWideString) && field.Size() <= kLongestVarchar)
+            request.TextFields.push_back(i);
+    }
+    if (plan.KeyField >= 0 &&
+        !SourceKeepsUnique(*Context.SourceConnection, TableName, query.Fields(plan.KeyField).FieldName())) {
+        request.KeyField = plan.KeyField;
+        request.KeyMustFitLong = harrow;
+    }
+    if (request.KeyField < 0 && request.TextFields.empty())
+        return plan;
+
+    TValueSurvey survey = SurveyValues(*Context.SourceConnection, query.SQL(), request);
+    qmlog::TLogSession& log = SiMain();
+    if (survey.RepeatedKey) {
+        log.LogMessage("Table ", TableName, ": column ", query.Fields(plan.KeyField).FieldName(),
+                       " holds the value ", std::to_string(*survey.RepeatedKey),
+                       " more than once (a null counts as 0), so it is an ordinary column and the table "
+                       "has no primary key");
+        plan.KeyField = -1;
+    }
+    for (std::size_t k = 0; k < request.TextFields.size(); ++k) {
+        int field = request.TextFields[k];
+        int longest = survey.LongestText[k];
+        if (longest <= plan.Sizes[static_cast<std::size_t>(field)])
+            continue;
+        log.LogMessage(
+            "Table ", TableName, ": column ", query.Fields(field).FieldName(), " holds texts of up to ",
+            std::to_string(longest), " characters, more than its declared ",
+            std::to_string(plan.Sizes[static_cast<std::size_t>(field)]), ": it is widened to ",
+            longest > kLongestVarchar ? std::string("MEMO") : "VARCHAR(" + std::to_string(longest) + ")");
+        plan.Sizes[static_cast<std::size_t>(field)] = longest;
+    }
+    return plan;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the table-definition stage decides from a table's values before it
+// writes the definition: which column is the primary key, and how wide the
+// character columns of a Harrow map must be.
+
+#include "engine/DBConvert.h"
+
+#include <string>
+#include <vector>
+
+struct TTablePlan {
+    // The field written as the primary key, or -1.  It is the first ftInteger
+    // or ftWord field, unless its values repeat once a null counts as 0 (the
+    // value the row transfer writes for it): then every row is still copied,
+    // and the column is an ordinary one.
+    int KeyField = -1;
+    // Per field, the size its type is chosen by: the field's own Size, or for
+    // a character column of a Harrow map the length of its longest value
+    // where that is more (a Tessel map does not hold texts to their declared
+    // sizes).
+    std::vector<int> Sizes;
+};
+
+// Plans the table `SourceQuery` is open on.  The values are read only where
+// the source does not already vouch for them: a key it keeps unique itself
+// (a primary key, a unique index that admits no null, a Tessel map's
+// INTEGER PRIMARY KEY) is taken as it is.
+TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName);

@@ -1,0 +1,37 @@
+#pragma once
+// A read of a source table's rows for what its definition must know of the
+// values themselves, before any row is written: whether the column meant to
+// be the primary key holds a value twice, and how long the texts of some
+// character columns are.  Rows stream through one query at a time; the key
+// values held at once are bounded, so a table of any size is checked in a
+// fixed amount of memory (in further reads of the table when it is very
+// large).
+
+#include "db/TZConnection.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TValueSurveyRequest {
+    int KeyField = -1;            // the field to test for repeated values, or -1
+    bool KeyMustFitLong = false;  // leave out values beyond 32 bits (those rows cannot be stored)
+    std::vector<int> TextFields;  // fields whose longest text is measured
+};
+
+struct TValueSurvey {
+    // A value the key field holds more than once, a null counting as 0 (the
+    // value the row transfer writes for it); nothing when every value is unique.
+    std::optional<std::int64_t> RepeatedKey;
+    // Per entry of TextFields: the longest text in UTF-16 code units, the
+    // unit in which a Harrow map's Text columns are sized.
+    std::vector<int> LongestText;
+};
+
+// Reads the rows of `SelectSql` (a "SELECT * FROM" the table) on `Source`.
+TValueSurvey SurveyValues(TZConnection& Source, const std::string& SelectSql,
+                          const TValueSurveyRequest& Request);
+
+// The length of a UTF-8 text in UTF-16 code units.
+int Utf16Length(const std::string& Utf8);

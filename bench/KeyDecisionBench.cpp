@@ -5,13 +5,14 @@
 //
 //   bench_key_decision [rows]        default: 200000
 //
-// The map has two tables of `rows` rooms each (an integer key, a zone, a
+// Two maps, each of one table of `rows` rooms (an integer key, a zone, a
 // VARCHAR(40) name, a VARCHAR(80) description, a TEXT note, a FLOAT):
 // Keyed, whose key is an INTEGER PRIMARY KEY (the source vouches for it), and
 // Loose, whose first column is a plain INTEGER holding one repeated value
 // (the values must be read and sorted).  The Harrow map is the conversion of
 // the Tessel one (Keyed has a primary key there, Loose none).  Each figure is
-// the best of five (CPU seconds of the process; wall beside it).
+// the best of five (CPU seconds of the process; wall in brackets), and the
+// share is the decision's part of the whole conversion of that map.
 
 #include "engine/DBConvert.h"
 #include "engine/TablePlan.h"
@@ -32,25 +33,25 @@ namespace {
 
 constexpr int kRepeats = 5;
 
-void MakeTesselMap(const std::string& file, int rows)
+// A map of one rooms table: Keyed's key is an INTEGER PRIMARY KEY, Loose's
+// first column a plain INTEGER whose last row repeats the first row's value.
+void MakeTesselMap(const std::string& file, const std::string& table, int rows)
 {
     fs::remove(file);
     TZConnection map;
     map.Protocol = "sqlite-3";
     map.Database = file;
     map.Connect();
-    const std::string columns = "Zone INTEGER, Name VARCHAR(40), Descr VARCHAR(80), Note TEXT, X FLOAT)";
-    const std::string values = " WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
-                               std::to_string(rows) +
-                               ") SELECT x, x % 97, 'Room number ' || x, 'A long description of room ' || x, "
-                               "CASE WHEN x % 5 = 0 THEN 'a note' END, x * 0.37 FROM c";
-    for (const std::string& sql :
-         {std::string("PRAGMA synchronous=0"), "CREATE TABLE Keyed (Id INTEGER PRIMARY KEY, " + columns,
-          "CREATE TABLE Loose (Id INTEGER, " + columns, "INSERT INTO Keyed" + values,
-          "INSERT INTO Loose" + values,
-          // The last row repeats the first one's key.
-          "UPDATE Loose SET Id = 1 WHERE Id = " + std::to_string(rows)})
-        map.ExecuteDirect(sql);
+    const std::string key = table == "Keyed" ? "Id INTEGER PRIMARY KEY" : "Id INTEGER";
+    map.ExecuteDirect("CREATE TABLE " + table + " (" + key +
+                      ", Zone INTEGER, Name VARCHAR(40), Descr VARCHAR(80), Note TEXT, X FLOAT)");
+    // Loose's last row repeats the first row's key.
+    const std::string last = table == "Keyed" ? "0" : std::to_string(rows);
+    map.ExecuteDirect("INSERT INTO " + table +
+                      " WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+                      std::to_string(rows) + ") SELECT CASE WHEN x = " + last +
+                      " THEN 1 ELSE x END, x % 97, 'Room number ' || x, 'A long description of room ' || x, "
+                      "CASE WHEN x % 5 = 0 THEN 'a note' END, x * 0.37 FROM c");
     map.Disconnect();
 }
 
@@ -92,9 +93,15 @@ Timing TimePlan(const std::string& file, MapFormat sourceFormat, MapFormat destF
     return Best([&] { keyField = PlanTable(context, table).KeyField; });
 }
 
-void Row(const char* what, const Timing& t, const Timing& whole)
+struct Step {
+    const char* table;
+    MapFormat from, to;
+    const char* reads;
+};
+
+const char* FormatName(MapFormat format)
 {
-    std::printf("  %-52s %8.3f %8.3f   %5.1f %%\n", what, t.cpu, t.wall, 100.0 * t.cpu / whole.cpu);
+    return format == kHarrowFormat ? "Harrow" : "Tessel";
 }
 
 }  // namespace
@@ -104,42 +111,40 @@ int main(int argc, char** argv)
     int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
     fs::path dir = fs::temp_directory_path() / ("qm-key-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const std::string tessel = (dir / "map.dbm").string(), harrow = (dir / "map.mdb").string();
-    MakeTesselMap(tessel, rows);
-
-    Timing toHarrow = Best([&] {
-        fs::remove(harrow);
+    const Step steps[] = {
+        {"Keyed", kTesselFormat, kHarrowFormat, "text byte lengths, one SQL query (rowid vouches)"},
+        {"Keyed", kHarrowFormat, kTesselFormat, "nothing (the primary key vouches)"},
+        {"Keyed", kTesselFormat, kTesselFormat, "nothing (the rowid vouches)"},
+        {"Loose", kTesselFormat, kHarrowFormat, "the key, and text byte lengths by SQL"},
+        {"Loose", kHarrowFormat, kTesselFormat, "the key"},
+        {"Loose", kTesselFormat, kTesselFormat, "the key"},
+    };
+    std::printf("%d rows per table; best of %d; CPU seconds (wall in brackets)\n", rows, kRepeats);
+    std::printf("%-6s %-17s %18s %18s %7s  %s\n", "table", "conversion", "whole", "decision", "share",
+                "read");
+    for (const char* table : {"Keyed", "Loose"}) {
+        const std::string tessel = (dir / (std::string(table) + ".dbm")).string();
+        const std::string harrow = (dir / (std::string(table) + ".mdb")).string();
+        MakeTesselMap(tessel, table, rows);
         ConvertMap(tessel, harrow, kTesselFormat, kHarrowFormat, false);
-    });
-    Timing toTessel = Best([&] {
-        fs::remove(dir / "back.dbm");
-        ConvertMap(harrow, (dir / "back.dbm").string(), kHarrowFormat, kTesselFormat, false);
-    });
-
-    std::printf(
-        "%d rooms in each of two tables (best of %d; CPU s, wall s, share of the whole conversion's CPU)\n",
-        rows, kRepeats);
-    std::printf("  %-52s %8.3f %8.3f\n", "whole conversion Tessel -> Harrow", toHarrow.cpu, toHarrow.wall);
-    int key = 0;
-    Row("Tessel, Keyed, to Harrow: key vouched, texts read",
-        TimePlan(tessel, kTesselFormat, kHarrowFormat, "Keyed", key), toHarrow);
-    Row("Tessel, Loose, to Harrow: key and texts read",
-        TimePlan(tessel, kTesselFormat, kHarrowFormat, "Loose", key), toHarrow);
-    if (key != -1)
-        std::printf("  (Loose kept its key: wrong)\n");
-    std::printf("  %-52s %8.3f %8.3f\n", "whole conversion Harrow -> Tessel", toTessel.cpu, toTessel.wall);
-    Row("Harrow, Keyed, to Tessel: key vouched", TimePlan(harrow, kHarrowFormat, kTesselFormat, "Keyed", key),
-        toTessel);
-    Row("Harrow, Loose, to Tessel: key read", TimePlan(harrow, kHarrowFormat, kTesselFormat, "Loose", key),
-        toTessel);
-    Timing tesselToTessel = Best([&] {
-        fs::remove(dir / "copy.dbm");
-        ConvertMap(tessel, (dir / "copy.dbm").string(), kTesselFormat, kTesselFormat, false);
-    });
-    std::printf("  %-52s %8.3f %8.3f\n", "whole conversion Tessel -> Tessel", tesselToTessel.cpu,
-                tesselToTessel.wall);
-    Row("Tessel, Loose, to Tessel: key read", TimePlan(tessel, kTesselFormat, kTesselFormat, "Loose", key),
-        tesselToTessel);
+        for (const Step& step : steps) {
+            if (std::string(step.table) != table)
+                continue;
+            const std::string& source = step.from == kTesselFormat ? tessel : harrow;
+            const std::string dest = (dir / (step.to == kTesselFormat ? "out.dbm" : "out.mdb")).string();
+            Timing whole = Best([&] {
+                fs::remove(dest);
+                ConvertMap(source, dest, step.from, step.to, false);
+            });
+            int key = 0;
+            Timing plan = TimePlan(source, step.from, step.to, table, key);
+            if ((key == 0) != (std::string(table) == "Keyed"))
+                std::printf("  (the key decision is wrong for %s)\n", table);
+            std::string conversion = std::string(FormatName(step.from)) + " -> " + FormatName(step.to);
+            std::printf("%-6s %-17s %8.3f (%7.3f) %8.3f (%7.3f) %6.1f%%  %s\n", table, conversion.c_str(),
+                        whole.cpu, whole.wall, plan.cpu, plan.wall, 100.0 * plan.cpu / whole.cpu, step.reads);
+        }
+    }
     fs::remove_all(dir);
     return 0;
 }

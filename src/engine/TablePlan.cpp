@@ -1,5 +1,6 @@
 #include "engine/TablePlan.h"
 
+#include "engine/SqlNames.h"
 #include "engine/ValueSurvey.h"
 #include "log/Log.h"
 
@@ -14,6 +15,37 @@ constexpr int kLongestVarchar = 255;
 bool SourceKeepsDeclaredSizes(const TZConnection& source)
 {
     return source.Protocol == "ado";
+}
+
+// A text has at least as many bytes as UTF-16 units, so only a column with
+// a value of more bytes than its declared size can need more room.  One
+// query of the Tessel map finds those; the others are not read again.
+std::vector<int> ColumnsWithLongValues(TZConnection& source, const std::string& table, const TZQuery& query,
+                                       const std::vector<int>& fields)
+{
+    if (fields.empty())
+        return fields;
+    std::string sql = "SELECT ";
+    for (std::size_t k = 0; k < fields.size(); ++k)
+        sql += (k > 0 ? ",max(length(CAST(" : "max(length(CAST(") +
+               QuoteColumnName(kTesselFormat, query.Fields(fields[k]).FieldName()) + " AS BLOB)))";
+    sql += " FROM " + QuoteTableName(kTesselFormat, table);
+    std::vector<int> longer;
+    try {
+        TZQuery lengths;
+        lengths.Connection = &source;
+        lengths.SetSQL(sql);
+        lengths.Open();
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            int column = static_cast<int>(k) + 1;
+            if (!lengths.IsNull(column) &&
+                std::stoll(lengths.GetString(column)) > query.Fields(fields[k]).Size())
+                longer.push_back(fields[k]);
+        }
+    } catch (const std::exception&) {
+        return fields;  // a name the query cannot reach: every value is measured
+    }
+    return longer;
 }
 
 bool SourceKeepsUnique(TZConnection& source, const std::string& table, const std::string& column)
@@ -41,6 +73,8 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
         if (measureTexts && (type == ftString || type == ftWideString) && field.Size() <= kLongestVarchar)
             request.TextFields.push_back(i);
     }
+    request.TextFields =
+        ColumnsWithLongValues(*Context.SourceConnection, TableName, query, request.TextFields);
     if (plan.KeyField >= 0 &&
         !SourceKeepsUnique(*Context.SourceConnection, TableName, query.Fields(plan.KeyField).FieldName())) {
         request.KeyField = plan.KeyField;

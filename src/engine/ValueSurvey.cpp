@@ -1,9 +1,9 @@
 // Repeated key values are found by sorting: the values are held in one
 // vector, sorted at the end, and neighbours compared.  A vector that grows
-// past kKeyBudget is sorted there and then: a repeat ends the search; without
+// past the budget is sorted there and then: a repeat ends the search; without
 // one the values are split in two by a hash, one half is kept and the other
 // left for a later read of the table.  Each read therefore holds at most
-// kKeyBudget values, and a table with up to that many rows is read once.
+// budget values, and a table with up to that many rows is read once.
 
 #include "engine/ValueSurvey.h"
 
@@ -14,8 +14,6 @@
 #include <limits>
 
 namespace {
-
-constexpr std::size_t kKeyBudget = std::size_t(1) << 21;  // 16 MB of values
 
 // Spreads the values evenly over the partitions (SplitMix64's finaliser).
 std::uint64_t Spread(std::int64_t value)
@@ -35,14 +33,16 @@ struct KeyPart {
 
 class KeyCheck {
 public:
-    KeyCheck(KeyPart part, std::deque<KeyPart>& later) : part_(part), later_(later) {}
+    KeyCheck(KeyPart part, std::size_t budget, std::deque<KeyPart>& later)
+        : part_(part), budget_(std::max<std::size_t>(budget, 1)), later_(later)
+    {}
 
     void Add(std::int64_t value)
     {
         if (repeated_ || (Spread(value) & (part_.parts - 1)) != part_.part)
             return;
         values_.push_back(value);
-        if (values_.size() > kKeyBudget)
+        if (values_.size() > budget_)
             Split();
     }
 
@@ -79,6 +79,7 @@ private:
     }
 
     KeyPart part_;
+    std::size_t budget_;
     std::deque<KeyPart>& later_;
     std::vector<std::int64_t> values_;
     std::optional<std::int64_t> repeated_;
@@ -132,7 +133,7 @@ TValueSurvey SurveyValues(TZConnection& Source, const std::string& SelectSql,
     while (measureTexts || (!keyParts.empty() && !survey.RepeatedKey)) {
         std::optional<KeyCheck> check;
         if (!keyParts.empty() && !survey.RepeatedKey) {
-            check.emplace(keyParts.front(), keyParts);
+            check.emplace(keyParts.front(), Request.KeyBudget, keyParts);
             keyParts.pop_front();
         }
         TZQuery query;

@@ -18,6 +18,9 @@ struct TValueSurveyRequest {
     int KeyField = -1;            // the field to test for repeated values, or -1
     bool KeyMustFitLong = false;  // leave out values beyond 32 bits (those rows cannot be stored)
     std::vector<int> TextFields;  // fields whose longest text is measured
+    // Key values held at once (16 MB); past it the values are split into
+    // parts, each read in a further pass over the table.
+    std::size_t KeyBudget = std::size_t(1) << 21;
 };
 
 struct TValueSurvey {

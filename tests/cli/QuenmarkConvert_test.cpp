@@ -1,5 +1,6 @@
 // Runs the quenmark-convert program itself and checks its exit statuses.
 
+#include "jet/ReaderTools.h"
 #include "support/SampleMap.h"
 #include "support/TempDir.h"
 
@@ -77,16 +78,18 @@ TEST(QuenmarkConvert, RecordsThatCannotBeCopiedAreReportedWithStatus4)
 {
     qmtest::TempDir dir;
     std::string map = dir.File("rooms.dbm");
-    // Id is not a key in the source, but becomes the destination's primary
-    // key: the second row with Id 17 cannot be copied.
-    qmtest::RunSqlite(map, {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(20))",
-                            "INSERT INTO Rooms VALUES (16, 'a')", "INSERT INTO Rooms VALUES (17, 'b')",
-                            "INSERT INTO Rooms VALUES (17, 'c')", "INSERT INTO Rooms VALUES (18, 'd')"});
-    RunResult r = RunConvert("-q '" + map + "' '" + dir.File("out.dbm") + "'");
+    // No Harrow column holds Vnum's 5000000000: that row alone is not copied.
+    qmtest::RunSqlite(map, {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(20), Vnum INTEGER)",
+                            "INSERT INTO Rooms VALUES (16, 'a', 1)",
+                            "INSERT INTO Rooms VALUES (17, 'b', 5000000000)",
+                            "INSERT INTO Rooms VALUES (18, 'd', 3)"});
+    RunResult r = RunConvert("-q '" + map + "' '" + dir.File("out.mdb") + "'");
     EXPECT_EQ(r.status, 4);
     EXPECT_NE(r.output.find("Error converting record 17 of table Rooms\r\n"), std::string::npos) << r.output;
-    EXPECT_EQ(qmtest::QuerySqlite(dir.File("out.dbm"), "SELECT group_concat(Id) FROM Rooms"),
-              std::vector<std::string>{"16,17,18"});
+    std::vector<std::string> ids;
+    for (const auto& row : jettest::MdbExport(dir.File("out.mdb"), "Rooms").rows)
+        ids.push_back(row.at(0));
+    EXPECT_EQ(ids, (std::vector<std::string>{"16", "18"}));
 }
 
 TEST(QuenmarkConvert, LoggingToAFileRecordsTheStatements)

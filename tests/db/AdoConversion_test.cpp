@@ -73,16 +73,7 @@ TEST(AdoConversion, EveryFixtureConvertsToATesselMapWithEveryRow)
                                   " > " + Quote(dir.File("log.txt")) + " 2>&1")
                                      .c_str());
         std::string log = qmtest::ReadFile(dir.File("log.txt"));
-        bool keyClash = file.find("testIndexPropertiesV2003") != std::string::npos;
-        std::vector<std::string> shortTables;
-        if (keyClash) {
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4)
-                << log;  // finished, some records not copied
-            EXPECT_NE(log.find("7 record(s) could not be copied"), std::string::npos) << log;
-            shortTables = {"TableIgnoreNulls2", "TableUnique2_temp"};
-        } else {
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "quenmark-convert failed: " << log;
-        }
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "quenmark-convert failed: " << log;
 
         auto db = jet::Database::Open(source);
         TZConnection conn;
@@ -103,12 +94,7 @@ TEST(AdoConversion, EveryFixtureConvertsToATesselMapWithEveryRow)
             if (!present)
                 continue;
             long long rows = static_cast<long long>(db->OpenTable(name)->RowCount());
-            if (std::find(shortTables.begin(), shortTables.end(), name) != shortTables.end()) {
-                EXPECT_LT(CountRows(conn, name), rows);
-                EXPECT_NE(log.find("table " + name), std::string::npos);
-            } else {
-                EXPECT_EQ(CountRows(conn, name), rows);
-            }
+            EXPECT_EQ(CountRows(conn, name), rows);
         }
     }
 }

@@ -40,20 +40,17 @@ protected:
         return SchemaSql(tesselMap, table).find("PRIMARY KEY") != std::string::npos;
     }
 
-    // Whether our reader finds a primary-key index on a Harrow map's table,
-    // after the writer's checker has found the file consistent.
+    // Whether mdbtools finds a primary key on a Harrow map's table, after the
+    // writer's checker has found the file consistent.
     static bool HarrowHasPrimaryKey(const std::string& harrowMap, const std::string& table)
     {
         jet::write::CheckResult check = jet::write::CheckDatabase(harrowMap);
         for (const std::string& p : check.problems)
             ADD_FAILURE() << harrowMap << ": " << p;
-        TZConnection connection;
-        connection.Protocol = "ado";
-        connection.Database = kJetConnectionPrefix + harrowMap;
-        connection.ReadOnly = true;
-        connection.Connect();
-        std::vector<std::string> keys = connection.GetUniqueKeyColumns(table);
-        return !keys.empty();
+        std::string schema = jettest::Run("mdb-schema -T " + jettest::Quote(table) + " " +
+                                          jettest::Quote(harrowMap) + " postgres 2>/dev/null");
+        EXPECT_NE(schema.find("CREATE TABLE"), std::string::npos) << schema;
+        return schema.find("PRIMARY KEY") != std::string::npos;
     }
 
     // One column of a Harrow map's table as mdb-export prints it, sorted.

@@ -66,13 +66,14 @@ TEST_F(TesselValuesInHarrow, TextsLongerThanDeclaredWidenTheColumnAndIndexedEmoj
             "Tag VARCHAR(4))",
             "CREATE INDEX ByName ON Rooms (Name)",
             "INSERT INTO Rooms VALUES (1, '" + tavern + "', '" + fifty + "', 'ok'), (2, 'Inn', '" + long300 +
-                "', NULL), (3, 'Caf\xC3\xA9 \xF0\x9F\x98\x80', 'short', 'ab')"});
+                "', NULL), (3, 'Caf\xC3\xA9 \xF0\x9F\x98\x80', 'short', 'caf\xC3\xA9')"});
     std::vector<std::string> reports;
     RecordErrorHandler = [&](const std::string& message) { reports.push_back(message); };
     ASSERT_TRUE(ToHarrow());
     EXPECT_TRUE(reports.empty()) << reports.front();
 
-    // Name holds 9 units, Note 300 characters: VARCHAR(9) and MEMO; Tag is as declared.
+    // Name holds 9 units, Note 300 characters: VARCHAR(9) and MEMO; Tag, whose
+    // "café" is 5 bytes but 4 units, is as declared.
     EXPECT_EQ(LoggedSql("Creating Table"),
               std::vector<std::string>{"CREATE TABLE Rooms ([Id] INTEGER PRIMARY KEY,[Name] VARCHAR(9),"
                                        "[Note] MEMO,[Tag] VARCHAR(4))"});
@@ -97,7 +98,7 @@ TEST_F(TesselValuesInHarrow, TextsLongerThanDeclaredWidenTheColumnAndIndexedEmoj
         GTEST_SKIP() << "mdb-reader is not installed (tests/jet/js: npm ci)";
     EXPECT_EQ(ReaderRows("Rooms"),
               (std::vector<std::string>{"1|" + tavern + "|" + fifty + "|ok", "2|Inn|" + long300 + "|",
-                                        "3|Caf\xC3\xA9 \xF0\x9F\x98\x80|short|ab"}));
+                                        "3|Caf\xC3\xA9 \xF0\x9F\x98\x80|short|caf\xC3\xA9"}));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "app/MapFileNames.h"
 #include "app/MessageBoxes.h"
-#include "app/WindowControls.h"
+#include "controls/explbtn.h"
 #include "engine/DBConvert.h"
 
 #include <QCoreApplication>
@@ -66,8 +66,8 @@ void TConvMain::InstallEngineHooks()
 
 void TConvMain::SetRunButtonsEnabled(bool Enabled)
 {
-    SetButtonEnabled(GoBtn, Enabled);
-    SetButtonEnabled(RepairBtn, Enabled);
+    GoBtn->SetEnabled(Enabled);
+    RepairBtn->SetEnabled(Enabled);
 }
 
 void TConvMain::RunEngine(bool Repair)

@@ -8,6 +8,7 @@
 #include "engine/MapFormat.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,6 +146,9 @@ private:
     void UpdateProgress(const QString& Text, int Position, int Maximum);
 
     bool FAllowChange = false;
+    // Where the keyboard focus was when a run disabled Go and Repair; it
+    // goes back there afterwards (Qt moves it off a disabled button).
+    QPointer<QWidget> FFocusBeforeRun;
     std::unique_ptr<TZConnection> SourceDB;
     std::unique_ptr<TZConnection> DestDB;
     std::unique_ptr<IMessageBoxes> ownBoxes_;

@@ -66,8 +66,12 @@ void TConvMain::InstallEngineHooks()
 
 void TConvMain::SetRunButtonsEnabled(bool Enabled)
 {
+    if (!Enabled)
+        FFocusBeforeRun = focusWidget();
     GoBtn->SetEnabled(Enabled);
     RepairBtn->SetEnabled(Enabled);
+    if (Enabled && FFocusBeforeRun)
+        FFocusBeforeRun->setFocus();
 }
 
 void TConvMain::RunEngine(bool Repair)

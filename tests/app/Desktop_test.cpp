@@ -166,6 +166,21 @@ TEST_F(Desktop, TheKeyboardPressesTheWindowsButtons)
     EXPECT_EQ(Zone(), "File doesn't exist.");
 }
 
+TEST_F(Desktop, ARunStartedFromTheKeyboardGivesTheFocusBackToItsButton)
+{
+    MakeTesselMap(InDir("town.dbm"), 2, 3);
+    Window->SelectSourceFile(InDir("town.dbm"));
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    Window->GoBtn->setFocus();
+    ASSERT_TRUE(Window->GoBtn->hasFocus());
+    QTest::keyClick(Window->GoBtn, Qt::Key_Return);
+    EXPECT_EQ(Status(), " Conversion successful!");
+    EXPECT_TRUE(std::filesystem::exists(InDir("town.mdb")));
+    // Go was disabled during the run, which moves the focus off it.
+    EXPECT_EQ(QApplication::focusWidget(), Window->GoBtn);
+}
+
 TEST_F(Desktop, EveryControlHasAnAccessibleName)
 {
     std::set<QString> names;

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 QString StartMapName(const QString& Argument)
 {
@@ -35,4 +36,16 @@ QString ReadCommandLine(const QStringList& Arguments)
         std::exit(EXIT_FAILURE);
     }
     return maps.isEmpty() ? QString() : StartMapName(maps.front());
+}
+
+bool AsksOnlyForText(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--")
+            return false;  // what follows are names
+        if (arg == "-h" || arg == "--help" || arg == "--help-all" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
 }

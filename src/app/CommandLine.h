@@ -16,3 +16,7 @@ QString StartMapName(const QString& Argument);
 // wrong command line (an unknown option, more than one map), with a message
 // and exit code 1.
 QString ReadCommandLine(const QStringList& Arguments);
+
+// True when the command line asks for --help (or -h, --help-all) or
+// --version (-v): answered without opening a window.
+bool AsksOnlyForText(int argc, char* argv[]);

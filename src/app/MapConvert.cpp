@@ -11,14 +11,30 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+namespace {
+
+void NameTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("quenmark"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(qm::kVersion));
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    if (AsksOnlyForText(argc, argv)) {
+        // --help and --version need no display.
+        QCoreApplication application(argc, argv);
+        NameTheProgram();
+        ReadCommandLine(QCoreApplication::arguments());
+        return 0;
+    }
     SiEnable(true);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quenmark"));
+    NameTheProgram();
     QApplication::setApplicationDisplayName(QStringLiteral("Quenmark Map Conversion"));
     QApplication::setDesktopFileName(QStringLiteral("quenmark"));
-    QApplication::setApplicationVersion(QString::fromLatin1(qm::kVersion));
     const QString map = ReadCommandLine(QApplication::arguments());
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);

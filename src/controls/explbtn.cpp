@@ -23,6 +23,9 @@ TExplorerButton::TExplorerButton(QWidget* parent) : QAbstractButton(parent)
     // Tab reaches it; a click leaves the keyboard focus where it was, as on
     // a toolbar.
     setFocusPolicy(Qt::TabFocus);
+    // Sized by whoever places it, as a plain widget is (not fixed in height
+    // as Qt's push buttons are).
+    setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred, QSizePolicy::PushButton));
     resize(kDefaultWidth, kDefaultHeight);
 }
 

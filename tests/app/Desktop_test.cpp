@@ -78,6 +78,23 @@ TEST(CommandLine, TheMapArgumentBecomesAnAbsoluteName)
               dir + QStringLiteral("/town.dbm"));
     EXPECT_TRUE(ReadCommandLine({QStringLiteral("quenmark")}).isEmpty());
     QDir::setCurrent(here);
+
+    // Help and version are answered without a window (and so without a display).
+    const struct {
+        std::vector<const char*> args;
+        bool onlyText;
+    } lines[] = {
+        {{"quenmark", "--version"}, true}, {{"quenmark", "-h"}, true},
+        {{"quenmark", "town.dbm"}, false}, {{"quenmark"}, false},
+        {{"quenmark", "--", "-v"}, false},
+    };
+    for (const auto& line : lines) {
+        std::vector<char*> argv;
+        for (const char* a : line.args)
+            argv.push_back(const_cast<char*>(a));
+        EXPECT_EQ(AsksOnlyForText(static_cast<int>(argv.size()), argv.data()), line.onlyText)
+            << line.args.back();
+    }
 }
 
 TEST_F(Desktop, AMapFromTheCommandLineActsAsIfTypedIntoTheSourceFields)

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config libsqlite3-dev sqlite3 libgtest-dev
-          qt6-base-dev mdbtools)
+          qt6-base-dev mdbtools desktop-file-utils shared-mime-info)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

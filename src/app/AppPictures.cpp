@@ -1,5 +1,6 @@
 #include "app/AppPictures.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,9 +15,12 @@ constexpr QSize kBrowseSize(12, 11);
 // Icon drawings are made on a 64-unit square and scaled.
 constexpr qreal kIconUnits = 64.0;
 
-QImage Blank(QSize size)
+// A transparent picture of `size` units at `ratio` pixels per unit; a
+// painter on it draws in units.
+QImage Blank(QSize size, qreal ratio = 1.0)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     return image;
 }
@@ -80,9 +84,14 @@ void DrawDrum(QPainter& p, QPointF topLeft, qreal w, qreal h, const QColor& body
 
 }  // namespace
 
-QPixmap HeaderPicture()
+qreal ScreenPixelRatio()
 {
-    QImage image = Blank(kHeaderSize);
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+QPixmap HeaderPicture(qreal Ratio)
+{
+    QImage image = Blank(kHeaderSize, Ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     DrawRooms(p, QPointF(4, 9), 7, QColor(0xF4, 0xF8, 0xFF), QColor(0x2F, 0x5D, 0x9E));
@@ -93,9 +102,9 @@ QPixmap HeaderPicture()
     return QPixmap::fromImage(image);
 }
 
-QPixmap GoPicture()
+QPixmap GoPicture(qreal Ratio)
 {
-    QImage image = Blank(QSize(kGoSize, kGoSize));
+    QImage image = Blank(QSize(kGoSize, kGoSize), Ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient disc(QPointF(9, 8), 15);
@@ -110,9 +119,9 @@ QPixmap GoPicture()
     return QPixmap::fromImage(image);
 }
 
-QPixmap SwapPicture()
+QPixmap SwapPicture(qreal Ratio)
 {
-    QImage image = Blank(QSize(kSwapSize, kSwapSize));
+    QImage image = Blank(QSize(kSwapSize, kSwapSize), Ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x1D, 0x4E, 0x89), 0.8));
@@ -124,9 +133,9 @@ QPixmap SwapPicture()
     return QPixmap::fromImage(image);
 }
 
-QPixmap RepairPicture()
+QPixmap RepairPicture(qreal Ratio)
 {
-    QImage image = Blank(QSize(kRepairSize, kRepairSize));
+    QImage image = Blank(QSize(kRepairSize, kRepairSize), Ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     // A spanner: a round head with an open jaw, and a handle down to the left.
@@ -152,9 +161,9 @@ QPixmap RepairPicture()
     return QPixmap::fromImage(image);
 }
 
-QPixmap BrowsePicture()
+QPixmap BrowsePicture(qreal Ratio)
 {
-    QImage image = Blank(kBrowseSize);
+    QImage image = Blank(kBrowseSize, Ratio);
     QPainter p(&image);
     // A folder: tab on the left, body below.
     p.setPen(QColor(0xA0, 0x70, 0x10));

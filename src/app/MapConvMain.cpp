@@ -10,6 +10,7 @@
 #include "app/MessageBoxes.h"
 #include "app/VersionText.h"
 #include "app/WindowControls.h"
+#include "controls/explbtn.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,13 +143,9 @@ TConvMain::TConvMain(IMessageBoxes* Boxes, IFileDialogs* Dialogs, QWidget* Paren
 
     BuildStatusBar();
 
-    // Keyboard focus walks the six fields in column order.
-    QWidget::setTabOrder(SourceFilename, SourcePath);
-    QWidget::setTabOrder(SourcePath, SourceFormat);
-    QWidget::setTabOrder(SourceFormat, DestFilename);
-    QWidget::setTabOrder(DestFilename, DestPath);
-    QWidget::setTabOrder(DestPath, DestFormat);
-
+    SetTabOrder();
+    SetAccessibleNames();
+    AcceptMapDrops();
     WireEvents();
     resize(kClientSize);
 }
@@ -280,7 +277,7 @@ void TConvMain::BuildStatusBar()
     CancelBtn = new QPushButton(QStringLiteral("Cancel"), ProgressPanel);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setFixedSize(kCancelSize);
-    CancelBtn->setFocusPolicy(Qt::NoFocus);
+    CancelBtn->setFocusPolicy(Qt::TabFocus);
     auto* progress = new QHBoxLayout(ProgressPanel);
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(2);
@@ -290,8 +287,7 @@ void TConvMain::BuildStatusBar()
     setStatusBar(StatBar);
 }
 
-template <class F>
-void TConvMain::Guarded(F&& Handler)
+void TConvMain::Guarded(const std::function<void()>& Handler)
 {
     try {
         Handler();
@@ -315,9 +311,9 @@ void TConvMain::WireEvents()
             [this] { Guarded([this] { Browse(TSide::Source); }); });
     connect(DestFilename, &TFileNameEdit::BrowseClicked, this,
             [this] { Guarded([this] { Browse(TSide::Dest); }); });
-    OnButtonClick(SwapBtn, this, on(&TConvMain::SwapBtnClick));
-    OnButtonClick(GoBtn, this, on(&TConvMain::GoBtnClick));
-    OnButtonClick(RepairBtn, this, on(&TConvMain::RepairBtnClick));
+    connect(SwapBtn, &TExplorerButton::OnClick, this, on(&TConvMain::SwapBtnClick));
+    connect(GoBtn, &TExplorerButton::OnClick, this, on(&TConvMain::GoBtnClick));
+    connect(RepairBtn, &TExplorerButton::OnClick, this, on(&TConvMain::RepairBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, on(&TConvMain::CancelBtnClick));
 }
 

@@ -8,6 +8,8 @@
 #include "engine/MapFormat.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,8 @@ class THeaderStrip;
 class THotZoneSplitter;
 class TLabeledCombo;
 class TLabeledEdit;
+
+class TExplorerButton;
 
 class TConvMain : public QMainWindow {
     Q_OBJECT
@@ -50,6 +54,11 @@ public:
     MapFormat DestMapFormat() const;
     bool SourceDBOpen() const { return SourceDB->Connected(); }
     bool DestDBOpen() const { return DestDB->Connected(); }
+    // Names the source map as if its full name had been typed into the
+    // source file field: the format follows the extension of an existing
+    // file, the map is inspected and a destination is derived from it.  For
+    // the map named on the command line; needs the shown window.
+    void SelectSourceFile(const std::string& FullName);
 
     // --- the window's controls ------------------------------------------------
     QWidget* MainPanel = nullptr;
@@ -63,12 +72,12 @@ public:
     TLabeledCombo* SourceFormat = nullptr;
     QLabel* ZoneLbl = nullptr;
     QLabel* RoomLbl = nullptr;
-    QWidget* RepairBtn = nullptr;
+    TExplorerButton* RepairBtn = nullptr;
     THotZoneSplitter* Splitter = nullptr;
     QWidget* MainRight = nullptr;
     QWidget* CenterPanel = nullptr;
-    QWidget* GoBtn = nullptr;
-    QWidget* SwapBtn = nullptr;
+    TExplorerButton* GoBtn = nullptr;
+    TExplorerButton* SwapBtn = nullptr;
     QWidget* MarginPanel = nullptr;
     QWidget* RightPanel = nullptr;
     THeaderStrip* cxHeader2 = nullptr;
@@ -101,9 +110,13 @@ private:
     QWidget* BuildDestColumn(QWidget* Parent);
     void BuildStatusBar();
     void WireEvents();
+
+    // Keyboard, assistive tools and dropped files (MapConvDesktop.cpp).
+    void SetTabOrder();
+    void SetAccessibleNames();
+    void AcceptMapDrops();
     // Runs an event handler; an error that leaves it is shown in a box.
-    template <class F>
-    void Guarded(F&& Handler);
+    void Guarded(const std::function<void()>& Handler);
 
     void FormShow();
 
@@ -133,6 +146,9 @@ private:
     void UpdateProgress(const QString& Text, int Position, int Maximum);
 
     bool FAllowChange = false;
+    // Where the keyboard focus was when a run disabled Go and Repair; it
+    // goes back there afterwards (Qt moves it off a disabled button).
+    QPointer<QWidget> FFocusBeforeRun;
     std::unique_ptr<TZConnection> SourceDB;
     std::unique_ptr<TZConnection> DestDB;
     std::unique_ptr<IMessageBoxes> ownBoxes_;

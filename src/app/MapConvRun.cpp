@@ -5,7 +5,7 @@
 
 #include "app/MapFileNames.h"
 #include "app/MessageBoxes.h"
-#include "app/WindowControls.h"
+#include "controls/explbtn.h"
 #include "engine/DBConvert.h"
 
 #include <QCoreApplication>
@@ -66,8 +66,12 @@ void TConvMain::InstallEngineHooks()
 
 void TConvMain::SetRunButtonsEnabled(bool Enabled)
 {
-    SetButtonEnabled(GoBtn, Enabled);
-    SetButtonEnabled(RepairBtn, Enabled);
+    if (!Enabled)
+        FFocusBeforeRun = focusWidget();
+    GoBtn->SetEnabled(Enabled);
+    RepairBtn->SetEnabled(Enabled);
+    if (Enabled && FFocusBeforeRun)
+        FFocusBeforeRun->setFocus();
 }
 
 void TConvMain::RunEngine(bool Repair)

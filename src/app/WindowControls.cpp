@@ -8,16 +8,6 @@ namespace {
 // The thin sunken frame is one pixel wide; the panel's children stay inside it.
 constexpr int kStatusFrameWidth = 1;
 
-TExplorerButton* AsButton(QWidget* Button)
-{
-    return static_cast<TExplorerButton*>(Button);
-}
-
-const TExplorerButton* AsButton(const QWidget* Button)
-{
-    return static_cast<const TExplorerButton*>(Button);
-}
-
 }  // namespace
 
 QWidget* NewPanel(QWidget* Parent, const QString& Name, bool Transparent, TPanelBorder Border)
@@ -34,7 +24,7 @@ QWidget* NewPanel(QWidget* Parent, const QString& Name, bool Transparent, TPanel
     return panel;
 }
 
-QWidget* NewExplorerButton(QWidget* Parent, const QString& Name, const TButtonLook& Look, QSize Size)
+TExplorerButton* NewExplorerButton(QWidget* Parent, const QString& Name, const TButtonLook& Look, QSize Size)
 {
     auto* button = new TExplorerButton(Parent);
     button->setObjectName(Name);
@@ -59,30 +49,4 @@ QWidget* NewExplorerButton(QWidget* Parent, const QString& Name, const TButtonLo
     button->setFixedSize(Size);
     button->Loaded();
     return button;
-}
-
-void OnButtonClick(QWidget* Button, QObject* Context, std::function<void()> Handler)
-{
-    QObject::connect(AsButton(Button), &TExplorerButton::OnClick, Context,
-                     [Handler = std::move(Handler)] { Handler(); });
-}
-
-void SetButtonEnabled(QWidget* Button, bool Enabled)
-{
-    AsButton(Button)->SetEnabled(Enabled);
-}
-
-bool ButtonEnabled(const QWidget* Button)
-{
-    return AsButton(Button)->Enabled();
-}
-
-QString ButtonCaption(const QWidget* Button)
-{
-    return AsButton(Button)->Caption();
-}
-
-QString ButtonHint(const QWidget* Button)
-{
-    return AsButton(Button)->Hint();
 }

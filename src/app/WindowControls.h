@@ -1,14 +1,13 @@
 #pragma once
-// The window's panels and explorer-style buttons, made and handled through
-// these few functions so that the window does not depend on the details of
-// the control classes behind them (TqmPanel and TExplorerButton).
+// The window's panels and explorer-style buttons, made with the window's
+// settings: panels are plain widgets to the window (TqmPanel behind them),
+// buttons are TExplorerButtons.
 
 #include <QPixmap>
 #include <QString>
-#include <functional>
 
-class QObject;
 class QWidget;
+class TExplorerButton;
 
 // The outer border of a panel: none, or the thin sunken status-panel frame.
 enum class TPanelBorder { None, Status };
@@ -31,11 +30,4 @@ struct TButtonLook {
 };
 
 // An explorer-style button of a fixed size.
-QWidget* NewExplorerButton(QWidget* Parent, const QString& Name, const TButtonLook& Look, QSize Size);
-// Runs `Handler` on every click of a button made by NewExplorerButton.
-void OnButtonClick(QWidget* Button, QObject* Context, std::function<void()> Handler);
-// The button's own enabled state (a disabled one ignores clicks).
-void SetButtonEnabled(QWidget* Button, bool Enabled);
-bool ButtonEnabled(const QWidget* Button);
-QString ButtonCaption(const QWidget* Button);
-QString ButtonHint(const QWidget* Button);
+TExplorerButton* NewExplorerButton(QWidget* Parent, const QString& Name, const TButtonLook& Look, QSize Size);

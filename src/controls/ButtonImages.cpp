@@ -51,6 +51,7 @@ QImage WithoutColor(const QImage& img, QRgb key)
 void StampMask(QPainter& p, const QImage& mask, int x, int y, const QColor& brush)
 {
     QImage ink(mask.size(), QImage::Format_ARGB32);
+    ink.setDevicePixelRatio(mask.devicePixelRatio());
     ink.fill(Qt::transparent);
     const QRgb c = brush.rgb();
     for (int yy = 0; yy < mask.height(); ++yy)
@@ -62,6 +63,11 @@ void StampMask(QPainter& p, const QImage& mask, int x, int y, const QColor& brus
 
 }  // namespace
 
+QSize GlyphSize(const QImage& bitmap)
+{
+    return bitmap.deviceIndependentSize().toSize();
+}
+
 void DrawMaskedBitmap(QPainter& p, const QImage& bitmap, int x, int y)
 {
     if (bitmap.isNull())
@@ -70,7 +76,7 @@ void DrawMaskedBitmap(QPainter& p, const QImage& bitmap, int x, int y)
     const QImage masked = WithoutColor(bitmap, maskColor);
     if (masked.isNull()) {
         // Could not build the masked copy: leave a block in the mask colour.
-        p.fillRect(QRect(x, y, bitmap.width(), bitmap.height()), QColor::fromRgb(maskColor));
+        p.fillRect(QRect(QPoint(x, y), GlyphSize(bitmap)), QColor::fromRgb(maskColor));
         return;
     }
     p.drawImage(x, y, masked);
@@ -105,6 +111,7 @@ QImage GreyedPaletteImage(const QImage& bitmap)
 QImage MonochromeMask(const QImage& bitmap)
 {
     QImage mono(bitmap.size(), QImage::Format_Mono);
+    mono.setDevicePixelRatio(bitmap.devicePixelRatio());
     mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     const QRgb background = bitmap.pixel(0, 0) | 0xFF000000u;
     const QRgb white = qRgb(255, 255, 255);

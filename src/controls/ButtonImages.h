@@ -9,6 +9,10 @@
 
 class QPainter;
 
+// The size a glyph takes on the button: its pixels divided by its device
+// pixel ratio (a 48 x 48 image made for a doubled screen covers 24 x 24).
+QSize GlyphSize(const QImage& bitmap);
+
 // Draws `bitmap` at (x, y) leaving out every pixel of the colour at (0, 0).
 void DrawMaskedBitmap(QPainter& p, const QImage& bitmap, int x, int y);
 

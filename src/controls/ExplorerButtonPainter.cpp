@@ -17,6 +17,8 @@ constexpr int kDefaultSpacing = 2;
 constexpr int kTwoIconsGap = 4;
 // The drop-down mark stands this far left of the right edge.
 constexpr int kPopupMarkRight = 11;
+// The focus mark stands this far inside the bevel.
+constexpr int kFocusMarkGap = 2;
 
 bool UsesImages(const ExplorerButtonPaintState& s)
 {
@@ -29,6 +31,22 @@ void FillFace(QPainter& p, const ExplorerButtonPaintState& s, const QRect& area)
         p.fillRect(area, ToQColor(s.buttonColor));
     else if (s.copyParentBackground)
         s.copyParentBackground(p);
+}
+
+// A dotted rectangle inside the bevel, one dot on, one off.
+void DrawFocusMark(QPainter& p, const ExplorerButtonPaintState& s, int inset, const QColor& color)
+{
+    const int edge = inset + (s.options.testFlag(boShowBorder) ? 1 : 0) + 1 + kFocusMarkGap;
+    const QRect mark(edge, edge, s.size.width() - 1 - 2 * edge, s.size.height() - 1 - 2 * edge);
+    if (mark.width() < 1 || mark.height() < 1)
+        return;
+    QPen pen(color, 1);
+    pen.setDashPattern({1, 1});
+    p.save();
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(mark);
+    p.restore();
 }
 
 void PaintEnabled(QPainter& p, const ExplorerButtonPaintState& s, const ExplorerButtonGeometry& g,
@@ -78,12 +96,15 @@ void PaintEnabled(QPainter& p, const ExplorerButtonPaintState& s, const Explorer
             } else {
                 DrawMaskedBitmap(p, s.bitmap, gx + 1, gy + 1);
                 if (opt.testFlag(boTwoIcons))
-                    DrawMaskedBitmap(p, s.disabledBitmap, gx + 1 + s.bitmap.width() + kTwoIconsGap, gy + 1);
+                    DrawMaskedBitmap(p, s.disabledBitmap, gx + 1 + GlyphSize(s.bitmap).width() + kTwoIconsGap,
+                                     gy + 1);
             }
         }
         markRow = g.hasGlyph ? gy + g.glyphH / 2 + 1 : g.layout.textY + g.textH / 2 + 1;
     } else {
-        if (s.mouseInside || opt.testFlag(boAlwaysBevel))
+        // Keyboard focus shows the look the pointer gives.
+        const bool hot = s.mouseInside || s.focused;
+        if (hot || opt.testFlag(boAlwaysBevel))
             DrawBevel(p, s.size, false, inset, opt, s.bevelStyle);
         else if (!opt.testFlag(boSeperator))
             fontColor = ToQColor(s.unselectedFontColor);
@@ -97,14 +118,15 @@ void PaintEnabled(QPainter& p, const ExplorerButtonPaintState& s, const Explorer
             if (UsesImages(s)) {
                 s.images->Draw(p, gx, gy, s.imageIndex, true);
             } else {
-                if (s.mouseInside || !opt.testFlag(boMonoDisplay))
+                if (hot || !opt.testFlag(boMonoDisplay))
                     DrawMaskedBitmap(p, s.bitmap, gx, gy);
                 else if (s.noFocusBitmap.isNull())
                     DrawMaskedBitmap(p, s.shadedImage, gx, gy);
                 else
                     DrawMaskedBitmap(p, s.noFocusBitmap, gx, gy);
                 if (opt.testFlag(boTwoIcons))
-                    DrawMaskedBitmap(p, s.disabledBitmap, gx + s.bitmap.width() + kTwoIconsGap, gy);
+                    DrawMaskedBitmap(p, s.disabledBitmap, gx + GlyphSize(s.bitmap).width() + kTwoIconsGap,
+                                     gy);
             }
             p.restore();
         }
@@ -115,6 +137,8 @@ void PaintEnabled(QPainter& p, const ExplorerButtonPaintState& s, const Explorer
         DrawPopupMark(p, w - kPopupMarkRight, markRow, fontColor);
     if (s.borderColor != clNone)
         DrawFrame(p, s.size, ToQColor(s.borderColor));
+    if (s.focused)
+        DrawFocusMark(p, s, inset, s.fontColor);
 }
 
 void PaintDisabled(QPainter& p, const ExplorerButtonPaintState& s, const ExplorerButtonGeometry& g)
@@ -175,12 +199,12 @@ ExplorerButtonGeometry MeasureExplorerButton(QPainter& p, const ExplorerButtonPa
         g.glyphW = s.images->Width();
         g.glyphH = s.images->Height();
     } else if (!s.bitmap.isNull()) {
-        g.glyphW = s.bitmap.width();
-        g.glyphH = s.bitmap.height();
+        g.glyphW = GlyphSize(s.bitmap).width();
+        g.glyphH = GlyphSize(s.bitmap).height();
     }
     g.popupW = opt.testFlag(boPopupMark) && s.hasDropDownMenu ? kPopupReserve : 0;
     if (opt.testFlag(boTwoIcons) && !s.disabledBitmap.isNull())
-        g.glyphW += s.disabledBitmap.width() + kTwoIconsGap;
+        g.glyphW += GlyphSize(s.disabledBitmap).width() + kTwoIconsGap;
     g.hasGlyph = (!s.bitmap.isNull() || UsesImages(s)) && !opt.testFlag(boTextOnly);
 
     ButtonLayoutInput in;

@@ -33,6 +33,7 @@ struct ExplorerButtonPaintState {
     bool wordWrap = false;
     int margin = 2;
     bool enabled = true;
+    bool focused = false;  // keyboard focus: the hot look and a dotted focus mark
     bool down = false;
     bool pressed = false;
     bool mouseInside = false;

@@ -1,12 +1,12 @@
 // TExplorerButton: construction, properties and their setter rules, groups.
 #include "controls/explbtn.h"
 
-#include <QShortcut>
 #include <stdexcept>
 
 #include "controls/Accelerators.h"
 #include "controls/ButtonDrawing.h"
 #include "controls/ButtonImages.h"
+#include "controls/ExplorerButtonAccessible.h"
 #include "controls/explbtnActionLink.h"
 
 namespace {
@@ -15,18 +15,18 @@ constexpr int kDefaultHeight = 40;
 constexpr const char* kLegacyBitmapProperty = "IBitmap";
 }  // namespace
 
-TExplorerButton::TExplorerButton(QWidget* parent) : QWidget(parent)
+TExplorerButton::TExplorerButton(QWidget* parent) : QAbstractButton(parent)
 {
+    InstallExplorerButtonAccessibility();
     // The button covers its whole area itself: no background erasing.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Tab reaches it; a click leaves the keyboard focus where it was, as on
+    // a toolbar.
+    setFocusPolicy(Qt::TabFocus);
+    // Sized by whoever places it, as a plain widget is (not fixed in height
+    // as Qt's push buttons are).
+    setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred, QSizePolicy::PushButton));
     resize(kDefaultWidth, kDefaultHeight);
-    FShortcut = new QShortcut(this);
-    FShortcut->setContext(Qt::WindowShortcut);
-    connect(FShortcut, &QShortcut::activated, this, [this] {
-        const QChar accel = AcceleratorOf(FCaption);
-        if (!accel.isNull())
-            DialogChar(accel);
-    });
 }
 
 TExplorerButton::~TExplorerButton()
@@ -129,14 +129,14 @@ void TExplorerButton::SetDisabledBitmap(const QImage& value)
 
 void TExplorerButton::DisabledBitmapChanged()
 {
-    if (!FEnabled)
+    if (!isEnabled())
         Repaint();
 }
 
 void TExplorerButton::SetCaption(const QString& value)
 {
     FCaption = value;
-    UpdateShortcut();
+    setText(value);  // the accessible name and the accelerator (Alt + the marked letter)
     if (FOptions.testFlag(boIconOnly)) {
         SetHint(StripAccelerators(value));
         return;
@@ -185,14 +185,6 @@ void TExplorerButton::SetDropDownMenu(QMenu* value)
     FDropDownMenu = value;
     if (FOptions.testFlag(boPopupMark))
         Repaint();
-}
-
-void TExplorerButton::SetEnabled(bool value)
-{
-    if (FEnabled == value)
-        return;
-    FEnabled = value;
-    ResetState();
 }
 
 void TExplorerButton::ResetState()
@@ -267,11 +259,6 @@ void TExplorerButton::UpdateToolTip()
     setToolTip(FShowHint ? FHint : QString());
 }
 
-void TExplorerButton::UpdateShortcut()
-{
-    FShortcut->setKey(QKeySequence::mnemonic(FCaption));
-}
-
 // --- action ----------------------------------------------------------------
 
 void TExplorerButton::SetAction(QAction* value)
@@ -309,9 +296,10 @@ void TExplorerButton::ActionChange(QAction* sender, bool checkDefaults)
 
 void TExplorerButton::Click()
 {
-    if (!FEnabled)
+    if (!isEnabled())
         return;
     emit OnClick();
+    emit clicked(false);
     if (FAction)
         FAction->trigger();
 }

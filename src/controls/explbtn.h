@@ -13,8 +13,15 @@
 //
 // States: Pressed (a left-button press in progress), MouseInside (pointer
 // over the button as last reported), Down (only for grouped buttons).
-// Enabled is the button's own state: a disabled button still sees the
+// Enabled is the widget's enabled state: a disabled button still sees the
 // pointer (OnEnter/OnExit) but ignores presses, releases and accelerators.
+//
+// To Qt it is a button (a QAbstractButton): Tab reaches it, Space and Enter
+// press it, its caption's accelerator ("&Go": Alt+G) presses it, and
+// assistive tools see a push button named after its caption, with its hint
+// as description and a Press action (ExplorerButtonAccessible.h).  Every
+// click emits OnClick and then `clicked`; the QAbstractButton members
+// click() and animateClick() bypass the button's own rules: use Click().
 //
 // Painting is double-buffered (ExplorerButtonPainter); every repaint a setter
 // asks for is immediate.  Colours are TColor values (SystemColors.h): clNone
@@ -32,23 +39,22 @@
 //     go->SetOptions(boPopupMark | boShowBevel | boShowBorder);
 //     QObject::connect(go, &TExplorerButton::OnClick, window, &TConvMain::GoBtnClick);
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QVariant>
-#include <QWidget>
 #include <utility>
 
 #include "controls/ExplorerButtonTypes.h"
 #include "controls/ImageList.h"
 #include "controls/SystemColors.h"
 
-class QShortcut;
 class TExplorerButtonActionLink;
 struct ExplorerButtonPaintState;
 
-class TExplorerButton : public QWidget {
+class TExplorerButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(TAlignment Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool AllowAllUp READ AllowAllUp WRITE SetAllowAllUp)
@@ -126,9 +132,11 @@ public:
     void SetDown(bool value);
     QMenu* DropDownMenu() const { return FDropDownMenu; }
     void SetDropDownMenu(QMenu* value);
-    bool Enabled() const { return FEnabled; }
-    // On a change clears Pressed, MouseInside and (ungrouped) Down.
-    void SetEnabled(bool value);
+    // The widget's enabled state (so also false inside a disabled parent).
+    bool Enabled() const { return isEnabled(); }
+    // setEnabled(); every change of the enabled state clears Pressed,
+    // MouseInside and (ungrouped) Down.
+    void SetEnabled(bool value) { setEnabled(value); }
     TExplorerButtonLayout Layout() const { return FLayout; }
     void SetLayout(TExplorerButtonLayout value);
     TExplorerButtonOptions Options() const { return FOptions; }
@@ -181,6 +189,10 @@ public:
     void GenerateShadedImage();
     // Handles an accelerator character; answers whether it was the caption's.
     bool DialogChar(QChar ch);
+    // Presses the button from the keyboard or an assistive tool, as its
+    // accelerator does: pops up the DropDownMenu, or clicks.  Only while
+    // Enabled and visible; answers whether it pressed.
+    bool PressFromKeyboard();
     // Re-checks whether the pointer at `globalPos` is over the button
     // (edges count as outside); outside, MouseInside goes false.
     bool RecheckPointer(const QPoint& globalPos);
@@ -210,6 +222,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     friend class TExplorerButtonActionLink;
@@ -226,7 +244,6 @@ private:
     void DisabledBitmapChanged();
     bool ShouldGenerateShadedImage() const;
     void UpdateToolTip();
-    void UpdateShortcut();
     // Other buttons on the same parent with the same (nonzero) GroupIndex.
     QList<TExplorerButton*> GroupMates() const;
     void FillPaintState(ExplorerButtonPaintState& s);
@@ -242,7 +259,6 @@ private:
     int FGroupIndex = 0;
     bool FDown = false;
     QPointer<QMenu> FDropDownMenu;
-    bool FEnabled = true;
     TExplorerButtonLayout FLayout = blBitmapTop;
     TExplorerButtonOptions FOptions = boMonoDisplay | boPopupMark | boShowBevel | boShowBorder;
     TExplorerButtonShadingType FShadingType = stMedium;
@@ -266,10 +282,10 @@ private:
     bool FPressed = false;
     bool FMouseInside = false;
     bool FHoverReported = false;  // an enter was reported without its leave
+    bool FSpaceHeld = false;      // Space went down on the button and is not up yet
     bool FPainting = false;
     bool FLoading = false;
     QRect FInnerRect;
-    QShortcut* FShortcut = nullptr;
 };
 
 // Paints the parent's background behind `control` into `p` (control

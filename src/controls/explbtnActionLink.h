@@ -1,7 +1,7 @@
 #pragma once
 // The link between a TExplorerButton and its QAction: the action's checked
 // state drives the button's Down (when they agreed before the change) and
-// its enabled state drives the button's own Enabled.
+// its enabled state drives the button's Enabled (the widget's enabled state).
 
 #include <QObject>
 #include <QPointer>

@@ -5,9 +5,15 @@
 // release reaches the button.  Qt sends a widget its enter and leave only
 // after a held button is let go, so while the left button is held the
 // crossings are worked out from the pointer moves.
+//
+// From the keyboard, Space (pressed look while held, pressed on release),
+// Enter and the caption's accelerator press the button as its accelerator
+// always has (DialogChar).
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 
 #include "controls/Accelerators.h"
 #include "controls/explbtn.h"
@@ -23,7 +29,7 @@ void TExplorerButton::PointerEnter()
         return;
     FHoverReported = true;
     FMouseInside = true;
-    if (!FDown && FEnabled)
+    if (!FDown && isEnabled())
         Repaint();
     emit OnEnter();
 }
@@ -34,7 +40,7 @@ void TExplorerButton::PointerLeave()
         return;
     FHoverReported = false;
     FMouseInside = false;
-    if (!FDown && FEnabled)
+    if (!FDown && isEnabled())
         Repaint();
     emit OnExit();
 }
@@ -91,7 +97,7 @@ void TExplorerButton::LeftButtonDown(const QPoint& pos, Qt::KeyboardModifiers mo
         form->raise();
         form->activateWindow();
     }
-    if (FEnabled && isVisible()) {
+    if (isEnabled() && isVisible()) {
         bool handled = false;
         if (FDropDownMenu)
             emit OnAllowPopup(this, &handled);
@@ -115,7 +121,7 @@ void TExplorerButton::LeftButtonDown(const QPoint& pos, Qt::KeyboardModifiers mo
 
 void TExplorerButton::LeftButtonUp(const QPoint& globalPos)
 {
-    if (!FEnabled || !isVisible() || !FPressed)
+    if (!isEnabled() || !isVisible() || !FPressed)
         return;
     FPressed = false;
     const bool wasInside = FMouseInside;
@@ -156,7 +162,12 @@ void TExplorerButton::RightButtonUp()
 
 bool TExplorerButton::DialogChar(QChar ch)
 {
-    if (!IsAccel(ch, FCaption) || !FEnabled || !isVisible())
+    return IsAccel(ch, FCaption) && PressFromKeyboard();
+}
+
+bool TExplorerButton::PressFromKeyboard()
+{
+    if (!isEnabled() || !isVisible())
         return false;
     FMouseInside = true;
     FPressed = false;
@@ -185,4 +196,95 @@ bool TExplorerButton::RecheckPointer(const QPoint& globalPos)
     if (!inside)
         FMouseInside = false;
     return inside;
+}
+
+// --- keyboard ----------------------------------------------------------------
+
+namespace {
+bool IsEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+}  // namespace
+
+void TExplorerButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Select) {
+        if (!event->isAutoRepeat() && !FSpaceHeld) {
+            // The pressed look while the key is held, as under a held pointer.
+            FSpaceHeld = true;
+            FPressed = true;
+            FMouseInside = true;
+            Repaint();
+        }
+        return;
+    }
+    if (IsEnterKey(key) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            PressFromKeyboard();
+        return;
+    }
+    if (key == Qt::Key_Escape && FSpaceHeld) {
+        FSpaceHeld = false;
+        ResetState();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void TExplorerButton::keyReleaseEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Select) {
+        if (!event->isAutoRepeat() && FSpaceHeld) {
+            FSpaceHeld = false;
+            PressFromKeyboard();
+        }
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
+void TExplorerButton::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    Repaint();  // the focus mark
+}
+
+void TExplorerButton::focusOutEvent(QFocusEvent* event)
+{
+    if (FSpaceHeld) {
+        // Focus went elsewhere with Space held: no press.
+        FSpaceHeld = false;
+        FPressed = false;
+        FMouseInside = false;
+    }
+    QAbstractButton::focusOutEvent(event);
+    Repaint();
+}
+
+void TExplorerButton::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        FSpaceHeld = false;
+        ResetState();
+    }
+}
+
+bool TExplorerButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        // The caption's accelerator (registered by setText).
+        if (static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+            // Two controls share the letter: each press moves to the next.
+            setFocus(Qt::ShortcutFocusReason);
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        } else {
+            PressFromKeyboard();
+        }
+        return true;
+    }
+    return QAbstractButton::event(event);
 }

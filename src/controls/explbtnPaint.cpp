@@ -64,7 +64,8 @@ void TExplorerButton::FillPaintState(ExplorerButtonPaintState& s)
     s.bevelStyle = FBevelStyle;
     s.wordWrap = FWordWrap;
     s.margin = FMargin;
-    s.enabled = FEnabled;
+    s.enabled = isEnabled();
+    s.focused = hasFocus();
     s.down = FDown;
     s.pressed = FPressed;
     s.mouseInside = FMouseInside;
@@ -87,13 +88,17 @@ void TExplorerButton::FillPaintState(ExplorerButtonPaintState& s)
 
 QImage TExplorerButton::RenderPicture()
 {
-    QImage picture(size(), QImage::Format_RGB32);
+    // Built at the screen's own resolution, so that caption and glyph stay
+    // sharp on a scaled screen.
+    const qreal ratio = devicePixelRatioF();
+    QImage picture(size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(ToQColor(clBtnFace));
     ExplorerButtonPaintState state;
     FillPaintState(state);
     QPainter p(&picture);
     const QRect inner = PaintExplorerButton(p, state);
-    if (FEnabled)
+    if (isEnabled())
         FInnerRect = inner;
     return picture;
 }

@@ -8,6 +8,7 @@
 #include "app/LabeledCombo.h"
 #include "app/MapConvMain.h"
 #include "app/MessageBoxes.h"
+#include "controls/explbtn.h"
 #include "db/TZConnection.h"
 #include "support/TempDir.h"
 

@@ -2,7 +2,7 @@
 // outcome texts, the clean-up that always runs, and errors shown after it.
 #include "AppTestKit.h"
 
-#include "app/WindowControls.h"
+#include "controls/explbtn.h"
 
 #include "app/MapInspection.h"
 #include "engine/DBConvert.h"
@@ -63,8 +63,8 @@ protected:
 
     TWindowState State() const
     {
-        return {Window->dxStatusBar1Container1->isVisible(), ButtonEnabled(Window->GoBtn),
-                ButtonEnabled(Window->RepairBtn), CancelRequested, Status()};
+        return {Window->dxStatusBar1Container1->isVisible(), Window->GoBtn->Enabled(),
+                Window->RepairBtn->Enabled(), CancelRequested, Status()};
     }
 
     void ExpectIdle() const

@@ -6,7 +6,7 @@
 #include "app/HotZoneSplitter.h"
 #include "app/LabeledEdit.h"
 #include "app/VersionText.h"
-#include "app/WindowControls.h"
+#include "controls/explbtn.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,8 +55,8 @@ TEST_F(WindowLayout, ShownWindowHoldsTheVersionAndHidesTheProgressPanel)
     EXPECT_FALSE(Window->dxStatusBar1Container1->isVisible());
     EXPECT_FALSE(Window->ProgressBar->isVisible());
     EXPECT_FALSE(Window->CancelBtn->isVisible());
-    EXPECT_TRUE(ButtonEnabled(Window->GoBtn));
-    EXPECT_TRUE(ButtonEnabled(Window->RepairBtn));
+    EXPECT_TRUE(Window->GoBtn->Enabled());
+    EXPECT_TRUE(Window->RepairBtn->Enabled());
     EXPECT_EQ(Window->windowTitle().toStdString(), "Quenmark Map Conversion");
     EXPECT_EQ(Window->objectName().toStdString(), "ConvMain");
 }
@@ -111,9 +111,9 @@ TEST_F(WindowLayout, TextsOfTheControls)
               "Select a Source and Destination map file, then click the Go button");
     EXPECT_EQ(Window->cxHeader1->SectionText().toStdString(), "Source");
     EXPECT_EQ(Window->cxHeader2->SectionText().toStdString(), "Destination");
-    EXPECT_EQ(ButtonCaption(Window->GoBtn).toStdString(), "Go");
-    EXPECT_EQ(ButtonCaption(Window->RepairBtn).toStdString(), " Repair");
-    EXPECT_EQ(ButtonHint(Window->SwapBtn).toStdString(), "Swap files");
+    EXPECT_EQ(Window->GoBtn->Caption().toStdString(), "Go");
+    EXPECT_EQ(Window->RepairBtn->Caption().toStdString(), " Repair");
+    EXPECT_EQ(Window->SwapBtn->Hint().toStdString(), "Swap files");
     EXPECT_EQ(Window->CancelBtn->text().toStdString(), "Cancel");
     for (TFileNameEdit* file : {Window->SourceFilename, Window->DestFilename}) {
         EXPECT_EQ(file->LabelText().toStdString(), "File:");
@@ -186,18 +186,31 @@ TEST_F(WindowLayout, SizesAndPlaces)
     EXPECT_EQ(Window->LeftPanel->height() - Window->RepairBtn->geometry().bottom() - 1, 6);
 }
 
-TEST_F(WindowLayout, FocusWalksTheSixFieldsInOrder)
+TEST_F(WindowLayout, TabWalksEveryControlColumnByColumn)
 {
-    const std::vector<QWidget*> expected = {Window->SourceFilename->Edit(), Window->SourcePath->Edit(),
-                                            Window->SourceFormat->Combo(),  Window->DestFilename->Edit(),
-                                            Window->DestPath->Edit(),       Window->DestFormat->Combo()};
+    // The six fields keep their order; each Browse button follows its file
+    // field, Repair closes the source column, Go and Swap stand between the
+    // columns, and Cancel comes last while a run shows it.
+    Window->ShowProgress(QStringLiteral("Working"));
+    const std::vector<QWidget*> expected = {Window->SourceFilename->Edit(),
+                                            Window->SourceFilename->BrowseButton(),
+                                            Window->SourcePath->Edit(),
+                                            Window->SourceFormat->Combo(),
+                                            Window->RepairBtn,
+                                            Window->GoBtn,
+                                            Window->SwapBtn,
+                                            Window->DestFilename->Edit(),
+                                            Window->DestFilename->BrowseButton(),
+                                            Window->DestPath->Edit(),
+                                            Window->DestFormat->Combo(),
+                                            Window->CancelBtn};
     std::vector<QWidget*> walked;
     QWidget* w = expected.front();
     do {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(Window.get()) && w->isEnabled())
             walked.push_back(w);
         w = w->nextInFocusChain();
-    } while (w != expected.front() && walked.size() < 20);
+    } while (w != expected.front() && walked.size() < 30);
     EXPECT_EQ(walked, expected);
 }
 

@@ -8,6 +8,7 @@
 #include "ButtonEvents.h"
 #include "QtTestApp.h"
 #include "controls/ButtonImages.h"
+#include "controls/ExplorerButtonPainter.h"
 #include "controls/explbtn.h"
 #include "controls/qmPanel.h"
 
@@ -447,6 +448,62 @@ TEST(ButtonImagesTest, MaskedDrawingLeavesOutTheCornerColour)
     EXPECT_EQ(target.pixel(2, 2), qRgb(0, 0, 0));
     EXPECT_EQ(target.pixel(3, 3), qRgb(0, 0, 0));
     EXPECT_EQ(target.pixel(4, 4), qRgb(255, 255, 255));
+}
+
+// On a doubled screen the picture has twice the pixels each way, and a glyph
+// made for that screen lands pixel for pixel in the same place (in the
+// button's units) as its single-size original: nothing is blown up.
+TEST(ButtonHighDpi, GlyphOfADoubledScreenIsDrawnPixelForPixel)
+{
+    EnsureApp();
+    // 24 x 24 units at ratio 2: a keyed border two pixels wide, inside a
+    // checkerboard of single pixels that any scaling would smear.
+    QImage glyph(48, 48, QImage::Format_RGB32);
+    glyph.fill(kKey);
+    for (int y = 2; y < 46; ++y)
+        for (int x = 2; x < 46; ++x)
+            glyph.setPixel(x, y, (x + y) % 2 ? qRgb(250, 250, 250) : qRgb(0, 0, 40));
+    glyph.setDevicePixelRatio(2);
+    EXPECT_EQ(GlyphSize(glyph), QSize(24, 24));
+
+    ExplorerButtonPaintState s;
+    s.size = QSize(28, 45);
+    s.options = boMonoDisplay | boShowBevel | boShowBorder;
+    s.margin = 0;
+    s.buttonColor = RGBColor(200, 220, 240);
+    s.bitmap = glyph;
+    s.shadedImage = GenerateShadedImage(glyph, stMedium);
+    // Glyph only, centred: at (2, 10) in units, (4, 20) in pixels.
+    const QPoint at(4, 20);
+    struct Look {
+        const char* name;
+        bool mouseInside, enabled;
+    };
+    for (const Look look : {Look{"under the pointer", true, true}, Look{"pointer away (shaded)", false, true},
+                            Look{"disabled (embossed)", false, false}}) {
+        s.mouseInside = look.mouseInside;
+        s.enabled = look.enabled;
+        QImage picture(56, 90, QImage::Format_RGB32);
+        picture.setDevicePixelRatio(2);
+        picture.fill(qRgb(200, 220, 240));
+        {
+            QPainter p(&picture);
+            PaintExplorerButton(p, s);
+        }
+        // Where the glyph's pixels went, in the columns the glyph covers
+        // (away from the bevel): they end 48 pixels below its corner (plus
+        // the embossed copy's one unit), not 96.
+        Ink ink = Find(
+            picture, [](QColor c) { return c != QColor(200, 220, 240); }, QRect(6, 4, 44, 82));
+        ASSERT_TRUE(ink.any()) << look.name;
+        EXPECT_GE(ink.top, at.y()) << look.name;
+        EXPECT_LE(ink.bottom, at.y() + 47 + (look.enabled ? 0 : 2)) << look.name;
+        if (look.mouseInside) {
+            for (int y = 2; y < 46; y += 7)
+                for (int x = 2; x < 46; ++x)
+                    ASSERT_EQ(picture.pixel(at.x() + x, at.y() + y), glyph.pixel(x, y)) << x << ", " << y;
+        }
+    }
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ TEST_F(ButtonBehaviour, ActionLinkDrivesDownAndEnabled)
     EXPECT_TRUE(a->Down());
     action.setEnabled(false);
     EXPECT_FALSE(a->Enabled());
-    EXPECT_TRUE(a->isEnabled());  // the widget itself stays enabled
+    EXPECT_FALSE(a->isEnabled());  // Enabled is the widget's own state
     action.setEnabled(true);
     EXPECT_TRUE(a->Enabled());
 

@@ -46,6 +46,14 @@ public:
     TZResultSet GetIndexInfo(const std::string& catalog, const std::string& schema, const std::string& table,
                              bool unique, bool approximate);
 
+    // The row count the definition of `table` keeps, where the store keeps
+    // one (Harrow maps); nothing otherwise.  It can differ from the rows the
+    // table holds: see IConnection::StoredRowCount.
+    std::optional<long long> StoredRowCount(const std::string& table)
+    {
+        return Driver().StoredRowCount(table);
+    }
+
     // The driver behind an open connection (raises when not open).
     IConnection& Driver() const;
 

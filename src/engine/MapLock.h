@@ -28,5 +28,6 @@ private:
     int fd_ = -1;
 };
 
-// The name of the lock file of the map at `mapPath`.
+// The name of the lock file of the map at `mapPath`: "<map>.lock", cut
+// short for a map name close to the longest a file name can be.
 std::string MapLockFileName(const std::string& mapPath);

@@ -54,6 +54,10 @@ TEST_P(StaleCount, EveryRowArrivesAndTheDifferenceIsLogged)
     std::map<std::string, long long> rows = robust::ReadWholeMap(fixture, kHarrowFormat);
     std::vector<CountedTable> tables = CountedTables(fixture);
     ASSERT_FALSE(tables.empty());
+    // The rows there are, as mdbtools counts them in the untouched file.
+    for (const CountedTable& t : tables)
+        ASSERT_EQ(rows[t.name], std::stoll(robust::Run({"/usr/bin/mdb-count", fixture, t.name}).output))
+            << t.name;
 
     struct Case {
         const char* what;

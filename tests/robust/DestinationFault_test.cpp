@@ -100,6 +100,8 @@ TEST(DestinationFault, AFullDiskEndsTheRunOnceAndKeepsTheOldMap)
         before.insert("map_bak" + c.extension);
         before.insert("map" + c.extension);
         EXPECT_EQ(FilesIn(run.Path()), before);
+        MapFormat format = c.extension == ".mdb" ? kHarrowFormat : kTesselFormat;
+        EXPECT_NO_THROW(robust::ReadWholeMap(map, format)) << "the new map cannot be read";
     }
 }
 

@@ -33,8 +33,9 @@ bool TableScan::EnterPage(uint32_t page)
     const uint8_t* p = store_->Page(page, "the page map");
     if (p[0] != kPageData || Get32(p + kDataPageOwner) != def_->page) {
         // A page the file lists as free is one the table gave back and its
-        // map still names: nothing of the table is on it.  Any other page is
-        // one the table's rows were on.
+        // map still names: nothing of the table is on it.  A page in use by
+        // something else means the map or the page is damaged, and rows of
+        // the table may be lost with it.
         if (!freePages_)
             freePages_ = std::make_unique<UsageMap>(*store_, kFreePagesMap, "the map of free pages", false);
         if (freePages_->Contains(page))

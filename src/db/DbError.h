@@ -1,5 +1,5 @@
 #pragma once
-// The one exception type of the access layer: a human-readable message.
+// The exceptions of the access layer: a human-readable message.
 
 #include <stdexcept>
 #include <string>
@@ -7,4 +7,12 @@
 class EDatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A failure of the store's file itself, not of one statement or value: it
+// cannot be created, written or read (a full disk, an I/O error, a file that
+// became read-only).  Nothing more can be written to that store.
+class EStoreFault : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
 };

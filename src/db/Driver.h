@@ -65,6 +65,11 @@ public:
     virtual std::unique_ptr<IRowCursor> OpenCursor(const std::string& sql) = 0;
     // Number of rows the query returns, without holding them.
     virtual long long CountRows(const std::string& sql);
+    // The row count a table's definition keeps, where the store keeps one
+    // apart from the rows (Access does; SQLite does not).  A hint only: the
+    // rows a cursor returns are the table's, and the two can differ in a
+    // file Access left with a stale count.
+    virtual std::optional<long long> StoredRowCount(const std::string&) { return std::nullopt; }
     // A cursor positioned on the last row of the query (Next() already called),
     // or one that is past its end when the query has no rows.
     virtual std::unique_ptr<IRowCursor> OpenAtLastRow(const std::string& sql);

@@ -48,6 +48,14 @@ public:
     // Columns whose values the store keeps unique and never null (see IConnection).
     std::vector<std::string> GetUniqueKeyColumns(const std::string& table);
 
+    // The row count the definition of `table` keeps, where the store keeps
+    // one (Harrow maps); nothing otherwise.  It can differ from the rows the
+    // table holds: see IConnection::StoredRowCount.
+    std::optional<long long> StoredRowCount(const std::string& table)
+    {
+        return Driver().StoredRowCount(table);
+    }
+
     // The driver behind an open connection (raises when not open).
     IConnection& Driver() const;
 

@@ -1,5 +1,6 @@
 #include "engine/DBConvert.h"
 #include "engine/EngineError.h"
+#include "engine/MapLock.h"
 #include "engine/SqlNames.h"
 #include "util/UTILS.h"
 
@@ -114,6 +115,9 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
         return false;
 
     std::vector<std::string> tableNames;
+
+    // Before anything is moved: no other run may write this map meanwhile.
+    TMapLock lock(destPath);
 
     // Set an existing destination aside.  Source and destination are one file
     // when they are one on disk, whatever their spelling: the run then reads

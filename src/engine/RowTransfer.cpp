@@ -6,10 +6,12 @@
 // Parameter i belongs to field i.  Progress goes out every `step` records
 // (a 200th of the table, at least 1), and the front end's pending events are
 // handled at the same points; a cancel is noticed between records.  A record
-// that fails is reported through RecordErrorHandler and the next is copied.
+// that fails is reported through RecordErrorHandler and the next is copied;
+// a failure of the destination file itself ends the run.
 
 #include "engine/DBConvert.h"
 
+#include "db/DbError.h"
 #include "engine/SQLiteUtils.h"
 #include "engine/SqlNames.h"
 #include "log/Log.h"
@@ -60,6 +62,17 @@ std::int32_t RecordNumberOf(const Variant& value)
     } catch (const EVariantError&) {
         return 0;
     }
+}
+
+// The rows of a table are the ones a walk finds; a count its definition keeps
+// apart can be stale (Access leaves it so).  A difference is noted, not an
+// error.
+void LogStaleRowCount(TZConnection& source, const std::string& tableName, long long rowsFound)
+{
+    std::optional<long long> counted = source.StoredRowCount(tableName);
+    if (counted && *counted != rowsFound)
+        SiMain().LogMessage("Table ", tableName, ": ", std::to_string(rowsFound),
+                            " rows found, its definition counts ", std::to_string(*counted));
 }
 
 void ReportRecordError(const std::string& message)
@@ -161,12 +174,18 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
     while (!source.Eof() && !CancelRequested) {
         ++recordsStarted;
         if (recordsStarted % step == 0) {
-            ReportProgress(progressText, static_cast<int>(recordsStarted), static_cast<int>(recordTotal));
+            // A stale count in the source can be lower than the rows there are.
+            long long maximum = std::max(recordTotal, recordsStarted);
+            ReportProgress(progressText, static_cast<int>(recordsStarted), static_cast<int>(maximum));
             if (ProcessPendingEvents)
                 ProcessPendingEvents();
         }
         try {
             transfer.CopyCurrentRow();
+        } catch (const EStoreFault&) {
+            // The destination itself failed (full, unwritable): no later
+            // record can fare better, so the run ends here, once.
+            throw;
         } catch (const std::exception& e) {
             ReportRecordError("Error converting record " + std::to_string(transfer.recordNumber) +
                               " of table " + TableName + "\r\n" + e.what());
@@ -178,5 +197,7 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
         EndBulkWrite(*Context.DestinationConnection, true);
     else
         ExecuteDestinationSQL(Context, "COMMIT TRANSACTION");
+    if (source.Eof())
+        LogStaleRowCount(*Context.SourceConnection, TableName, recordsStarted);
     log.LeaveMethod("Leave Transfer");
 }

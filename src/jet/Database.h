@@ -118,7 +118,8 @@ public:
     const std::vector<Index>& Indexes() const { return indexes_; }
     // Index of the column named `name` (ASCII case ignored), or -1.
     int FindColumn(const std::string& name) const;
-    // The live row count kept in the table definition (no scan).
+    // The live row count kept in the table definition (no scan).  A hint:
+    // Access can leave it stale, and a scan returns the rows that are there.
     uint32_t RowCount() const;
     // A cursor over all rows in storage order: page by page, slot by slot.  A
     // row that an update moved to another page (an overflow row) comes at its

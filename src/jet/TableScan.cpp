@@ -10,6 +10,8 @@ namespace jet {
 namespace {
 
 constexpr int kMaxOverflowHops = 4;
+// The file's map of free pages: row 0 of page 1.
+constexpr uint32_t kFreePagesMap = 1u << 8;
 constexpr size_t kOverflowPointerSize = 4;
 
 std::string MapName(const TableDef& def)
@@ -29,9 +31,18 @@ bool TableScan::EnterPage(uint32_t page)
     page_ = page;
     pageData_ = nullptr;
     const uint8_t* p = store_->Page(page, "the page map");
-    // Maps may list pages the table no longer uses; only its own data pages count.
-    if (p[0] != kPageData || Get32(p + kDataPageOwner) != def_->page)
-        return false;
+    if (p[0] != kPageData || Get32(p + kDataPageOwner) != def_->page) {
+        // A page the file lists as free is one the table gave back and its
+        // map still names: nothing of the table is on it.  A page in use by
+        // something else means the map or the page is damaged, and rows of
+        // the table may be lost with it.
+        if (!freePages_)
+            freePages_ = std::make_unique<UsageMap>(*store_, kFreePagesMap, "the map of free pages", false);
+        if (freePages_->Contains(page))
+            return false;
+        store_->Fail("table '" + def_->name + "': page " + std::to_string(page) +
+                     " of its page map is not one of its data pages: the file is damaged");
+    }
     pageData_ = p;
     rowCount_ = DataRowCount(*store_, p, page);
     return true;
@@ -66,21 +77,13 @@ bool TableScan::Next()
 {
     while (!done_) {
         if (pageData_ && next_ < rowCount_) {
-            if (TakeSlot(uint16_t(next_++))) {
-                ++found_;
+            if (TakeSlot(uint16_t(next_++)))
                 return true;
-            }
             continue;
         }
         uint32_t page = map_.Next(page_);
         if (page == UsageMap::kNone) {
             done_ = true;
-            // Fewer rows than the definition counts: pages of the table were lost
-            // (a data page no longer marked as one, a map that misses pages).
-            if (found_ < def_->rowCount)
-                store_->Fail("table '" + def_->name + "' holds " + std::to_string(def_->rowCount) +
-                             " rows, but only " + std::to_string(found_) +
-                             " could be found: the file is damaged");
             break;
         }
         EnterPage(page);

@@ -1,6 +1,8 @@
 #pragma once
-// Walks a table's rows page by page: the pages of its owned usage map that
-// are data pages owned by the table, and on each the live slots in order.
+// Walks a table's rows page by page: the pages of its owned usage map, and
+// on each the live slots in order.  The rows found are the table's, whatever
+// its definition counts: Access leaves that count stale.  A page of the map
+// that is neither a data page of the table nor free is damage.
 // Deleted slots and overflow targets are skipped; an overflow pointer is
 // followed to the row it names.  Memory stays flat: one page is looked at at
 // a time, straight from the mapped file.
@@ -43,7 +45,7 @@ private:
     uint16_t rowCount_ = 0;
     uint32_t next_ = 0;  // next slot to look at
     uint32_t slot_ = 0;
-    uint32_t found_ = 0;  // rows returned by Next
+    std::unique_ptr<UsageMap> freePages_;  // read when a page is not the table's
     bool done_ = false;
 };
 

@@ -17,7 +17,7 @@ constexpr size_t kBitmapPageHeader = 4;
 
 }  // namespace
 
-UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what) : store_(store)
+UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what, bool inUse) : store_(store)
 {
     RowSlot slot = RowAt(store, rowPointer >> 8, rowPointer & 0xFF, what);
     if (slot.size < 1)
@@ -33,7 +33,7 @@ UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what) : 
         last_ = uint32_t(std::min<uint64_t>(end, pageCount));
         // A page claimed beyond the end means the file lost pages this map's
         // owner needs (its rows would silently go missing).
-        for (uint64_t page = std::max<uint64_t>(start_, pageCount); page < end; ++page) {
+        for (uint64_t page = std::max<uint64_t>(start_, pageCount); inUse && page < end; ++page) {
             uint64_t bit = page - start_;
             if ((bitmap_[bit / 8] >> (bit % 8)) & 1)
                 store.Fail(std::string(what) + " claims page " + std::to_string(page) +

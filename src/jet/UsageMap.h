@@ -22,8 +22,13 @@ class UsageMap {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-    // Loads the map named by `rowPointer`; `what` names it in messages.
-    UsageMap(const Store& store, uint32_t rowPointer, const char* what);
+    // Loads the map named by `rowPointer`; `what` names it in messages.  A
+    // map of pages in use (`inUse`) fails when it claims a page past the end
+    // of the file; the file's map of free pages lists those pages by design.
+    UsageMap(const Store& store, uint32_t rowPointer, const char* what, bool inUse = true);
+
+    // Whether `page` is in the map.
+    bool Contains(uint32_t page) const { return page >= first_ && page < last_ && Has(page); }
 
     // The first page of the map greater than `after` (kNone: from the start),
     // or kNone when there is none.  Pages past the end of the file are left out.

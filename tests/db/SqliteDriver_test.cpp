@@ -215,3 +215,41 @@ TEST(SqliteConnection, OpeningFailuresHaveClearMessages)
 }
 
 }  // namespace
+
+namespace {
+
+// A statement the store refuses is an ordinary error; a store whose file
+// cannot be written is a fault of the store.
+TEST(SqliteConnection, AFileThatCannotBeWrittenIsAStoreFault)
+{
+    qmtest::TempDir dir;
+    std::string map = dir.File("map.dbm");
+    {
+        TZConnection c;
+        c.Protocol = "sqlite-3";
+        c.Database = map;
+        c.Connect();
+        c.ExecuteDirect("CREATE TABLE T (Id INTEGER PRIMARY KEY)");
+        c.ExecuteDirect("INSERT INTO T VALUES (1)");
+        try {
+            c.ExecuteDirect("INSERT INTO T VALUES (1)");
+            ADD_FAILURE() << "a duplicate key was taken";
+        } catch (const EStoreFault& e) {
+            ADD_FAILURE() << "a refused value counted as a fault of the file: " << e.what();
+        } catch (const EDatabaseError&) {
+        }
+    }
+    TZConnection reader;
+    reader.Protocol = "sqlite-3";
+    reader.Database = map;
+    reader.ReadOnly = true;
+    reader.Connect();
+    try {
+        reader.ExecuteDirect("INSERT INTO T VALUES (2)");
+        ADD_FAILURE() << "a read-only store took a row";
+    } catch (const EStoreFault& e) {
+        EXPECT_NE(std::string(e.what()).find(map), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace

@@ -94,6 +94,9 @@ TEST_F(DamagedFile, StructuralFaultsEndWithAClearMessage)
         // Table merchant_taylors has its definition on page 15.
         {"definition page of the wrong type", "meza__test.mdb", [](std::string& b) { b[15 * kPage] = 0x01; },
          "not a table definition"},
+        // Its rows are on page 17, a page in use: no longer a data page, it is damage.
+        {"data page of the wrong type", "meza__test.mdb", [](std::string& b) { b[17 * kPage] = 0x02; },
+         "page 17 of its page map is not one of its data pages"},
         {"definition chain loops", "meza__test.mdb",
          [](std::string& b) {
              Put32(b, 15 * kPage + 4, 15);          // next page = itself

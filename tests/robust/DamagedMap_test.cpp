@@ -189,14 +189,7 @@ TEST_P(DamagedHarrow, UsageMapsClaimPagesBeyondTheFile)
 INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedHarrow,
                          ::testing::Values("meza__test.mdb", "jackcess__test2V2003.mdb",
                                            "jackcess__overflowTestV2000.mdb"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             name = name.substr(0, name.find('.'));
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return robust::FixtureTestName(info.param); });
 
 TEST(DamagedTessel, GarbageAfterAValidHeaderAndTruncatedMaps)
 {

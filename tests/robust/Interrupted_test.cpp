@@ -21,30 +21,6 @@ constexpr int kRows = 20000;
 // Moments of the kill, as fractions of an uninterrupted run's duration.
 const double kKillPoints[] = {0.01, 0.03, 0.06, 0.1, 0.15, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.97};
 
-void MakeBigMap(const std::string& file)
-{
-    std::vector<std::string> sql;
-    for (const std::string& t : kTables) {
-        sql.push_back("CREATE TABLE " + t +
-                      " (Id INTEGER PRIMARY KEY, Name VARCHAR(40), Note TEXT, Weight DOUBLE)");
-        sql.push_back("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
-                      std::to_string(kRows) + ") INSERT INTO " + t +
-                      " SELECT x, 'name ' || x, printf('%.*c', x % 300, 'n'), x / 7.0 FROM c");
-        sql.push_back("CREATE INDEX " + t + "Name ON " + t + " (Name)");
-    }
-    qmtest::RunSqlite(file, sql);
-}
-
-std::vector<std::string> LeftoverTempFiles(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".writing-") != std::string::npos ||
-            entry.path().filename().string().find(".creating-") != std::string::npos)
-            names.push_back(entry.path().filename().string());
-    return names;
-}
-
 // What the killed runs left behind, for the test's summary.
 struct Observed {
     int emptyFile = 0;        // a Tessel destination of 0 bytes
@@ -130,7 +106,7 @@ TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
     qmtest::TempDir dir;
     const char* ext[] = {".mdb", ".dbm"};
     std::string tessel = dir.File("made.dbm");
-    MakeBigMap(tessel);
+    robust::MakeBigMap(tessel, kTables, kRows);
     std::string source = dir.File(std::string("world") + ext[s.sourceFormat]);
     if (s.sourceFormat == kHarrowFormat)
         ASSERT_EQ(robust::Run({robust::Bin("quenmark-convert"), "-q", tessel, source}, 120).status, 0);
@@ -202,7 +178,7 @@ TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
         ++partial;
         ExpectPartialPrefix(dest, s.destFormat, complete, where, observed);
     }
-    std::vector<std::string> leftovers = LeftoverTempFiles(dir.Path());
+    std::vector<std::string> leftovers = robust::LeftoverTempFiles(dir.Path());
     std::cout << s.name << ": run " << std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()
               << " ms; " << killed << " of " << std::size(kKillPoints)
               << " kills landed; destination untouched " << old << ", absent " << absent

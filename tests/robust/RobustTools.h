@@ -4,9 +4,12 @@
 // our own data-access layer.
 
 #include "engine/DBConvert.h"
+#include "support/SampleMap.h"
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <poll.h>
 #include <string>
@@ -23,6 +26,27 @@ inline std::string Bin(const std::string& program)
     return std::string(QM_BIN_DIR) + "/" + program;
 }
 
+// In a child process: becomes the program `args` names (a full path first).
+[[noreturn]] inline void Exec(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// A test name part made of a fixture's file name: its stem, letters and digits only.
+inline std::string FixtureTestName(const std::string& file)
+{
+    std::string name = file.substr(0, file.find('.'));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
 struct RunResult {
     bool exited = false;    // ended by itself (exit status valid)
     int status = -1;        // exit status
@@ -33,9 +57,11 @@ struct RunResult {
 
 // Runs a program with its arguments, killing it after `limitSeconds`; its
 // address space is capped at `memoryLimit` bytes so that a runaway
-// allocation fails instead of exhausting the machine.
+// allocation fails instead of exhausting the machine.  A `fileSizeLimit`
+// stands for a full disk: no file it writes can grow past that many bytes
+// (`trap '' XFSZ; ulimit -f` in a shell).
 inline RunResult Run(const std::vector<std::string>& args, double limitSeconds = 30,
-                     rlim_t memoryLimit = rlim_t{4} << 30)
+                     rlim_t memoryLimit = rlim_t{4} << 30, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     RunResult result;
     int fds[2];
@@ -49,12 +75,12 @@ inline RunResult Run(const std::vector<std::string>& args, double limitSeconds =
         close(fds[1]);
         rlimit limit{memoryLimit, memoryLimit};
         setrlimit(RLIMIT_AS, &limit);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit fileSize{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+        }
+        Exec(args);
     }
     close(fds[1]);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
@@ -92,12 +118,7 @@ inline bool RunAndKill(const std::vector<std::string>& convertArgs, std::chrono:
     args.insert(args.end(), convertArgs.begin(), convertArgs.end());
     pid_t child = fork();
     if (child == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        Exec(args);
     }
     std::this_thread::sleep_for(delay);
     bool running = waitpid(child, nullptr, WNOHANG) == 0;
@@ -105,6 +126,33 @@ inline bool RunAndKill(const std::vector<std::string>& convertArgs, std::chrono:
     int status = 0;
     waitpid(child, &status, 0);
     return running && WIFSIGNALED(status);
+}
+
+// A Tessel map of `tables`, each with `rows` rows of text and numbers and an
+// index on its names.
+inline void MakeBigMap(const std::string& file, const std::vector<std::string>& tables, int rows)
+{
+    std::vector<std::string> sql;
+    for (const std::string& t : tables) {
+        sql.push_back("CREATE TABLE " + t +
+                      " (Id INTEGER PRIMARY KEY, Name VARCHAR(40), Note TEXT, Weight DOUBLE)");
+        sql.push_back("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
+                      std::to_string(rows) + ") INSERT INTO " + t +
+                      " SELECT x, 'name ' || x, printf('%.*c', x % 300, 'n'), x / 7.0 FROM c");
+        sql.push_back("CREATE INDEX " + t + "Name ON " + t + " (Name)");
+    }
+    qmtest::RunSqlite(file, sql);
+}
+
+// Files a run writes beside a map while it works, left in `dir`.
+inline std::vector<std::string> LeftoverTempFiles(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().find(".writing-") != std::string::npos ||
+            entry.path().filename().string().find(".creating-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
 }
 
 // Every table of a map with the number of rows read from it, reading every

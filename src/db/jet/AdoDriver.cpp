@@ -121,6 +121,11 @@ public:
         return static_cast<long long>(Table(q.table)->RowCount());
     }
 
+    std::optional<long long> StoredRowCount(const std::string& table) override
+    {
+        return static_cast<long long>(Table(table)->RowCount());
+    }
+
     std::unique_ptr<IRowCursor> OpenAtLastRow(const std::string& sql) override
     {
         AdoQuery q = ParseAdoQuery(sql);

@@ -18,8 +18,17 @@ using jet::write::Value;
 
 void Check(const Status& s)
 {
+    if (s.fault())
+        throw EStoreFault(s.message());
     if (!s.ok())
         throw EDatabaseError(s.message());
+}
+
+// A writer step on the map at `path`; a fault names the map, not only the
+// file it is being written to.
+void Check(const Status& s, const std::string& path)
+{
+    Check(s.fault() ? s.WithContext("Cannot write the Harrow map " + path + ": ") : s);
 }
 
 // A parameter's value in the form the column stores.
@@ -101,7 +110,7 @@ AdoWriteSession::AdoWriteSession(std::string path) : path_(std::move(path))
 {
     RemoveStaleRunFiles(path_, kWritingMarker);
     tempPath_ = path_ + kWritingMarker + std::to_string(::getpid());
-    Check(jet::write::DatabaseWriter::Create(tempPath_, &writer_));
+    Check(jet::write::DatabaseWriter::Create(tempPath_, &writer_), path_);
 }
 
 AdoWriteSession::~AdoWriteSession()
@@ -126,18 +135,18 @@ void AdoWriteSession::ExecuteDirect(const std::string& sql)
         Commit();
         return;
     case AdoStatement::kCreateTable: {
-        Check(writer_->CreateTable(s.createTable.table));
+        Check(writer_->CreateTable(s.createTable.table), path_);
         if (!s.createTable.primaryKeyColumn.empty()) {
             jet::write::NewIndex pk;
             pk.name = jet::write::kPrimaryKeyName;
             pk.columns = {{s.createTable.primaryKeyColumn, true}};
             pk.primaryKey = true;
-            Check(writer_->CreateIndex(s.createTable.table.name, pk));
+            Check(writer_->CreateIndex(s.createTable.table.name, pk), path_);
         }
         return;
     }
     case AdoStatement::kCreateIndex:
-        Check(writer_->CreateIndex(s.createIndex.table, s.createIndex.index));
+        Check(writer_->CreateIndex(s.createIndex.table, s.createIndex.index), path_);
         return;
     case AdoStatement::kInsert:
         throw EDatabaseError("An INSERT needs its parameters: prepare it (" + sql + ")");
@@ -188,7 +197,7 @@ void AdoWriteSession::Insert(const AdoInsert& insert, const jet::write::Table*& 
         const auto number = static_cast<std::uint16_t>(columnNumbers[i]);
         row[number] = ToValue(t->def().Column(number)->type, *values[i]);
     }
-    Check(writer_->Insert(*t, row));
+    Check(writer_->Insert(*t, row), path_);
 }
 
 void AdoWriteSession::StartTransaction()
@@ -215,12 +224,11 @@ void AdoWriteSession::Finish()
     std::error_code ec;
     if (!s.ok()) {
         std::filesystem::remove(tempPath_, ec);
-        throw EDatabaseError("Cannot complete the Harrow map " + path_ + ": " + s.message());
+        Check(s.WithContext("Cannot complete the Harrow map " + path_ + ": "));
     }
     std::filesystem::rename(tempPath_, path_, ec);
     if (ec) {
         std::filesystem::remove(tempPath_, ec);
-        throw EDatabaseError("Cannot move the written Harrow map into place as " + path_ + ": " +
-                             ec.message());
+        throw EStoreFault("Cannot move the written Harrow map into place as " + path_ + ": " + ec.message());
     }
 }

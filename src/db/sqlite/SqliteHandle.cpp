@@ -2,6 +2,28 @@
 
 #include "db/DbError.h"
 
+namespace {
+
+// Result codes that mean the database file itself failed, not a statement.
+bool IsStoreFault(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_NOLFS:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 SqliteStmt PrepareSqlite(sqlite3* db, const std::string& sql)
 {
     sqlite3_stmt* stmt = nullptr;
@@ -24,7 +46,14 @@ std::string SqliteErrorText(sqlite3* db)
 
 void ThrowSqliteError(sqlite3* db)
 {
-    throw EDatabaseError("SQL Error: " + SqliteErrorText(db));
+    ThrowSqliteError(sqlite3_extended_errcode(db), "SQL Error: " + SqliteErrorText(db));
+}
+
+void ThrowSqliteError(int code, const std::string& message)
+{
+    if (IsStoreFault(code))
+        throw EStoreFault(message);
+    throw EDatabaseError(message);
 }
 
 std::string QuoteSqliteName(const std::string& name)

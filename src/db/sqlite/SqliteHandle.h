@@ -17,8 +17,11 @@ using SqliteStmt = std::unique_ptr<sqlite3_stmt, SqliteStmtFinalizer>;
 
 // Prepares one statement; raises EDatabaseError with SQLite's message.
 SqliteStmt PrepareSqlite(sqlite3* db, const std::string& sql);
-// Raises EDatabaseError with the connection's last message.
+// Raises EDatabaseError with the connection's last message; EStoreFault when
+// its result code says the file itself failed (full, I/O error, read-only).
 [[noreturn]] void ThrowSqliteError(sqlite3* db);
+// The same for a result `code` and a composed message.
+[[noreturn]] void ThrowSqliteError(int code, const std::string& message);
 // The connection's last error message, followed by its file's name.
 std::string SqliteErrorText(sqlite3* db);
 

@@ -95,7 +95,8 @@ void SqliteStatement::Execute(const std::vector<TParam>& params)
         rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) {
         std::string message = SqliteErrorText(db_.get());
+        int code = sqlite3_extended_errcode(db_.get());
         sqlite3_reset(s);
-        throw EDatabaseError("SQL Error: " + message);
+        ThrowSqliteError(code, "SQL Error: " + message);
     }
 }

@@ -174,7 +174,7 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted)
     Status s = Catalog().Insert(
         file_, reserve, CatalogRowForTable(id, wanted.name, NowAsJetDate(), BuildPropertyBlob(props)));
     if (!s.ok())
-        return Status::Error("cannot add table " + wanted.name + " to the catalogue: " + s.message());
+        return s.WithContext("cannot add table " + wanted.name + " to the catalogue: ");
     JET_RETURN_IF_ERROR(Aces().Insert(file_, reserve, AceRow(id, kSidAdmin, kNewTableAcm, false)));
     JET_RETURN_IF_ERROR(Aces().Insert(file_, reserve, AceRow(id, kSid0201, kNewTableAcm, false)));
     userTables_.push_back(std::move(table));

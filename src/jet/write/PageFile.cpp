@@ -18,7 +18,7 @@ Status PageFile::Create(const std::string& path)
     path_ = path;
     file_ = std::fopen(path.c_str(), "wb+");
     if (file_ == nullptr)
-        return Status::Error("cannot create \"" + path + "\": " + std::strerror(errno));
+        return Status::Fault("cannot create \"" + path + "\": " + std::strerror(errno));
     pageCount_ = 0;
     return Status::Ok();
 }
@@ -33,7 +33,7 @@ Status PageFile::Close()
     if (!writeError_.ok())
         return writeError_;
     if (failed || closeFailed)
-        return Status::Error("cannot finish writing \"" + path_ + "\": " + std::strerror(errno));
+        return Status::Fault("cannot finish writing \"" + path_ + "\": " + std::strerror(errno));
     return Status::Ok();
 }
 
@@ -47,7 +47,7 @@ Status PageFile::Write(std::uint32_t page, const Bytes& contents)
         return Status::Error("internal error: a page must be 4096 bytes");
     if (std::fseek(file_, static_cast<long>(page) * kPageSize, SEEK_SET) != 0 ||
         std::fwrite(contents.data(), 1, contents.size(), file_) != contents.size()) {
-        writeError_ = Status::Error("cannot write page " + std::to_string(page) + " of \"" + path_ +
+        writeError_ = Status::Fault("cannot write page " + std::to_string(page) + " of \"" + path_ +
                                     "\": " + std::strerror(errno));
         return writeError_;
     }
@@ -63,7 +63,7 @@ Status PageFile::Read(std::uint32_t page, Bytes* contents)
     contents->assign(kPageSize, '\0');
     if (std::fflush(file_) != 0 || std::fseek(file_, static_cast<long>(page) * kPageSize, SEEK_SET) != 0 ||
         std::fread(contents->data(), 1, kPageSize, file_) != kPageSize)
-        return Status::Error("cannot read back page " + std::to_string(page) + " of \"" + path_ + "\"");
+        return Status::Fault("cannot read back page " + std::to_string(page) + " of \"" + path_ + "\"");
     return Status::Ok();
 }
 

@@ -75,7 +75,7 @@ Status Table::KeyOf(const IndexState& index, const std::vector<TypedValue>& type
                                  " cannot hold a NULL in column [" + c->name + "]");
         Status s = AppendKeyColumn(*key, c->type, v, ic.ascending);
         if (!s.ok())
-            return Status::Error("column [" + c->name + "] of table " + name_ + ": " + s.message());
+            return s.WithContext("column [" + c->name + "] of table " + name_ + ": ");
     }
     return Status::Ok();
 }

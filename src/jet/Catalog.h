@@ -24,14 +24,6 @@ struct CatalogEntry {
     uint32_t TdefPage() const { return uint32_t(id) & 0x00FFFFFFu; }
 };
 
-// Object types and well-known ids.
-constexpr int16_t kObjectTable = 1;
-constexpr int16_t kObjectLinkedOdbc = 4;
-constexpr int16_t kObjectQuery = 5;
-constexpr int16_t kObjectLinkedTable = 6;
-constexpr int32_t kTablesContainerId = 0x0F000001;
-constexpr uint32_t kCatalogTdefPage = 2;
-
 // Reads every row of MSysObjects, in stored order.
 std::vector<CatalogEntry> ReadCatalog(const std::shared_ptr<Store>& store);
 

@@ -35,71 +35,71 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
 
 }  // namespace
 
-void AdoTypeOf(uint8_t type, uint16_t size, uint8_t flags, bool jet3, int& adoType, int64_t& adoSize)
+void AdoTypeOf(JetType type, uint16_t size, uint8_t flags, bool jet3, int& adoType, int64_t& adoSize)
 {
     bool fixed = (flags & kColFixed) != 0;
     switch (type) {
-    case kTypeBoolean:
+    case JetType::Boolean:
         adoType = adBoolean;
         adoSize = kBooleanDefinedSize;
         return;
-    case kTypeByte:
+    case JetType::Byte:
         adoType = adUnsignedTinyInt;
         adoSize = 1;
         return;
-    case kTypeInteger:
+    case JetType::Integer:
         adoType = adSmallInt;
         adoSize = 2;
         return;
-    case kTypeLong:
+    case JetType::Long:
         adoType = adInteger;
         adoSize = 4;
         return;
-    case kTypeCurrency:
+    case JetType::Currency:
         adoType = adCurrency;
         adoSize = 8;
         return;
-    case kTypeSingle:
+    case JetType::Single:
         adoType = adSingle;
         adoSize = 4;
         return;
-    case kTypeDouble:
+    case JetType::Double:
         adoType = adDouble;
         adoSize = 8;
         return;
-    case kTypeDateTime:
+    case JetType::DateTime:
         adoType = adDate;
         adoSize = 8;
         return;
-    case kTypeBinary:
+    case JetType::Binary:
         adoType = fixed ? adBinary : adVarBinary;
         adoSize = size;
         return;
-    case kTypeText:
+    case JetType::Text:
         adoType = fixed ? adWChar : adVarWChar;
         adoSize = jet3 ? size : size / 2;
         return;
-    case kTypeOle:
+    case JetType::Ole:
         adoType = adLongVarBinary;
         adoSize = kOleDefinedSize;
         return;
-    case kTypeMemo:
+    case JetType::Memo:
         adoType = adLongVarWChar;
         adoSize = kMemoDefinedSize;
         return;
-    case kTypeGuid:
+    case JetType::Guid:
         adoType = adGUID;
         adoSize = 16;
         return;
-    case kTypeDecimal:
+    case JetType::Decimal:
         adoType = adNumeric;
         adoSize = kNumericDefinedSize;
         return;
-    case kTypeComplex:
+    case JetType::Complex:
         adoType = adInteger;
         adoSize = 4;
         return;
-    case kTypeBigInt:
+    case JetType::BigInt:
         adoType = adBigInt;
         adoSize = 8;
         return;
@@ -301,8 +301,8 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
         c.precision = d.precision;
         c.scale = d.scale;
         c.fixedLength = d.fixed;
-        c.autoNumber = (d.type == kTypeLong && (d.flags & kColAutoLong)) ||
-                       (d.type == kTypeGuid && (d.flags & kColAutoGuid));
+        c.autoNumber = (d.type == JetType::Long && (d.flags & kColAutoLong)) ||
+                       (d.type == JetType::Guid && (d.flags & kColAutoGuid));
         AdoTypeOf(d.type, d.length, d.flags, jet3, c.adoType, c.adoSize);
         t->columns_.push_back(std::move(c));
     }
@@ -331,11 +331,11 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
         const RealIndexDef& ri = def.realIndexes[li.realIndex];
         Index ix;
         ix.name = li.name;
-        ix.primary = li.type == kIndexTypePrimary;
-        ix.foreign = li.type == kIndexTypeForeign;
-        ix.unique = (ri.flags & kIndexUnique) != 0 || ix.primary;
-        ix.ignoreNulls = (ri.flags & kIndexIgnoreNulls) != 0;
-        ix.required = (ri.flags & kIndexRequired) != 0;
+        ix.primary = li.type == kLogicalPrimary;
+        ix.foreign = li.type == kLogicalForeign;
+        ix.unique = (ri.flags & kIdxUnique) != 0 || ix.primary;
+        ix.ignoreNulls = (ri.flags & kIdxIgnoreNulls) != 0;
+        ix.required = (ri.flags & kIdxRequired) != 0;
         for (const IndexColumnDef& ic : ri.columns) {
             int ci = def.FindColumn(ic.number);
             if (ci < 0)

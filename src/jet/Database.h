@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "jet/Error.h"
+#include "jet/Format.h"
 #include "jet/Value.h"
 
 namespace jet {
@@ -59,13 +60,13 @@ enum AdoType : int {
 
 struct Column {
     std::string name;
-    uint8_t type = 0;       // Jet type code (0x01 Yes/No ... 0x10 Decimal)
-    uint16_t size = 0;      // stored length in bytes (Text: 2 x characters in Jet 4)
-    int ordinal = 0;        // position counted from 1, in column-number order
-    uint16_t number = 0;    // Jet column number
-    uint8_t flags = 0;      // descriptor flags
-    uint8_t precision = 0;  // Decimal
-    uint8_t scale = 0;      // Decimal
+    JetType type = JetType{};  // Jet type code
+    uint16_t size = 0;         // stored length in bytes (Text: 2 x characters in Jet 4)
+    int ordinal = 0;           // position counted from 1, in column-number order
+    uint16_t number = 0;       // Jet column number
+    uint8_t flags = 0;         // descriptor flags
+    uint8_t precision = 0;     // Decimal
+    uint8_t scale = 0;         // Decimal
     bool fixedLength = false;
     bool autoNumber = false;                  // Long AutoNumber or GUID AutoNumber
     std::optional<std::string> defaultValue;  // the DefaultValue property, as stored
@@ -193,6 +194,6 @@ private:
 
 // The ADO data type and DefinedSize the Jet OLE DB provider reports for a
 // column of Jet type `type`, stored length `size` and descriptor `flags`.
-void AdoTypeOf(uint8_t type, uint16_t size, uint8_t flags, bool jet3, int& adoType, int64_t& adoSize);
+void AdoTypeOf(JetType type, uint16_t size, uint8_t flags, bool jet3, int& adoType, int64_t& adoSize);
 
 }  // namespace jet

@@ -10,7 +10,6 @@ namespace jet {
 namespace {
 
 constexpr int kMaxOverflowHops = 4;
-constexpr size_t kOverflowPointerSize = 4;
 
 std::string MapName(const TableDef& def)
 {
@@ -30,7 +29,7 @@ bool TableScan::EnterPage(uint32_t page)
     pageData_ = nullptr;
     const uint8_t* p = store_->Page(page, "the page map");
     // Maps may list pages the table no longer uses; only its own data pages count.
-    if (p[0] != kPageData || Get32(p + kDataPageOwner) != def_->page)
+    if (p[0] != kPageData || Get32(p + kDataOwner) != def_->page)
         return false;
     pageData_ = p;
     rowCount_ = DataRowCount(*store_, p, page);

@@ -192,7 +192,7 @@ TEST_F(Facts, ValuesOfEveryKind)
     ASSERT_TRUE(c->Next());
     bool sawOle = false;
     for (size_t i = 0; i < ole->Columns().size(); ++i)
-        if (ole->Columns()[i].type == 0x0B && !c->IsNull(i)) {
+        if (ole->Columns()[i].type == jet::JetType::Ole && !c->IsNull(i)) {
             sawOle = true;
             EXPECT_EQ(c->Get(i).text.size(), 22970u);
         }

@@ -37,10 +37,10 @@ void PrintTable(const jet::Table& t)
         t.Name().c_str(), d.page, t.RowCount(), d.maxCols, d.numVarCols, d.autoNumber);
     for (const jet::Column& c : t.Columns()) {
         std::printf("  %2d %-24s type 0x%02X size %-4u number %-3u flags 0x%02X ado %d/%lld%s%s", c.ordinal,
-                    c.name.c_str(), c.type, c.size, c.number, c.flags, c.adoType,
+                    c.name.c_str(), static_cast<unsigned>(c.type), c.size, c.number, c.flags, c.adoType,
                     static_cast<long long>(c.adoSize), c.autoNumber ? " autonumber" : "",
                     c.required ? " required" : "");
-        if (c.type == 0x10)
+        if (c.type == jet::JetType::Decimal)
             std::printf(" precision %u scale %u", c.precision, c.scale);
         if (c.defaultValue)
             std::printf(" default %s", c.defaultValue->c_str());

@@ -35,36 +35,36 @@ bool Matches(const std::string& pattern, const std::string& name)
     return pattern.empty() || SameIgnoringCase(pattern, name);
 }
 
-const char* JetTypeName(uint8_t type)
+const char* JetTypeName(jet::JetType type)
 {
     switch (type) {
-    case 0x01:
+    case jet::JetType::Boolean:
         return "BIT";
-    case 0x02:
+    case jet::JetType::Byte:
         return "BYTE";
-    case 0x03:
+    case jet::JetType::Integer:
         return "SHORT";
-    case 0x04:
+    case jet::JetType::Long:
         return "LONG";
-    case 0x05:
+    case jet::JetType::Currency:
         return "CURRENCY";
-    case 0x06:
+    case jet::JetType::Single:
         return "SINGLE";
-    case 0x07:
+    case jet::JetType::Double:
         return "DOUBLE";
-    case 0x08:
+    case jet::JetType::DateTime:
         return "DATETIME";
-    case 0x09:
+    case jet::JetType::Binary:
         return "BINARY";
-    case 0x0A:
+    case jet::JetType::Text:
         return "TEXT";
-    case 0x0B:
+    case jet::JetType::Ole:
         return "LONGBINARY";
-    case 0x0C:
+    case jet::JetType::Memo:
         return "LONGTEXT";
-    case 0x0F:
+    case jet::JetType::Guid:
         return "GUID";
-    case 0x10:
+    case jet::JetType::Decimal:
         return "DECIMAL";
     default:
         return "UNKNOWN";

@@ -12,7 +12,7 @@
 
 namespace {
 
-using jet::write::JetType;
+using jet::JetType;
 using jet::write::Status;
 using jet::write::Value;
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using jet::write::JetType;
+using jet::JetType;
 using jet::write::NewColumn;
 
 struct Token {

@@ -176,6 +176,8 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
         if (column.type == JetType::Binary && out->bytes.size() > column.length)
             return Fail(column, "is longer than the column's " + std::to_string(column.length) + " bytes");
         return Status::Ok();
+    default:
+        break;
     }
     return Fail(column, "has a type this writer does not store");
 }

@@ -54,6 +54,12 @@ inline bool IsTextFieldType(TFieldType t)
            t == ftWideMemo;
 }
 
+// True for the kinds that report a Size.
+inline bool FieldTypeHasSize(TFieldType t)
+{
+    return t == ftString || t == ftWideString || t == ftBytes;
+}
+
 // True for the kinds whose values are fractional numbers or dates.
 inline bool IsFloatOrDateFieldType(TFieldType t)
 {

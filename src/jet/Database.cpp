@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "jet/Catalog.h"
+#include "jet/ColumnTypes.h"
 #include "jet/Format.h"
 #include "jet/Properties.h"
 #include "jet/Store.h"
@@ -11,11 +12,6 @@
 
 namespace jet {
 namespace {
-
-constexpr int64_t kMemoDefinedSize = 536870910;
-constexpr int64_t kOleDefinedSize = 1073741823;
-constexpr int64_t kNumericDefinedSize = 19;
-constexpr int64_t kBooleanDefinedSize = 2;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -34,81 +30,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
 }
 
 }  // namespace
-
-void AdoTypeOf(JetType type, uint16_t size, uint8_t flags, bool jet3, int& adoType, int64_t& adoSize)
-{
-    bool fixed = (flags & kColFixed) != 0;
-    switch (type) {
-    case JetType::Boolean:
-        adoType = adBoolean;
-        adoSize = kBooleanDefinedSize;
-        return;
-    case JetType::Byte:
-        adoType = adUnsignedTinyInt;
-        adoSize = 1;
-        return;
-    case JetType::Integer:
-        adoType = adSmallInt;
-        adoSize = 2;
-        return;
-    case JetType::Long:
-        adoType = adInteger;
-        adoSize = 4;
-        return;
-    case JetType::Currency:
-        adoType = adCurrency;
-        adoSize = 8;
-        return;
-    case JetType::Single:
-        adoType = adSingle;
-        adoSize = 4;
-        return;
-    case JetType::Double:
-        adoType = adDouble;
-        adoSize = 8;
-        return;
-    case JetType::DateTime:
-        adoType = adDate;
-        adoSize = 8;
-        return;
-    case JetType::Binary:
-        adoType = fixed ? adBinary : adVarBinary;
-        adoSize = size;
-        return;
-    case JetType::Text:
-        adoType = fixed ? adWChar : adVarWChar;
-        adoSize = jet3 ? size : size / 2;
-        return;
-    case JetType::Ole:
-        adoType = adLongVarBinary;
-        adoSize = kOleDefinedSize;
-        return;
-    case JetType::Memo:
-        adoType = adLongVarWChar;
-        adoSize = kMemoDefinedSize;
-        return;
-    case JetType::Guid:
-        adoType = adGUID;
-        adoSize = 16;
-        return;
-    case JetType::Decimal:
-        adoType = adNumeric;
-        adoSize = kNumericDefinedSize;
-        return;
-    case JetType::Complex:
-        adoType = adInteger;
-        adoSize = 4;
-        return;
-    case JetType::BigInt:
-        adoType = adBigInt;
-        adoSize = 8;
-        return;
-    default:
-        adoType = adVarBinary;
-        adoSize = size;
-        return;
-    }
-}
 
 // ---- Cursor ---------------------------------------------------------------
 
@@ -303,7 +224,8 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
         c.fixedLength = d.fixed;
         c.autoNumber = (d.type == JetType::Long && (d.flags & kColAutoLong)) ||
                        (d.type == JetType::Guid && (d.flags & kColAutoGuid));
-        AdoTypeOf(d.type, d.length, d.flags, jet3, c.adoType, c.adoSize);
+        if (TypeInfo(d.type).valueClass == JetValueClass::Text)
+            c.characters = jet3 ? d.length : d.length / 2;
         t->columns_.push_back(std::move(c));
     }
 

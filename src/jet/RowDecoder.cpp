@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "jet/Bytes.h"
+#include "jet/ColumnTypes.h"
 #include "jet/Format.h"
 #include "jet/LongValue.h"
 #include "jet/Store.h"
@@ -10,8 +11,6 @@
 namespace jet {
 namespace {
 
-constexpr size_t kGuidSize = 16;
-constexpr size_t kDecimalSize = 17;
 constexpr uint8_t kDecimalNegative = 0x80;
 constexpr size_t kJumpStep = 256;
 constexpr uint8_t kMaxDecimalScale = 38;
@@ -57,27 +56,7 @@ void DecimalText(const uint8_t* p, uint8_t scale, std::string& out)
 
 size_t NaturalSize(JetType type)
 {
-    switch (type) {
-    case JetType::Byte:
-        return 1;
-    case JetType::Integer:
-        return 2;
-    case JetType::Long:
-    case JetType::Single:
-    case JetType::Complex:
-        return 4;
-    case JetType::Currency:
-    case JetType::Double:
-    case JetType::DateTime:
-    case JetType::BigInt:
-        return 8;
-    case JetType::Guid:
-        return kGuidSize;
-    case JetType::Decimal:
-        return kDecimalSize;
-    default:
-        return 0;
-    }
+    return TypeInfo(type).fixedSize;
 }
 
 RowDecoder::RowDecoder(Store& store, std::shared_ptr<const TableDef> def)

@@ -4,6 +4,7 @@
 #include "db/jet/AdoDriverCursor.h"
 #include "db/jet/AdoDriverQuery.h"
 #include "db/jet/AdoWrite.h"
+#include "jet/ColumnTypes.h"
 #include "jet/Database.h"
 
 #include <filesystem>
@@ -33,42 +34,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
 bool Matches(const std::string& pattern, const std::string& name)
 {
     return pattern.empty() || SameIgnoringCase(pattern, name);
-}
-
-const char* JetTypeName(jet::JetType type)
-{
-    switch (type) {
-    case jet::JetType::Boolean:
-        return "BIT";
-    case jet::JetType::Byte:
-        return "BYTE";
-    case jet::JetType::Integer:
-        return "SHORT";
-    case jet::JetType::Long:
-        return "LONG";
-    case jet::JetType::Currency:
-        return "CURRENCY";
-    case jet::JetType::Single:
-        return "SINGLE";
-    case jet::JetType::Double:
-        return "DOUBLE";
-    case jet::JetType::DateTime:
-        return "DATETIME";
-    case jet::JetType::Binary:
-        return "BINARY";
-    case jet::JetType::Text:
-        return "TEXT";
-    case jet::JetType::Ole:
-        return "LONGBINARY";
-    case jet::JetType::Memo:
-        return "LONGTEXT";
-    case jet::JetType::Guid:
-        return "GUID";
-    case jet::JetType::Decimal:
-        return "DECIMAL";
-    default:
-        return "UNKNOWN";
-    }
 }
 
 class AdoConnection : public IConnection {
@@ -173,13 +138,13 @@ public:
                     continue;
                 TColumnInfo info = DescribeJetColumn(c);
                 bool nullable = !c.required;
-                result.AddRow({Variant::Null(), Variant::Null(), Variant(name), Variant(c.name),
-                               Variant(static_cast<std::int32_t>(info.type)), Variant(JetTypeName(c.type)),
-                               Variant(static_cast<std::int32_t>(info.size)),
-                               Variant(static_cast<std::int32_t>(nullable ? 1 : 0)),
-                               c.defaultValue ? Variant(*c.defaultValue) : Variant::Null(),
-                               Variant(static_cast<std::int32_t>(c.ordinal)),
-                               Variant(nullable ? "YES" : "NO")});
+                result.AddRow(
+                    {Variant::Null(), Variant::Null(), Variant(name), Variant(c.name),
+                     Variant(static_cast<std::int32_t>(info.type)), Variant(jet::TypeInfo(c.type).name),
+                     Variant(static_cast<std::int32_t>(info.size)),
+                     Variant(static_cast<std::int32_t>(nullable ? 1 : 0)),
+                     c.defaultValue ? Variant(*c.defaultValue) : Variant::Null(),
+                     Variant(static_cast<std::int32_t>(c.ordinal)), Variant(nullable ? "YES" : "NO")});
             }
         }
         return result;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "jet/Format.h"
+
 namespace jet {
 
 class Store;
@@ -21,7 +23,7 @@ struct CatalogEntry {
     // with "MSys".
     bool IsTable() const;
     bool IsSystem() const;
-    uint32_t TdefPage() const { return uint32_t(id) & 0x00FFFFFFu; }
+    uint32_t TdefPage() const { return uint32_t(id) & kObjectIdPageMask; }
 };
 
 // Reads every row of MSysObjects, in stored order.

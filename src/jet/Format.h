@@ -368,6 +368,8 @@ constexpr int32_t kTablesContainerId = 0x0F000001;
 constexpr int32_t kDatabasesContainerId = 0x0F000002;
 constexpr int32_t kRelationshipsContainerId = 0x0F000003;
 constexpr int32_t kMSysDbId = 0x10000000;
+// A table's id is its TDEF page in the low 24 bits.
+constexpr uint32_t kObjectIdPageMask = 0x00FFFFFF;
 // Object types.
 constexpr int16_t kObjectTable = 1;
 constexpr int16_t kObjectDatabase = 2;

@@ -294,7 +294,7 @@ void Checker::Run()
         if (parent != kTablesContainerId)
             Problem("catalogue: table " + nm + " is not in the Tables container");
         ParsedTable t;
-        s = r_.ReadTableDef(static_cast<std::uint32_t>(id) & 0xFFFFFF, &t);
+        s = r_.ReadTableDef(static_cast<std::uint32_t>(id) & kObjectIdPageMask, &t);
         if (!s.ok()) {
             Problem("table " + nm + ": " + s.message());
             continue;

@@ -300,6 +300,7 @@ constexpr uint8_t kLogicalPrimary = 1;
 constexpr uint8_t kLogicalForeign = 2;
 
 // ---- Column types (byte 0 of a column descriptor) -----------------------------
+// What each type is (name, value class, width) is the table in jet/ColumnTypes.h.
 
 enum class JetType : uint8_t {
     Boolean = 0x01,

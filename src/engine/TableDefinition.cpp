@@ -29,7 +29,8 @@ std::string CharacterType(int size, MapFormat format)
 {
     if (size <= kLongestVarchar)
         return "VARCHAR(" + std::to_string(size) + ")";
-    return format == kHarrowFormat ? "MEMO" : "TEXT";
+    const FieldKindInfo& longText = FieldKind(ftMemo);
+    return format == kHarrowFormat ? longText.harrowType : longText.tesselType;
 }
 
 // The suffix of one column clause, by the first rule that applies.
@@ -70,42 +71,20 @@ int IdentitySeed(const TField& Field)
 
 std::optional<std::string> ColumnTypeText(TFieldType Type, int Size, MapFormat Format, int Seed)
 {
-    bool access = Format == kHarrowFormat;
-    switch (Type) {
-    case ftString:
-    case ftWideString:
+    const FieldKindInfo& kind = FieldKind(Type);
+    switch (kind.shape) {
+    case ColumnTypeShape::Plain:
+        return Format == kHarrowFormat ? kind.harrowType : kind.tesselType;
+    case ColumnTypeShape::Character:
         return CharacterType(Size, Format);
-    case ftSmallint:
-        return "SMALLINT";
-    case ftInteger:
-    case ftWord:
-        return "INTEGER";
-    case ftBoolean:
-        return access ? "BIT" : "BOOLEAN";
-    case ftFloat:
-        return access ? "DOUBLE" : "FLOAT";
-    case ftCurrency:
-        return "CURRENCY";
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-        return "TIMESTAMP";
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-        return access ? "LONGBINARY" : "BLOB";
-    case ftAutoInc:
-        return "IDENTITY(" + std::to_string(Seed) + ",1)";
-    case ftMemo:
-    case ftFmtMemo:
-    case ftWideMemo:
-        return access ? "MEMO" : "TEXT";
-    case ftFixedChar:
+    case ColumnTypeShape::FixedChar:
         return "CHAR(" + std::to_string(Size) + ")";
-    default:
-        return std::nullopt;
+    case ColumnTypeShape::Identity:
+        return "IDENTITY(" + std::to_string(Seed) + ",1)";
+    case ColumnTypeShape::None:
+        break;
     }
+    return std::nullopt;
 }
 
 void ReadColumnDefaults(ConversionContext& Context, const std::string& TableName, TColumnDefaults& Defaults)

@@ -7,7 +7,6 @@
 namespace jet {
 namespace {
 
-constexpr uint32_t kSystemFlags = 0x80000002u;
 constexpr char kSystemPrefix[] = "MSys";
 constexpr int16_t kTypeMask = 0x7FFF;  // Jet 3 sets the top bit on some types
 
@@ -28,7 +27,7 @@ bool CatalogEntry::IsTable() const
 
 bool CatalogEntry::IsSystem() const
 {
-    return (flags & kSystemFlags) != 0 || name.compare(0, sizeof kSystemPrefix - 1, kSystemPrefix) == 0;
+    return (flags & kObjectSystemFlags) != 0 || name.compare(0, sizeof kSystemPrefix - 1, kSystemPrefix) == 0;
 }
 
 std::vector<CatalogEntry> ReadCatalog(const std::shared_ptr<Store>& store)

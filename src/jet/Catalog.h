@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "jet/Format.h"
+
 namespace jet {
 
 class Store;
@@ -21,16 +23,8 @@ struct CatalogEntry {
     // with "MSys".
     bool IsTable() const;
     bool IsSystem() const;
-    uint32_t TdefPage() const { return uint32_t(id) & 0x00FFFFFFu; }
+    uint32_t TdefPage() const { return uint32_t(id) & kObjectIdPageMask; }
 };
-
-// Object types and well-known ids.
-constexpr int16_t kObjectTable = 1;
-constexpr int16_t kObjectLinkedOdbc = 4;
-constexpr int16_t kObjectQuery = 5;
-constexpr int16_t kObjectLinkedTable = 6;
-constexpr int32_t kTablesContainerId = 0x0F000001;
-constexpr uint32_t kCatalogTdefPage = 2;
 
 // Reads every row of MSysObjects, in stored order.
 std::vector<CatalogEntry> ReadCatalog(const std::shared_ptr<Store>& store);

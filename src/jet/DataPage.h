@@ -19,8 +19,6 @@ namespace jet {
 
 class Store;
 
-constexpr size_t kDataPageOwner = 4;
-
 struct RowSlot {
     uint16_t flags = 0;  // the high bits of the offset entry
     const uint8_t* data = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "jet/Catalog.h"
+#include "jet/ColumnTypes.h"
 #include "jet/Format.h"
 #include "jet/Properties.h"
 #include "jet/Store.h"
@@ -11,11 +12,6 @@
 
 namespace jet {
 namespace {
-
-constexpr int64_t kMemoDefinedSize = 536870910;
-constexpr int64_t kOleDefinedSize = 1073741823;
-constexpr int64_t kNumericDefinedSize = 19;
-constexpr int64_t kBooleanDefinedSize = 2;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -34,81 +30,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
 }
 
 }  // namespace
-
-void AdoTypeOf(uint8_t type, uint16_t size, uint8_t flags, bool jet3, int& adoType, int64_t& adoSize)
-{
-    bool fixed = (flags & kColFixed) != 0;
-    switch (type) {
-    case kTypeBoolean:
-        adoType = adBoolean;
-        adoSize = kBooleanDefinedSize;
-        return;
-    case kTypeByte:
-        adoType = adUnsignedTinyInt;
-        adoSize = 1;
-        return;
-    case kTypeInteger:
-        adoType = adSmallInt;
-        adoSize = 2;
-        return;
-    case kTypeLong:
-        adoType = adInteger;
-        adoSize = 4;
-        return;
-    case kTypeCurrency:
-        adoType = adCurrency;
-        adoSize = 8;
-        return;
-    case kTypeSingle:
-        adoType = adSingle;
-        adoSize = 4;
-        return;
-    case kTypeDouble:
-        adoType = adDouble;
-        adoSize = 8;
-        return;
-    case kTypeDateTime:
-        adoType = adDate;
-        adoSize = 8;
-        return;
-    case kTypeBinary:
-        adoType = fixed ? adBinary : adVarBinary;
-        adoSize = size;
-        return;
-    case kTypeText:
-        adoType = fixed ? adWChar : adVarWChar;
-        adoSize = jet3 ? size : size / 2;
-        return;
-    case kTypeOle:
-        adoType = adLongVarBinary;
-        adoSize = kOleDefinedSize;
-        return;
-    case kTypeMemo:
-        adoType = adLongVarWChar;
-        adoSize = kMemoDefinedSize;
-        return;
-    case kTypeGuid:
-        adoType = adGUID;
-        adoSize = 16;
-        return;
-    case kTypeDecimal:
-        adoType = adNumeric;
-        adoSize = kNumericDefinedSize;
-        return;
-    case kTypeComplex:
-        adoType = adInteger;
-        adoSize = 4;
-        return;
-    case kTypeBigInt:
-        adoType = adBigInt;
-        adoSize = 8;
-        return;
-    default:
-        adoType = adVarBinary;
-        adoSize = size;
-        return;
-    }
-}
 
 // ---- Cursor ---------------------------------------------------------------
 
@@ -301,9 +222,10 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
         c.precision = d.precision;
         c.scale = d.scale;
         c.fixedLength = d.fixed;
-        c.autoNumber = (d.type == kTypeLong && (d.flags & kColAutoLong)) ||
-                       (d.type == kTypeGuid && (d.flags & kColAutoGuid));
-        AdoTypeOf(d.type, d.length, d.flags, jet3, c.adoType, c.adoSize);
+        c.autoNumber = (d.type == JetType::Long && (d.flags & kColAutoLong)) ||
+                       (d.type == JetType::Guid && (d.flags & kColAutoGuid));
+        if (TypeInfo(d.type).valueClass == JetValueClass::Text)
+            c.characters = jet3 ? d.length : d.length / 2;
         t->columns_.push_back(std::move(c));
     }
 
@@ -331,11 +253,11 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
         const RealIndexDef& ri = def.realIndexes[li.realIndex];
         Index ix;
         ix.name = li.name;
-        ix.primary = li.type == kIndexTypePrimary;
-        ix.foreign = li.type == kIndexTypeForeign;
-        ix.unique = (ri.flags & kIndexUnique) != 0 || ix.primary;
-        ix.ignoreNulls = (ri.flags & kIndexIgnoreNulls) != 0;
-        ix.required = (ri.flags & kIndexRequired) != 0;
+        ix.primary = li.type == kLogicalPrimary;
+        ix.foreign = li.type == kLogicalForeign;
+        ix.unique = (ri.flags & kIdxUnique) != 0 || ix.primary;
+        ix.ignoreNulls = (ri.flags & kIdxIgnoreNulls) != 0;
+        ix.required = (ri.flags & kIdxRequired) != 0;
         for (const IndexColumnDef& ic : ri.columns) {
             int ci = def.FindColumn(ic.number);
             if (ci < 0)

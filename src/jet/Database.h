@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "jet/Error.h"
+#include "jet/Format.h"
 #include "jet/Value.h"
 
 namespace jet {
@@ -36,42 +37,20 @@ struct TableDef;
 struct CatalogEntry;
 class TableScan;
 
-// ADO data types the Jet OLE DB provider reports (ADO DataTypeEnum values).
-enum AdoType : int {
-    adSmallInt = 2,
-    adInteger = 3,
-    adSingle = 4,
-    adDouble = 5,
-    adCurrency = 6,
-    adDate = 7,
-    adBoolean = 11,
-    adBigInt = 20,
-    adUnsignedTinyInt = 17,
-    adGUID = 72,
-    adBinary = 128,
-    adWChar = 130,
-    adNumeric = 131,
-    adVarWChar = 202,
-    adLongVarWChar = 203,
-    adVarBinary = 204,
-    adLongVarBinary = 205,
-};
-
 struct Column {
     std::string name;
-    uint8_t type = 0;       // Jet type code (0x01 Yes/No ... 0x10 Decimal)
-    uint16_t size = 0;      // stored length in bytes (Text: 2 x characters in Jet 4)
-    int ordinal = 0;        // position counted from 1, in column-number order
-    uint16_t number = 0;    // Jet column number
-    uint8_t flags = 0;      // descriptor flags
-    uint8_t precision = 0;  // Decimal
-    uint8_t scale = 0;      // Decimal
+    JetType type = JetType{};  // Jet type code
+    uint16_t size = 0;         // stored length in bytes (Text: 2 x characters in Jet 4)
+    uint16_t characters = 0;   // Text: its length in characters
+    int ordinal = 0;           // position counted from 1, in column-number order
+    uint16_t number = 0;       // Jet column number
+    uint8_t flags = 0;         // descriptor flags
+    uint8_t precision = 0;     // Decimal
+    uint8_t scale = 0;         // Decimal
     bool fixedLength = false;
     bool autoNumber = false;                  // Long AutoNumber or GUID AutoNumber
     std::optional<std::string> defaultValue;  // the DefaultValue property, as stored
     bool required = false;                    // the Required property
-    int adoType = 0;                          // ADO data type the provider reports
-    int64_t adoSize = 0;                      // its DefinedSize
 };
 
 struct IndexColumn {
@@ -191,9 +170,5 @@ private:
     std::vector<CatalogObject> catalog_;
     std::vector<std::string> tableNames_;
 };
-
-// The ADO data type and DefinedSize the Jet OLE DB provider reports for a
-// column of Jet type `type`, stored length `size` and descriptor `flags`.
-void AdoTypeOf(uint8_t type, uint16_t size, uint8_t flags, bool jet3, int& adoType, int64_t& adoSize);
 
 }  // namespace jet

@@ -5,30 +5,14 @@
 
 #include "jet/Bytes.h"
 #include "jet/Error.h"
+#include "jet/Format.h"
 #include "jet/PageFile.h"
 #include "jet/Rc4.h"
 
 namespace jet {
 namespace {
 
-constexpr size_t kMagicOffset = 0x00;
-constexpr uint8_t kMagic[4] = {0x00, 0x01, 0x00, 0x00};
-constexpr size_t kNameOffset = 0x04;
-constexpr char kJetName[] = "Standard Jet DB";
-constexpr char kAceName[] = "Standard ACE DB";
-constexpr size_t kNameLength = 15;
-constexpr size_t kVersionOffset = 0x14;
-constexpr size_t kMaskedOffset = 0x18;
-constexpr size_t kMaskedLengthJet4 = 128;
-constexpr size_t kMaskedLengthJet3 = 126;
-constexpr uint8_t kMaskKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
-constexpr size_t kCodePageOffset = 0x3C;
-constexpr size_t kDatabaseKeyOffset = 0x3E;
-constexpr size_t kPasswordOffset = 0x42;
-constexpr size_t kPasswordLengthJet4 = 40;
-constexpr size_t kPasswordLengthJet3 = 20;
-constexpr size_t kCreationDateOffset = 0x72;
-constexpr size_t kMinHeaderBytes = kMaskedOffset + kMaskedLengthJet4;
+constexpr size_t kMinHeaderBytes = kHeaderMaskStart + kHeaderMaskLengthJet4;
 
 }  // namespace
 
@@ -38,32 +22,32 @@ Header ReadHeader(const PageFile& file)
     if (file.Size() < kMinHeaderBytes)
         throw Error(path + ": too short to be an Access database");
     const uint8_t* raw = file.Bytes();
-    bool jetName = std::memcmp(raw + kNameOffset, kJetName, kNameLength) == 0;
-    bool aceName = std::memcmp(raw + kNameOffset, kAceName, kNameLength) == 0;
-    if (std::memcmp(raw + kMagicOffset, kMagic, sizeof kMagic) != 0 || (!jetName && !aceName))
+    bool jetName = std::memcmp(raw + kHeaderNameOffset, kHeaderJetName, kHeaderNameLength) == 0;
+    bool aceName = std::memcmp(raw + kHeaderNameOffset, kHeaderAceName, kHeaderNameLength) == 0;
+    if (std::memcmp(raw, kHeaderMagic, sizeof kHeaderMagic) != 0 || (!jetName && !aceName))
         throw Error(path + ": not an Access (Jet) database");
 
     Header h;
-    h.version = raw[kVersionOffset];
+    h.version = raw[kHeaderVersion];
     if (h.version != kVersionJet3 && h.version != kVersionJet4 && h.version != kVersionAce12 &&
-        h.version != kVersionAce14 && h.version != 0x05 && h.version != 0x06)
+        h.version != kVersionAce14 && h.version != kVersionAce16 && h.version != kVersionAce17)
         throw Error(path + ": unknown database version " + std::to_string(h.version));
     bool jet3 = h.version == kVersionJet3;
 
-    uint8_t clear[kMaskedOffset + kMaskedLengthJet4];
+    uint8_t clear[kHeaderMaskStart + kHeaderMaskLengthJet4];
     std::memcpy(clear, raw, sizeof clear);
-    Rc4 mask(kMaskKey, sizeof kMaskKey);
-    mask.Apply(clear + kMaskedOffset, jet3 ? kMaskedLengthJet3 : kMaskedLengthJet4);
+    Rc4 mask(kHeaderMaskKey.data(), kHeaderMaskKey.size());
+    mask.Apply(clear + kHeaderMaskStart, jet3 ? kHeaderMaskLengthJet3 : kHeaderMaskLengthJet4);
 
-    h.codePage = Get16(clear + kCodePageOffset);
-    h.databaseKey = Get32(clear + kDatabaseKeyOffset);
+    h.codePage = Get16(clear + kHeaderCodePage);
+    h.databaseKey = Get32(clear + kHeaderDatabaseKey);
 
     if (jet3) {
-        for (size_t n = 0; n < kPasswordLengthJet3; ++n)
-            if (clear[kPasswordOffset + n] != 0)
+        for (size_t n = 0; n < kHeaderPasswordLengthJet3; ++n)
+            if (clear[kHeaderPassword + n] != 0)
                 h.hasPassword = true;
     } else {
-        h.creationDate = GetDouble(clear + kCreationDateOffset);
+        h.creationDate = GetDouble(clear + kHeaderCreationDate);
         // The password area is also XOR-ed with the creation date truncated to
         // an int32, repeated.
         int32_t dateMask = 0;
@@ -73,8 +57,8 @@ Header ReadHeader(const PageFile& file)
                                 uint8_t(uint32_t(dateMask) >> 16), uint8_t(uint32_t(dateMask) >> 24)};
         // ACE 12 and later keep other data in the area; only the Jet 4 layout is checked.
         if (h.version == kVersionJet4) {
-            for (size_t n = 0; n < kPasswordLengthJet4; ++n)
-                if ((clear[kPasswordOffset + n] ^ maskBytes[n % 4]) != 0)
+            for (size_t n = 0; n < kHeaderPasswordLengthJet4; ++n)
+                if ((clear[kHeaderPassword + n] ^ maskBytes[n % 4]) != 0)
                     h.hasPassword = true;
         }
     }

@@ -28,10 +28,4 @@ struct Header {
 // database or whose header is cut short.
 Header ReadHeader(const PageFile& file);
 
-// Version byte values.
-constexpr uint8_t kVersionJet3 = 0x00;
-constexpr uint8_t kVersionJet4 = 0x01;
-constexpr uint8_t kVersionAce12 = 0x02;
-constexpr uint8_t kVersionAce14 = 0x03;
-
 }  // namespace jet

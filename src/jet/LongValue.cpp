@@ -10,15 +10,6 @@
 namespace jet {
 namespace {
 
-constexpr uint32_t kLengthMask = 0x3FFFFFFF;
-constexpr uint8_t kKindMask = 0xC0;
-constexpr uint8_t kKindInline = 0x80;
-constexpr uint8_t kKindSingleRow = 0x40;
-constexpr uint8_t kKindChain = 0x00;
-constexpr size_t kKindOffset = 3;
-constexpr size_t kRowOffset = 4;
-constexpr size_t kPageOffset = 5;
-constexpr size_t kChainHeader = 4;
 constexpr size_t kMaxReserve = size_t(1) << 24;
 
 }  // namespace
@@ -35,22 +26,22 @@ void ReadLongValue(const Store& store, const uint8_t* p, size_t n, std::string& 
     auto fail = [&](const std::string& what) { store.Fail(cell.Text() + ": " + what); };
     if (n == 0)
         return;
-    if (n < kLongValueDescriptorSize)
+    if (n < kLvDescriptorSize)
         fail("long-value descriptor of " + std::to_string(n) + " bytes (needs 12)");
-    uint32_t length = Get32(p) & kLengthMask;
-    uint8_t kind = p[kKindOffset] & kKindMask;
+    uint32_t length = Get32(p) & kLvLengthMask;
+    uint8_t kind = p[kLvKindOffset] & kLvKindMask;
     if (uint64_t(length) > uint64_t(store.PageCount()) * store.PageSize())
         fail("long value of " + std::to_string(length) + " bytes is larger than the file");
 
-    if (kind == kKindInline) {
-        if (n - kLongValueDescriptorSize < length)
+    if (kind == kLvInline) {
+        if (n - kLvDescriptorSize < length)
             fail("inline long value of " + std::to_string(length) + " bytes runs past its row");
-        out.assign(reinterpret_cast<const char*>(p + kLongValueDescriptorSize), length);
+        out.assign(reinterpret_cast<const char*>(p + kLvDescriptorSize), length);
         return;
     }
-    uint32_t row = p[kRowOffset];
-    uint32_t page = Get24(p + kPageOffset);
-    if (kind == kKindSingleRow) {
+    uint32_t row = p[kLvRowPointer];
+    uint32_t page = Get24(p + kLvRowPointer + 1);
+    if (kind == kLvSingle) {
         RowSlot slot;
         std::string why;
         if (!TryRowAt(store, page, row, slot, why))
@@ -58,8 +49,8 @@ void ReadLongValue(const Store& store, const uint8_t* p, size_t n, std::string& 
         out.assign(reinterpret_cast<const char*>(slot.data), std::min<size_t>(slot.size, length));
         return;
     }
-    if (kind != kKindChain)
-        fail("unknown long-value kind " + std::to_string(p[kKindOffset]));
+    if (kind != kLvChain)
+        fail("unknown long-value kind " + std::to_string(p[kLvKindOffset]));
     // The declared length is only trusted as far as the chain bears it out.
     out.reserve(std::min<size_t>(length, kMaxReserve));
     std::unordered_set<uint32_t> visited;  // page << 8 | row
@@ -71,12 +62,12 @@ void ReadLongValue(const Store& store, const uint8_t* p, size_t n, std::string& 
         std::string why;
         if (!TryRowAt(store, page, row, slot, why))
             fail("the long-value chain" + why);
-        if (slot.size < kChainHeader)
+        if (slot.size < kLvChainHeader)
             fail("long-value chain row on page " + std::to_string(page) + " is too short");
         uint32_t nextRow = slot.data[0];
         uint32_t nextPage = Get24(slot.data + 1);
-        size_t payload = slot.size - kChainHeader;
-        out.append(reinterpret_cast<const char*>(slot.data + kChainHeader),
+        size_t payload = slot.size - kLvChainHeader;
+        out.append(reinterpret_cast<const char*>(slot.data + kLvChainHeader),
                    std::min<size_t>(payload, length - out.size()));
         if (nextPage == 0 || out.size() >= length)
             break;

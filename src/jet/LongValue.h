@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <string>
 
+#include "jet/Format.h"
+
 namespace jet {
 
 class Store;
-
-constexpr size_t kLongValueDescriptorSize = 12;
 
 // The cell a long value belongs to, put into words only for a message.
 struct CellName {

@@ -70,7 +70,7 @@ std::vector<PropertyBlock> ParseProperties(Store& store, const std::string& blob
                     fail("entry length");
                 Property prop;
                 prop.flags = p[at + 2];
-                prop.type = p[at + 3];
+                prop.type = JetType{p[at + 3]};
                 size_t nameIndex = Get16(p + at + 4);
                 size_t valueLen = Get16(p + at + 6);
                 if (valueLen > entryLen - kEntryHeader)
@@ -93,20 +93,20 @@ std::string PropertyText(Store& store, const Property& prop)
     const uint8_t* v = reinterpret_cast<const uint8_t*>(prop.value.data());
     size_t n = prop.value.size();
     switch (prop.type) {
-    case kTypeText:
-    case kTypeMemo: {
+    case JetType::Text:
+    case JetType::Memo: {
         std::string out;
         store.Text().DecodeName(v, n, out);
         return out;
     }
-    case kTypeBoolean:
+    case JetType::Boolean:
         for (size_t i = 0; i < n; ++i)
             if (v[i])
                 return "True";
         return "False";
-    case kTypeByte:
-    case kTypeInteger:
-    case kTypeLong: {
+    case JetType::Byte:
+    case JetType::Integer:
+    case JetType::Long: {
         // Integers are decoded by their stored width (Access writes some
         // Integer properties with 4 bytes).
         if (n == 1)

@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "jet/Format.h"
+
 namespace jet {
 
 class Store;
 
 struct Property {
     std::string name;
-    uint8_t type = 0;  // Jet type code of the value
+    JetType type = JetType{};  // Jet type code of the value
     uint8_t flags = 0;
     std::string value;  // raw bytes
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "jet/Bytes.h"
+#include "jet/ColumnTypes.h"
 #include "jet/Format.h"
 #include "jet/LongValue.h"
 #include "jet/Store.h"
@@ -10,8 +11,6 @@
 namespace jet {
 namespace {
 
-constexpr size_t kGuidSize = 16;
-constexpr size_t kDecimalSize = 17;
 constexpr uint8_t kDecimalNegative = 0x80;
 constexpr size_t kJumpStep = 256;
 constexpr uint8_t kMaxDecimalScale = 38;
@@ -55,29 +54,9 @@ void DecimalText(const uint8_t* p, uint8_t scale, std::string& out)
 
 }  // namespace
 
-size_t NaturalSize(uint8_t type)
+size_t NaturalSize(JetType type)
 {
-    switch (type) {
-    case kTypeByte:
-        return 1;
-    case kTypeInteger:
-        return 2;
-    case kTypeLong:
-    case kTypeSingle:
-    case kTypeComplex:
-        return 4;
-    case kTypeCurrency:
-    case kTypeDouble:
-    case kTypeDateTime:
-    case kTypeBigInt:
-        return 8;
-    case kTypeGuid:
-        return kGuidSize;
-    case kTypeDecimal:
-        return kDecimalSize;
-    default:
-        return 0;
-    }
+    return TypeInfo(type).fixedSize;
 }
 
 RowDecoder::RowDecoder(Store& store, std::shared_ptr<const TableDef> def)
@@ -157,7 +136,7 @@ void RowDecoder::Split(const uint8_t* row, size_t size, uint32_t page, uint32_t 
         bool bit = c.number < colCount && ((mask[c.number / 8] >> (c.number % 8)) & 1);
         fl.data = nullptr;
         fl.size = 0;
-        if (c.type == kTypeBoolean) {
+        if (c.type == JetType::Boolean) {
             fl.present = true;
             fl.size = bit ? 1 : 0;
             continue;
@@ -204,40 +183,40 @@ void RowDecoder::Decode(size_t i, Value& out)
         FailRow("column '" + c.name + "' holds " + std::to_string(n) + " bytes, needs " +
                 std::to_string(natural));
     switch (c.type) {
-    case kTypeBoolean:
+    case JetType::Boolean:
         out.kind = Value::Kind::Bool;
         out.integer = n ? 1 : 0;
         return;
-    case kTypeByte:
+    case JetType::Byte:
         out.kind = Value::Kind::Int;
         out.integer = p[0];
         return;
-    case kTypeInteger:
+    case JetType::Integer:
         out.kind = Value::Kind::Int;
         out.integer = int16_t(Get16(p));
         return;
-    case kTypeLong:
-    case kTypeComplex:
+    case JetType::Long:
+    case JetType::Complex:
         out.kind = Value::Kind::Int;
         out.integer = int32_t(Get32(p));
         return;
-    case kTypeBigInt:
+    case JetType::BigInt:
         out.kind = Value::Kind::Int;
         out.integer = int64_t(Get64(p));
         return;
-    case kTypeCurrency:
+    case JetType::Currency:
         out.kind = Value::Kind::Currency;
         out.integer = int64_t(Get64(p));
         return;
-    case kTypeSingle:
+    case JetType::Single:
         out.kind = Value::Kind::Double;
         out.real = double(GetFloat(p));
         return;
-    case kTypeDouble:
+    case JetType::Double:
         out.kind = Value::Kind::Double;
         out.real = GetDouble(p);
         return;
-    case kTypeDateTime:
+    case JetType::DateTime:
         out.kind = Value::Kind::DateTime;
         out.real = GetDouble(p);
         if (!(out.real >= kMinJetDate && out.real < kEndJetDate)) {
@@ -247,31 +226,31 @@ void RowDecoder::Decode(size_t i, Value& out)
                     ", outside the years 100 to 9999");
         }
         return;
-    case kTypeGuid:
+    case JetType::Guid:
         out.kind = Value::Kind::Guid;
         GuidText(p, out.text);
         return;
-    case kTypeDecimal:
+    case JetType::Decimal:
         if (c.scale > kMaxDecimalScale)
             FailRow("Decimal column '" + c.name + "' declares scale " + std::to_string(c.scale));
         out.kind = Value::Kind::Decimal;
         DecimalText(p, c.scale, out.text);
         return;
-    case kTypeText:
+    case JetType::Text:
         out.kind = Value::Kind::Text;
         store_.Text().Decode(p, n, out.text, c.codePage);
         return;
-    case kTypeMemo:
+    case JetType::Memo:
         out.kind = Value::Kind::Text;
         ReadLongValue(store_, p, n, scratch_, Where(i));
         store_.Text().Decode(reinterpret_cast<const uint8_t*>(scratch_.data()), scratch_.size(), out.text,
                              c.codePage);
         return;
-    case kTypeOle:
+    case JetType::Ole:
         out.kind = Value::Kind::Bytes;
         ReadLongValue(store_, p, n, out.text, Where(i));
         return;
-    case kTypeExtDateTime:
+    case JetType::ExtDateTime:
         out.kind = Value::Kind::Text;
         out.text.assign(reinterpret_cast<const char*>(p), n);
         return;

@@ -62,6 +62,6 @@ private:
 
 // Size in the fixed area of a fixed column of type `type` (0 when the type
 // has no natural size and the descriptor's length counts).
-size_t NaturalSize(uint8_t type);
+size_t NaturalSize(JetType type);
 
 }  // namespace jet

@@ -8,12 +8,7 @@
 namespace jet {
 namespace {
 
-constexpr size_t kTdefNextPage = 4;
-constexpr size_t kContinuationHeader = 8;
 constexpr size_t kMaxTdefPages = 1024;
-constexpr int kIndexColumnSlots = 10;
-constexpr uint16_t kUnusedIndexColumn = 0xFFFF;
-constexpr uint8_t kOrderAscending = 0x01;
 
 // Reads fields of the definition string, failing when one runs past its end.
 class Reader {
@@ -67,7 +62,7 @@ std::vector<uint8_t> ReadDefinitionBytes(Store& store, uint32_t page, const std:
     std::vector<uint8_t> buf(p, p + pageSize);
     std::vector<uint32_t> visited{page};
     uint32_t next = Get32(p + kTdefNextPage);
-    while (next != 0 && buf.size() < declared + kContinuationHeader) {
+    while (next != 0 && buf.size() < declared + kTdefContinuationHeader) {
         if (std::find(visited.begin(), visited.end(), next) != visited.end() ||
             visited.size() >= kMaxTdefPages)
             store.Fail("table '" + name + "': the definition pages form a loop at page " +
@@ -77,7 +72,7 @@ std::vector<uint8_t> ReadDefinitionBytes(Store& store, uint32_t page, const std:
         if (q[0] != kPageTableDef)
             store.Fail("table '" + name + "': continuation page " + std::to_string(next) +
                        " is not a table definition (type " + std::to_string(q[0]) + ")");
-        buf.insert(buf.end(), q + kContinuationHeader, q + pageSize);
+        buf.insert(buf.end(), q + kTdefContinuationHeader, q + pageSize);
         next = Get32(q + kTdefNextPage);
     }
     return buf;
@@ -122,7 +117,7 @@ std::shared_ptr<const TableDef> ReadTableDef(Store& store, uint32_t page, const 
     def->columns.resize(numCols);
     for (ColumnDef& c : def->columns) {
         const uint8_t* d = r.At(pos, f.colSize, "a column descriptor");
-        c.type = d[f.colType];
+        c.type = JetType{d[f.colType]};
         c.number = Get16(d + f.colNumber);
         c.varIndex = Get16(d + f.colVarIndex);
         c.precision = d[f.colPrecision];
@@ -142,12 +137,12 @@ std::shared_ptr<const TableDef> ReadTableDef(Store& store, uint32_t page, const 
     def->realIndexes.resize(numRealIdx);
     for (RealIndexDef& ix : def->realIndexes) {
         const uint8_t* d = r.At(pos, f.realIdxSize, "a real index");
-        for (int k = 0; k < kIndexColumnSlots; ++k) {
+        for (size_t k = 0; k < kIndexColumnSlots; ++k) {
             const uint8_t* slot = d + f.realIdxColumns + 3 * k;
             uint16_t number = Get16(slot);
             if (number == kUnusedIndexColumn)
                 continue;
-            ix.columns.push_back({number, slot[2] == kOrderAscending});
+            ix.columns.push_back({number, slot[2] == kIndexOrderAscending});
         }
         ix.rootPage = Get32(d + f.realIdxRoot);
         ix.flags = d[f.realIdxFlags];

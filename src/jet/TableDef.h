@@ -23,13 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "jet/Format.h"
+
 namespace jet {
 
 class Store;
 
 struct ColumnDef {
     std::string name;
-    uint8_t type = 0;
+    JetType type = JetType{};
     uint8_t flags = 0;
     uint8_t precision = 0;
     uint8_t scale = 0;
@@ -56,15 +58,8 @@ struct LogicalIndexDef {
     std::string name;
     uint32_t number = 0;
     uint32_t realIndex = 0;
-    uint8_t type = 0;  // 0 normal, 1 primary key, 2 foreign key
+    uint8_t type = 0;  // kLogicalNormal, kLogicalPrimary, kLogicalForeign
 };
-
-// Index flag bits and logical index types.
-constexpr uint8_t kIndexUnique = 0x01;
-constexpr uint8_t kIndexIgnoreNulls = 0x02;
-constexpr uint8_t kIndexRequired = 0x08;
-constexpr uint8_t kIndexTypePrimary = 1;
-constexpr uint8_t kIndexTypeForeign = 2;
 
 struct TableDef {
     uint32_t page = 0;

@@ -10,9 +10,6 @@ namespace jet {
 namespace {
 
 constexpr int kMaxOverflowHops = 4;
-// The file's map of free pages: row 0 of page 1.
-constexpr uint32_t kFreePagesMap = 1u << 8;
-constexpr size_t kOverflowPointerSize = 4;
 
 std::string MapName(const TableDef& def)
 {
@@ -31,7 +28,7 @@ bool TableScan::EnterPage(uint32_t page)
     page_ = page;
     pageData_ = nullptr;
     const uint8_t* p = store_->Page(page, "the page map");
-    if (p[0] != kPageData || Get32(p + kDataPageOwner) != def_->page) {
+    if (p[0] != kPageData || Get32(p + kDataOwner) != def_->page) {
         // A page the file lists as free is one the table gave back and its
         // map still names: nothing of the table is on it.  A page in use by
         // something else means the map or the page is damaged, and rows of

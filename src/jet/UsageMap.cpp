@@ -7,15 +7,7 @@
 #include "jet/Store.h"
 
 namespace jet {
-namespace {
-
-constexpr uint8_t kMapInline = 0x00;
-constexpr uint8_t kMapReference = 0x01;
-constexpr size_t kInlineStart = 1;
-constexpr size_t kInlineBitmap = 5;
-constexpr size_t kBitmapPageHeader = 4;
-
-}  // namespace
+namespace {}  // namespace
 
 UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what, bool inUse) : store_(store)
 {
@@ -24,10 +16,10 @@ UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what, bo
         store.Fail(std::string(what) + " is an empty row");
     uint32_t pageCount = store.PageCount();
     if (slot.data[0] == kMapInline) {
-        if (slot.size < kInlineBitmap)
+        if (slot.size < kMapInlineBitmap)
             store.Fail(std::string(what) + " is too short");
-        start_ = Get32(slot.data + kInlineStart);
-        bitmap_.assign(slot.data + kInlineBitmap, slot.data + slot.size);
+        start_ = Get32(slot.data + kMapInlineStart);
+        bitmap_.assign(slot.data + kMapInlineBitmap, slot.data + slot.size);
         first_ = start_;
         uint64_t end = uint64_t(start_) + uint64_t(bitmap_.size()) * 8;
         last_ = uint32_t(std::min<uint64_t>(end, pageCount));
@@ -42,8 +34,8 @@ UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what, bo
         }
     } else if (slot.data[0] == kMapReference) {
         inline_ = false;
-        pagesPerBitmapPage_ = (store.PageSize() - kBitmapPageHeader) * 8;
-        for (size_t off = 1; off + 4 <= slot.size; off += 4) {
+        pagesPerBitmapPage_ = (store.PageSize() - kMapBitmapPageHeader) * 8;
+        for (size_t off = kMapReferencePages; off + 4 <= slot.size; off += 4) {
             uint32_t page = Get32(slot.data + off);
             if (page != 0 && page >= pageCount)
                 store.Fail(std::string(what) + " names bitmap page " + std::to_string(page) +
@@ -68,7 +60,7 @@ bool UsageMap::Has(uint32_t page) const
     uint32_t holder = bitmapPages_[m];
     if (holder == 0)
         return false;
-    const uint8_t* bits = store_.Page(holder, "a usage bitmap") + kBitmapPageHeader;
+    const uint8_t* bits = store_.Page(holder, "a usage bitmap") + kMapBitmapPageHeader;
     uint32_t bit = page % pagesPerBitmapPage_;
     return (bits[bit / 8] >> (bit % 8)) & 1;
 }

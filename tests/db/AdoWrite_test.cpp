@@ -13,7 +13,7 @@
 #include "db/TZQuery.h"
 #include "db/jet/AdoWrite.h"
 #include "db/jet/StaleRunFiles.h"
-#include "jet/write/Checker.h"
+#include "jet/check/Checker.h"
 #include "jet/write/DatabaseWriter.h"
 #include "jet/write_test_support.h"
 #include "support/TempDir.h"
@@ -73,7 +73,7 @@ TEST(AdoWrite, TheStagesStatementsBuildAMapThatReadsBack)
         session.ExecuteDirect("CREATE INDEX ByName ON ObjectTbl ([Name],[Small])");
         session.Finish();
     }
-    const jet::write::CheckResult check = jet::write::CheckDatabase(path);
+    const jet::check::CheckResult check = jet::check::CheckDatabase(path);
     for (const std::string& p : check.problems)
         ADD_FAILURE() << p;
     EXPECT_EQ(Shell("mdb-tables -1 " + Quote(path)), "ObjectTbl\n");

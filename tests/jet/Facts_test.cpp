@@ -91,18 +91,19 @@ TEST_F(Facts, MetadataOfKnownTables)
     }
     EXPECT_TRUE(found);
 
-    // A descending index, and ADO types of every kind in testV2000.Table1.
+    // A descending index, and Jet types of every kind in testV2000.Table1 (the
+    // ADO types the provider reports for them are checked in tests/db).
     auto bin = Open("jackcess__binIdxTestV2010.accdb")->OpenTable("Test");
     ASSERT_EQ(bin->Indexes().size(), 2u);
     EXPECT_FALSE(bin->Indexes()[1].columns.at(0).ascending);
     auto t = Open("jackcess__testV2000.mdb")->OpenTable("Table1");
-    const int expected[] = {jet::adVarWChar, jet::adVarWChar, jet::adUnsignedTinyInt,
-                            jet::adSmallInt, jet::adInteger,  jet::adDouble,
-                            jet::adDate,     jet::adCurrency, jet::adBoolean};
+    using T = jet::JetType;
+    const T expected[] = {T::Text,   T::Text,     T::Byte,     T::Integer, T::Long,
+                          T::Double, T::DateTime, T::Currency, T::Boolean};
     ASSERT_EQ(t->Columns().size(), 9u);
     for (size_t i = 0; i < 9; ++i)
-        EXPECT_EQ(t->Columns()[i].adoType, expected[i]) << t->Columns()[i].name;
-    EXPECT_EQ(t->Columns()[1].adoSize, 100);  // Text(100): 200 bytes
+        EXPECT_EQ(t->Columns()[i].type, expected[i]) << t->Columns()[i].name;
+    EXPECT_EQ(t->Columns()[1].characters, 100);  // Text(100): 200 bytes
     EXPECT_TRUE(t->Indexes()[1].primary);
 }
 
@@ -167,7 +168,7 @@ TEST_F(Facts, SingleAndANegativeDateWithATimeOfDay)
     qmtest::TempDir dir;
     qmtest::WriteFile(dir.File("patched.mdb"), b);
     auto t = jet::Database::Open(dir.File("patched.mdb"))->OpenTable("Table1");
-    EXPECT_EQ(t->Columns()[5].adoType, jet::adSingle);
+    EXPECT_EQ(t->Columns()[5].type, jet::JetType::Single);
     auto c = t->Scan();
     ASSERT_TRUE(c->Next());
     EXPECT_EQ(c->Get(5).kind, jet::Value::Kind::Double);
@@ -192,7 +193,7 @@ TEST_F(Facts, ValuesOfEveryKind)
     ASSERT_TRUE(c->Next());
     bool sawOle = false;
     for (size_t i = 0; i < ole->Columns().size(); ++i)
-        if (ole->Columns()[i].type == 0x0B && !c->IsNull(i)) {
+        if (ole->Columns()[i].type == jet::JetType::Ole && !c->IsNull(i)) {
             sawOle = true;
             EXPECT_EQ(c->Get(i).text.size(), 22970u);
         }

@@ -102,7 +102,7 @@ bool SameCell(const jet::Column& col, const jet::Value& v, const std::string& th
             break;
         case K::Double:
             ours = jet::ValueToText(v);
-            ok = NearlyEqual(v.real, theirs, col.type == 0x06 ? 1e-6 : 1e-12);
+            ok = NearlyEqual(v.real, theirs, col.type == jet::JetType::Single ? 1e-6 : 1e-12);
             break;
         case K::Decimal:
             ours = v.text;
@@ -327,7 +327,7 @@ TEST(FixtureFiles, EveryTableMatchesMdbReader)
             for (const auto& [name, type] : t.columns) {
                 int i = table->FindColumn(name);
                 ASSERT_GE(i, 0) << name;
-                EXPECT_EQ(ReaderTypeName(table->Columns()[size_t(i)].type), type) << name;
+                EXPECT_EQ(ReaderTypeName(uint8_t(table->Columns()[size_t(i)].type)), type) << name;
                 ourIndex.push_back(size_t(i));
             }
             // Their rows in our column order.

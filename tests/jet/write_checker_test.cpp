@@ -7,13 +7,14 @@
 #include <functional>
 #include <string>
 
-#include "jet/write/Checker.h"
+#include "jet/check/Checker.h"
 #include "jet/write/DatabaseWriter.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using namespace jet::write;
+using namespace jet::check;
 constexpr std::size_t kPage = 4096;
 
 std::uint32_t U32(const std::string& b, std::size_t at)

@@ -5,13 +5,14 @@
 
 #include <string>
 
-#include "jet/write/Checker.h"
+#include "jet/check/Checker.h"
 #include "jet/write/DatabaseWriter.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using namespace jet::write;
+using namespace jet::check;
 
 void ExpectRefused(const Status& s, const std::string& part)
 {

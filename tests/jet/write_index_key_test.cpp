@@ -8,13 +8,14 @@
 
 #include <string>
 
-#include "jet/write/Checker.h"
+#include "jet/check/Checker.h"
 #include "jet/write/IndexKey.h"
 #include "jet/write/Text.h"
 
 namespace {
 
 using namespace jet::write;
+using namespace jet::check;
 
 std::string Hex(const Bytes& b)
 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/write/Checker.h"
+#include "jet/check/Checker.h"
 #include "jet/write/DatabaseWriter.h"
 #include "jet/ReaderTools.h"
 #include "jet/write_test_support.h"
@@ -17,6 +17,7 @@
 namespace {
 
 using namespace jet::write;
+using namespace jet::check;
 using jetwritetest::Quote;
 using jetwritetest::Shell;
 

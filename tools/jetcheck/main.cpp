@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "jet/write/Checker.h"
+#include "jet/check/Checker.h"
 
 int main(int argc, char** argv)
 {
-    jet::write::CheckOptions options;
+    jet::check::CheckOptions options;
     int failures = 0, files = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--lenient") == 0) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
             continue;
         }
         ++files;
-        const jet::write::CheckResult r = jet::write::CheckDatabase(argv[i], options);
+        const jet::check::CheckResult r = jet::check::CheckDatabase(argv[i], options);
         for (const std::string& p : r.problems)
             std::printf("%s: %s\n", argv[i], p.c_str());
         std::printf("%s: %zu tables, %zu rows, %zu index entries (%zu re-derived from rows), %s\n", argv[i],

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/jet/AdoTypes.h"
 #include "jet/Database.h"
 #include "jet/TableDef.h"
 
@@ -36,11 +37,12 @@ void PrintTable(const jet::Table& t)
         "table '%s': TDEF page %u, %u rows, max columns %u, variable columns %u, last AutoNumber %u\n",
         t.Name().c_str(), d.page, t.RowCount(), d.maxCols, d.numVarCols, d.autoNumber);
     for (const jet::Column& c : t.Columns()) {
+        const AdoColumnType ado = AdoTypeOf(c);
         std::printf("  %2d %-24s type 0x%02X size %-4u number %-3u flags 0x%02X ado %d/%lld%s%s", c.ordinal,
-                    c.name.c_str(), c.type, c.size, c.number, c.flags, c.adoType,
-                    static_cast<long long>(c.adoSize), c.autoNumber ? " autonumber" : "",
+                    c.name.c_str(), static_cast<unsigned>(c.type), c.size, c.number, c.flags, ado.type,
+                    static_cast<long long>(ado.definedSize), c.autoNumber ? " autonumber" : "",
                     c.required ? " required" : "");
-        if (c.type == 0x10)
+        if (c.type == jet::JetType::Decimal)
             std::printf(" precision %u scale %u", c.precision, c.scale);
         if (c.defaultValue)
             std::printf(" default %s", c.defaultValue->c_str());

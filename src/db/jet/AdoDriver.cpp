@@ -4,6 +4,7 @@
 #include "db/jet/AdoDriverCursor.h"
 #include "db/jet/AdoDriverQuery.h"
 #include "db/jet/AdoWrite.h"
+#include "jet/ColumnTypes.h"
 #include "jet/Database.h"
 
 #include <filesystem>
@@ -33,42 +34,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
 bool Matches(const std::string& pattern, const std::string& name)
 {
     return pattern.empty() || SameIgnoringCase(pattern, name);
-}
-
-const char* JetTypeName(uint8_t type)
-{
-    switch (type) {
-    case 0x01:
-        return "BIT";
-    case 0x02:
-        return "BYTE";
-    case 0x03:
-        return "SHORT";
-    case 0x04:
-        return "LONG";
-    case 0x05:
-        return "CURRENCY";
-    case 0x06:
-        return "SINGLE";
-    case 0x07:
-        return "DOUBLE";
-    case 0x08:
-        return "DATETIME";
-    case 0x09:
-        return "BINARY";
-    case 0x0A:
-        return "TEXT";
-    case 0x0B:
-        return "LONGBINARY";
-    case 0x0C:
-        return "LONGTEXT";
-    case 0x0F:
-        return "GUID";
-    case 0x10:
-        return "DECIMAL";
-    default:
-        return "UNKNOWN";
-    }
 }
 
 class AdoConnection : public IConnection {
@@ -178,13 +143,13 @@ public:
                     continue;
                 TColumnInfo info = DescribeJetColumn(c);
                 bool nullable = !c.required;
-                result.AddRow({Variant::Null(), Variant::Null(), Variant(name), Variant(c.name),
-                               Variant(static_cast<std::int32_t>(info.type)), Variant(JetTypeName(c.type)),
-                               Variant(static_cast<std::int32_t>(info.size)),
-                               Variant(static_cast<std::int32_t>(nullable ? 1 : 0)),
-                               c.defaultValue ? Variant(*c.defaultValue) : Variant::Null(),
-                               Variant(static_cast<std::int32_t>(c.ordinal)),
-                               Variant(nullable ? "YES" : "NO")});
+                result.AddRow(
+                    {Variant::Null(), Variant::Null(), Variant(name), Variant(c.name),
+                     Variant(static_cast<std::int32_t>(info.type)), Variant(jet::TypeInfo(c.type).name),
+                     Variant(static_cast<std::int32_t>(info.size)),
+                     Variant(static_cast<std::int32_t>(nullable ? 1 : 0)),
+                     c.defaultValue ? Variant(*c.defaultValue) : Variant::Null(),
+                     Variant(static_cast<std::int32_t>(c.ordinal)), Variant(nullable ? "YES" : "NO")});
             }
         }
         return result;

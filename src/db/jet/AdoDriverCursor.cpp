@@ -1,6 +1,7 @@
 #include "db/jet/AdoDriverCursor.h"
 
 #include "db/DbError.h"
+#include "db/jet/AdoTypes.h"
 
 #include <cstdlib>
 
@@ -8,96 +9,18 @@ namespace {
 
 constexpr int kGuidTextLength = 38;  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
 
-// ADO DataTypeEnum values beyond those the Jet library names.
-enum : int {
-    adTinyInt = 16,
-    adUnsignedSmallInt = 18,
-    adUnsignedInt = 19,
-    adUnsignedBigInt = 21,
-    adDecimal = 14,
-    adFileTime = 64,
-    adDBDate = 133,
-    adDBTime = 134,
-    adDBTimeStamp = 135,
-    adVarNumeric = 139,
-    adLongVarChar = 201,
-};
-
 }  // namespace
-
-AdoFieldKind KindOfAdoType(int adoType, long long definedSize)
-{
-    AdoFieldKind k;
-    switch (adoType) {
-    case jet::adSmallInt:
-    case adTinyInt:
-    case jet::adUnsignedTinyInt:
-    case adUnsignedSmallInt:
-        k.type = ftSmallint;
-        break;
-    case jet::adInteger:
-    case adUnsignedInt:
-        k.type = ftInteger;
-        break;
-    case jet::adSingle:
-    case jet::adDouble:
-    case jet::adCurrency:
-    case adDecimal:
-    case jet::adNumeric:
-    case adVarNumeric:
-        k.type = ftFloat;
-        break;
-    case jet::adDate:
-    case adDBDate:
-        // Reported as a date-time, not a date: a date field would drop the
-        // time of day of every value.
-        k.type = ftDateTime;
-        break;
-    case jet::adBoolean:
-        k.type = ftBoolean;
-        break;
-    case jet::adBigInt:
-    case adUnsignedBigInt:
-        k.type = ftLargeint;
-        break;
-    case adFileTime:
-    case adDBTimeStamp:
-        k.type = ftDateTime;
-        break;
-    case jet::adBinary:
-    case jet::adVarBinary:
-    case jet::adLongVarBinary:
-        k.type = ftBlob;
-        break;
-    case jet::adWChar:
-    case jet::adVarWChar:
-    case jet::adLongVarWChar:
-        k.type = ftWideString;
-        break;
-    case adDBTime:
-        k.type = ftTime;
-        break;
-    case adLongVarChar:
-        k.type = ftMemo;
-        break;
-    default:
-        k.type = ftString;
-        break;
-    }
-    if (k.type == ftString || k.type == ftWideString || k.type == ftBytes)
-        k.size = definedSize < 0 ? 0 : static_cast<int>(definedSize > 0x7FFFFFFF ? 0x7FFFFFFF : definedSize);
-    return k;
-}
 
 TColumnInfo DescribeJetColumn(const jet::Column& column)
 {
     TColumnInfo info;
     info.name = column.name;
-    AdoFieldKind k = KindOfAdoType(column.adoType, column.adoSize);
+    const AdoColumnType ado = AdoTypeOf(column);
+    AdoFieldKind k = KindOfAdoType(ado.type, ado.definedSize);
     info.type = k.type;
     info.size = k.size;
     // A GUID arrives as its text form, which is longer than its 16 bytes.
-    if (column.adoType == jet::adGUID)
+    if (ado.type == adGUID)
         info.size = kGuidTextLength;
     // AutoNumber columns are filled by the store, so they are not writable.
     info.required = column.required && !column.autoNumber;

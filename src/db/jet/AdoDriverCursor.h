@@ -1,20 +1,12 @@
 #pragma once
 // Row cursors of the "ado" driver, and how a Jet column is reported: the ADO
-// data type the Jet provider gives it decides the field kind and size.
+// data type the Jet provider gives it (AdoTypes.h) decides the field kind and size.
 
 #include "db/Driver.h"
 #include "jet/Database.h"
 
 #include <memory>
 #include <vector>
-
-// The field kind and size reported for an ADO data type and defined size.
-// Date/Time (adDate) is reported as ftDateTime so the time of day is kept.
-struct AdoFieldKind {
-    TFieldType type = ftString;
-    int size = 0;
-};
-AdoFieldKind KindOfAdoType(int adoType, long long definedSize);
 
 // What the driver reports of a Jet column.
 TColumnInfo DescribeJetColumn(const jet::Column& column);

@@ -7,12 +7,13 @@
 
 #include "db/DbError.h"
 #include "db/jet/AdoWriteSql.h"
+#include "jet/ColumnTypes.h"
 #include "jet/write/DatabaseWriter.h"
 #include "util/Variant.h"
 
 namespace {
 
-using jet::write::JetType;
+using jet::JetType;
 using jet::write::Status;
 using jet::write::Value;
 
@@ -37,34 +38,32 @@ Value ToValue(JetType type, const TParam& p)
     const Variant& v = p.Value();
     if (p.IsNull())
         return Value::Null();
+    using C = jet::JetValueClass;
+    const C valueClass = jet::TypeInfo(type).valueClass;
     try {
         if (v.IsBytes()) {
-            if (type == JetType::Text || type == JetType::Memo)
+            if (valueClass == C::Text)
                 return Value::Text(v.RawText());
             return Value::Binary(v.RawText());
         }
-        switch (type) {
-        case JetType::Text:
-        case JetType::Memo:
+        switch (valueClass) {
+        case C::Text:
             return Value::Text(p.AsText());
-        case JetType::Ole:
-        case JetType::Binary:
+        case C::Binary:
             return Value::Binary(p.AsBytes());
-        case JetType::Boolean:
+        case C::Boolean:
             return Value::Bool(p.AsBool());
-        case JetType::Byte:
-        case JetType::Integer:
-        case JetType::Long:
+        case C::Integer:
             if (v.IsFloat() || v.Type() == varDate)
                 return Value::Double(p.AsDouble());
             return Value::Int(p.AsInt64());
-        case JetType::Currency:
+        case C::Currency:
             if (v.Type() == varCurrency)
                 return Value::Currency(v.RawInt());
             if (v.IsInteger() || v.Type() == varBoolean)
                 return Value::Int(p.AsInt64());
             return Value::Double(p.AsDouble());
-        case JetType::DateTime:
+        case C::DateTime:
             return Value::Date(p.AsDateTime());
         default:
             return Value::Double(p.AsDouble());

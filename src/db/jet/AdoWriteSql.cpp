@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #include "db/DbError.h"
+#include "db/jet/AdoTypes.h"
 
 namespace {
 
-using jet::write::JetType;
+using jet::JetType;
 using jet::write::NewColumn;
 
 struct Token {
@@ -165,31 +166,17 @@ void Parser::ColumnType(NewColumn& c)
     if (t.kind != Token::kWord)
         Refuse("expected a column type");
     const std::string& w = t.text;
-    if (w == "VARCHAR" || w == "CHAR") {
-        ExpectPunct('(');
-        const long size = Number();
-        ExpectPunct(')');
-        if (size < 1 || size > 255)
-            Refuse("text columns hold 1 to 255 characters");
-        c.type = JetType::Text;
-        c.textLength = static_cast<std::uint16_t>(size);
-        c.fixedText = w == "CHAR";
-    } else if (w == "MEMO") {
-        c.type = JetType::Memo;
-    } else if (w == "SMALLINT") {
-        c.type = JetType::Integer;
-    } else if (w == "INTEGER") {
-        c.type = JetType::Long;
-    } else if (w == "BIT") {
-        c.type = JetType::Boolean;
-    } else if (w == "DOUBLE") {
-        c.type = JetType::Double;
-    } else if (w == "CURRENCY") {
-        c.type = JetType::Currency;
-    } else if (w == "TIMESTAMP") {
-        c.type = JetType::DateTime;
-    } else if (w == "LONGBINARY") {
-        c.type = JetType::Ole;
+    if (const JetSqlType* type = FindJetSqlType(w)) {
+        c.type = type->type;
+        if (type->sized) {
+            ExpectPunct('(');
+            const long size = Number();
+            ExpectPunct(')');
+            if (size < 1 || size > 255)
+                Refuse("text columns hold 1 to 255 characters");
+            c.textLength = static_cast<std::uint16_t>(size);
+            c.fixedText = type->fixedText;
+        }
     } else if (w == "IDENTITY") {
         ExpectPunct('(');
         const long seed = Number();

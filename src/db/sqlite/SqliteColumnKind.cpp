@@ -11,14 +11,55 @@ std::string Upper(const std::string& s)
     return u;
 }
 
-bool StartsWith(const std::string& s, const char* prefix)
-{
-    return s.rfind(prefix, 0) == 0;
-}
+enum class Match { Is, StartsWith, Contains };
 
-bool Contains(const std::string& s, const char* part)
+// A type name test and the kind it gives; the first that holds decides.
+struct DeclaredTypeRule {
+    Match match;
+    const char* word;
+    TFieldType kind;
+};
+
+// clang-format off
+constexpr DeclaredTypeRule kRules[] = {
+    {Match::StartsWith, "BOOL",      ftBoolean},
+    {Match::Is,         "TINYINT",   ftSmallint},
+    {Match::Is,         "SMALLINT",  ftSmallint},
+    {Match::Is,         "MEDIUMINT", ftInteger},
+    {Match::StartsWith, "INT",       ftInteger},
+    {Match::Is,         "BIGINT",    ftLargeint},
+    {Match::StartsWith, "REAL",      ftFloat},
+    {Match::StartsWith, "FLOAT",     ftFloat},
+    {Match::Is,         "NUMERIC",   ftFloat},
+    {Match::Is,         "DECIMAL",   ftFloat},
+    {Match::Is,         "NUMBER",    ftFloat},
+    {Match::StartsWith, "DOUB",      ftFloat},
+    {Match::Is,         "MONEY",     ftFloat},
+    {Match::StartsWith, "CHAR",      ftString},
+    {Match::Is,         "VARCHAR",   ftString},
+    {Match::Is,         "VARBINARY", ftBytes},
+    {Match::Is,         "BINARY",    ftBytes},
+    {Match::Is,         "DATE",      ftDate},
+    {Match::Is,         "TIME",      ftTime},
+    {Match::Is,         "TIMESTAMP", ftDateTime},
+    {Match::Is,         "DATETIME",  ftDateTime},
+    {Match::Contains,   "BLOB",      ftBlob},
+    {Match::Contains,   "CLOB",      ftMemo},
+    {Match::Contains,   "TEXT",      ftMemo},
+};
+// clang-format on
+
+bool Holds(const DeclaredTypeRule& rule, const std::string& name)
 {
-    return s.find(part) != std::string::npos;
+    switch (rule.match) {
+    case Match::Is:
+        return name == rule.word;
+    case Match::StartsWith:
+        return name.rfind(rule.word, 0) == 0;
+    case Match::Contains:
+        return name.find(rule.word) != std::string::npos;
+    }
+    return false;
 }
 
 // A decimal number, or 0 when the text is not one.
@@ -68,33 +109,12 @@ TDeclaredKind ClassifyDeclaredType(const std::string& declaredType)
 
     TDeclaredKind kind;
     kind.size = size;
-    if (StartsWith(name, "BOOL"))
-        kind.type = ftBoolean;
-    else if (name == "TINYINT" || name == "SMALLINT")
-        kind.type = ftSmallint;
-    else if (name == "MEDIUMINT" || StartsWith(name, "INT"))
-        kind.type = ftInteger;
-    else if (name == "BIGINT")
-        kind.type = ftLargeint;
-    else if (StartsWith(name, "REAL") || StartsWith(name, "FLOAT") || name == "NUMERIC" ||
-             name == "DECIMAL" || name == "NUMBER" || StartsWith(name, "DOUB") || name == "MONEY")
-        kind.type = ftFloat;
-    else if (StartsWith(name, "CHAR") || name == "VARCHAR")
-        kind.type = ftString;
-    else if (name == "VARBINARY" || name == "BINARY")
-        kind.type = ftBytes;
-    else if (name == "DATE")
-        kind.type = ftDate;
-    else if (name == "TIME")
-        kind.type = ftTime;
-    else if (name == "TIMESTAMP" || name == "DATETIME")
-        kind.type = ftDateTime;
-    else if (Contains(name, "BLOB"))
-        kind.type = ftBlob;
-    else if (Contains(name, "CLOB") || Contains(name, "TEXT"))
-        kind.type = ftMemo;
-    else
-        kind.type = ftString;
+    kind.type = ftString;  // anything else, and a column with no declared type
+    for (const DeclaredTypeRule& rule : kRules)
+        if (Holds(rule, name)) {
+            kind.type = rule.kind;
+            break;
+        }
 
     if (kind.type == ftInteger && size != 0) {
         if (size <= 4)
@@ -104,7 +124,7 @@ TDeclaredKind ClassifyDeclaredType(const std::string& declaredType)
     }
     if (kind.type == ftString && size == 0)
         kind.size = 255;
-    if (kind.type != ftString && kind.type != ftBytes)
+    if (!FieldTypeHasSize(kind.type))
         kind.size = 0;
     return kind;
 }

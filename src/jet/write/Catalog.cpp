@@ -26,9 +26,6 @@ constexpr std::uint8_t kSysVar = kColSystem;
 constexpr std::uint8_t kSysSid = kColSid | kColSystem;
 constexpr std::uint16_t kSysTextLength = 510;
 constexpr std::int32_t kSystemFlags = static_cast<std::int32_t>(0x80000000u);
-constexpr std::int16_t kTypeTable = 1;
-constexpr std::int16_t kTypeDatabase = 2;
-constexpr std::int16_t kTypeContainer = 3;
 
 RealIndexDef Real(std::vector<std::uint16_t> columns, std::uint8_t flags)
 {
@@ -82,7 +79,7 @@ std::vector<Value> CatalogRowForTable(std::int32_t id, const std::string& name, 
     v[0] = Value::Int(id);
     v[1] = Value::Int(kTablesContainerId);
     v[2] = Value::Text(name);
-    v[3] = Value::Int(kTypeTable);
+    v[3] = Value::Int(kObjectTable);
     v[4] = Value::Date(created);
     v[5] = Value::Date(created);
     v[6] = Value::Binary(kSidAdmin);
@@ -166,17 +163,17 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
         const Bytes* owner;
     };
     const ObjectRow rows[] = {
-        {kTablesContainerId, kRootParentId, "Tables", kTypeContainer, &kSid0203},
-        {kDatabasesContainerId, kRootParentId, "Databases", kTypeContainer, &kSid0203},
-        {kRelationshipsContainerId, kRootParentId, "Relationships", kTypeContainer, &kSid0203},
-        {kMSysDbId, kDatabasesContainerId, "MSysDb", kTypeDatabase, &kSidAdmin},
-        {static_cast<std::int32_t>(kMSysObjectsPage), kTablesContainerId, "MSysObjects", kTypeTable,
+        {kTablesContainerId, kRootParentId, "Tables", kObjectContainer, &kSid0203},
+        {kDatabasesContainerId, kRootParentId, "Databases", kObjectContainer, &kSid0203},
+        {kRelationshipsContainerId, kRootParentId, "Relationships", kObjectContainer, &kSid0203},
+        {kMSysDbId, kDatabasesContainerId, "MSysDb", kObjectDatabase, &kSidAdmin},
+        {static_cast<std::int32_t>(kMSysObjectsPage), kTablesContainerId, "MSysObjects", kObjectTable,
          &kSid0203},
-        {static_cast<std::int32_t>(kMSysACEsPage), kTablesContainerId, "MSysACEs", kTypeTable, &kSid0203},
-        {static_cast<std::int32_t>(kMSysQueriesPage), kTablesContainerId, "MSysQueries", kTypeTable,
+        {static_cast<std::int32_t>(kMSysACEsPage), kTablesContainerId, "MSysACEs", kObjectTable, &kSid0203},
+        {static_cast<std::int32_t>(kMSysQueriesPage), kTablesContainerId, "MSysQueries", kObjectTable,
          &kSid0203},
         {static_cast<std::int32_t>(kMSysRelationshipsPage), kTablesContainerId, "MSysRelationships",
-         kTypeTable, &kSid0203},
+         kObjectTable, &kSid0203},
     };
     for (const ObjectRow& r : rows) {
         std::vector<Value> v(17, Value::Null());

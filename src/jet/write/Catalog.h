@@ -12,7 +12,7 @@
 namespace jet::write {
 
 // Pages of the engine's 16-page empty database.
-constexpr std::uint32_t kMSysObjectsPage = 2;
+constexpr std::uint32_t kMSysObjectsPage = kCatalogTdefPage;
 constexpr std::uint32_t kMSysACEsPage = 3;
 constexpr std::uint32_t kMSysQueriesPage = 4;
 constexpr std::uint32_t kMSysRelationshipsPage = 5;

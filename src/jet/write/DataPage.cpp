@@ -10,7 +10,7 @@ namespace jet::write {
 
 std::uint32_t DataPage::FreeSpace() const
 {
-    return static_cast<std::uint32_t>(kPageSize - kDataHeaderSize - 2 * rows_.size() - used_);
+    return static_cast<std::uint32_t>(kPageSize - kFormat.dataRowTable - 2 * rows_.size() - used_);
 }
 
 bool DataPage::Fits(std::size_t rowLength) const
@@ -30,14 +30,14 @@ Bytes DataPage::Build() const
     Bytes page(kPageSize, '\0');
     page[0] = static_cast<char>(kPageData);
     page[1] = 0x01;
-    SetU16(page, kDataFreeOffset, static_cast<std::uint16_t>(FreeSpace()));
-    SetU32(page, kDataOwnerOffset, owner_);
-    SetU16(page, kDataRowCountOffset, static_cast<std::uint16_t>(rows_.size()));
+    SetU16(page, kDataFreeSpace, static_cast<std::uint16_t>(FreeSpace()));
+    SetU32(page, kDataOwner, owner_);
+    SetU16(page, kFormat.dataRowCount, static_cast<std::uint16_t>(rows_.size()));
     std::size_t end = kPageSize;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const std::size_t start = end - rows_[i].size();
         page.replace(start, rows_[i].size(), rows_[i]);
-        SetU16(page, kDataHeaderSize + 2 * i, static_cast<std::uint16_t>(start));
+        SetU16(page, kFormat.dataRowTable + 2 * i, static_cast<std::uint16_t>(start));
         end = start;
     }
     return page;

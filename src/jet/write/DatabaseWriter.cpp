@@ -65,16 +65,12 @@ ColumnShape ShapeOf(const NewColumn& c)
     case T::Ole:
         return {c.name, c.type, 0, 0};
     case T::Boolean:
-    case T::Byte:
-        return {c.name, c.type, 1, kColFixed};
-    case T::Integer:
-        return {c.name, c.type, 2, kColFixed};
+        return {c.name, c.type, 1, kColFixed};  // its value lives in the null mask
     case T::Long:
-        return {c.name, c.type, 4, static_cast<std::uint8_t>(kColFixed | (c.autoNumber ? kColAutoLong : 0))};
-    case T::Single:
-        return {c.name, c.type, 4, kColFixed};
-    default:  // Currency, Double, Date/Time
-        return {c.name, c.type, 8, kColFixed};
+        return {c.name, c.type, TypeInfo(c.type).fixedSize,
+                static_cast<std::uint8_t>(kColFixed | (c.autoNumber ? kColAutoLong : 0))};
+    default:  // Byte, Integer, Single, Currency, Double, Date/Time
+        return {c.name, c.type, TypeInfo(c.type).fixedSize, kColFixed};
     }
 }
 

@@ -25,21 +25,10 @@
 namespace jet::write {
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kHeaderMaskKey{0xC7, 0xDA, 0x39, 0x6B};
-constexpr std::size_t kMaskStart = 0x18;
-constexpr std::size_t kMaskLength = 128;
 constexpr std::uint8_t kRegionConstant[24] = {0x00, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
                                               0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
                                               0x04, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
-constexpr std::size_t kVersionOffset = 0x14;
-constexpr std::uint8_t kVersionJet4 = 0x01;
-constexpr std::size_t kCodePageOffset = 0x3C;
 constexpr std::uint16_t kCodePage1252 = 1252;
-constexpr std::size_t kPasswordOffset = 0x42;
-constexpr std::size_t kPasswordLength = 40;
-constexpr std::size_t kBuildOffset = 0x6A;
-constexpr std::size_t kSortOrderOffset = 0x6E;
-constexpr std::size_t kCreationDateOffset = 0x72;
 constexpr std::size_t kTagOffset = 0x98;
 constexpr std::uint32_t kTagValue = 0x654;
 constexpr std::size_t kVersionTextOffset = 0x9C;
@@ -73,26 +62,26 @@ Bytes Rc4Keystream(const std::array<std::uint8_t, 4>& key, std::size_t length)
 Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild)
 {
     Bytes page(kPageSize, '\0');
-    const char magic[] = "\x00\x01\x00\x00Standard Jet DB";
-    std::memcpy(page.data(), magic, sizeof(magic) - 1);
-    page[kVersionOffset] = static_cast<char>(kVersionJet4);
+    std::memcpy(page.data(), kHeaderMagic, sizeof kHeaderMagic);
+    std::memcpy(page.data() + kHeaderNameOffset, kHeaderJetName, kHeaderNameLength);
+    page[kHeaderVersion] = static_cast<char>(kVersionJet4);
 
-    std::memcpy(page.data() + kMaskStart, kRegionConstant, sizeof(kRegionConstant));
-    SetU16(page, kCodePageOffset, kCodePage1252);
+    std::memcpy(page.data() + kHeaderMaskStart, kRegionConstant, sizeof(kRegionConstant));
+    SetU16(page, kHeaderCodePage, kCodePage1252);
     // The password area holds the date mask: no password.
     const auto dateMask = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(creationDate)));
-    for (std::size_t at = kPasswordOffset; at < kPasswordOffset + kPasswordLength; at += 4)
+    for (std::size_t at = kHeaderPassword; at < kHeaderPassword + kHeaderPasswordLengthJet4; at += 4)
         SetU32(page, at, dateMask);
-    SetU32(page, kBuildOffset, engineBuild);
-    SetU32(page, kSortOrderOffset, kGeneralSortOrder);
+    SetU32(page, kHeaderBuild, engineBuild);
+    SetU32(page, kHeaderSortOrder, kGeneralSortOrder);
     std::uint64_t dateBits;
     std::memcpy(&dateBits, &creationDate, sizeof dateBits);
-    SetU32(page, kCreationDateOffset, static_cast<std::uint32_t>(dateBits));
-    SetU32(page, kCreationDateOffset + 4, static_cast<std::uint32_t>(dateBits >> 32));
+    SetU32(page, kHeaderCreationDate, static_cast<std::uint32_t>(dateBits));
+    SetU32(page, kHeaderCreationDate + 4, static_cast<std::uint32_t>(dateBits >> 32));
 
-    const Bytes mask = Rc4Keystream(kHeaderMaskKey, kMaskLength);
-    for (std::size_t i = 0; i < kMaskLength; ++i)
-        page[kMaskStart + i] ^= mask[i];
+    const Bytes mask = Rc4Keystream(kHeaderMaskKey, kHeaderMaskLengthJet4);
+    for (std::size_t i = 0; i < kHeaderMaskLengthJet4; ++i)
+        page[kHeaderMaskStart + i] ^= mask[i];
 
     SetU32(page, kTagOffset, kTagValue);
     std::memcpy(page.data() + kVersionTextOffset, "4.0", 4);

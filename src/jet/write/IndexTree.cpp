@@ -15,14 +15,6 @@
 namespace jet::write {
 namespace {
 
-constexpr std::size_t kFreeOffset = 2;
-constexpr std::size_t kOwnerOffset = 4;
-constexpr std::size_t kPrevOffset = 12;
-constexpr std::size_t kNextOffset = 16;
-constexpr std::size_t kTailOffset = 20;
-constexpr std::size_t kLevelOffset = 26;
-constexpr std::size_t kChildPointerSize = 4;
-
 // One page of a level: its entries and, for the level above, its last leaf-style entry.
 struct Draft {
     std::vector<std::string_view> entries;
@@ -37,12 +29,12 @@ Bytes Render(const Draft& d, std::uint8_t level, std::uint32_t owner, std::uint3
     Bytes page(kPageSize, '\0');
     page[0] = static_cast<char>(level == 0 ? kPageIndexLeaf : kPageIndexNode);
     page[1] = 0x01;
-    SetU16(page, kFreeOffset, static_cast<std::uint16_t>(kIndexEntryArea - d.bytes));
-    SetU32(page, kOwnerOffset, owner);
-    SetU32(page, kPrevOffset, prev);
-    SetU32(page, kNextOffset, next);
-    SetU32(page, kTailOffset, d.tail);
-    page[kLevelOffset] = static_cast<char>(level);
+    SetU16(page, kIndexFreeSpace, static_cast<std::uint16_t>(kIndexEntryArea - d.bytes));
+    SetU32(page, kIndexOwner, owner);
+    SetU32(page, kIndexPrevPage, prev);
+    SetU32(page, kIndexNextPage, next);
+    SetU32(page, kIndexTailPage, d.tail);
+    page[kIndexLevel] = static_cast<char>(level);
     std::size_t at = 0;
     for (std::string_view e : d.entries) {
         page.replace(kIndexEntryStart + at, e.size(), e);
@@ -136,8 +128,8 @@ Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_
             last.entries.insert(last.entries.begin(), nodeEntries[tailChild]);
             last.bytes += nodeEntries[tailChild].size();
             const std::string_view moved = prev.entries.back();
-            prev.tail = GetU32BE(Bytes(moved), moved.size() - kChildPointerSize);
-            prev.lastEntry = Bytes(moved.substr(0, moved.size() - kChildPointerSize));
+            prev.tail = GetU32BE(Bytes(moved), moved.size() - kIndexChildPointerSize);
+            prev.lastEntry = Bytes(moved.substr(0, moved.size() - kIndexChildPointerSize));
             prev.bytes -= moved.size();
             prev.entries.pop_back();
         }

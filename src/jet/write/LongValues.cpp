@@ -77,13 +77,13 @@ Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) co
     if (cell.size() < kLvDescriptorSize)
         return Status::Error("internal error: short long-value descriptor");
     const std::uint32_t length = GetU32(cell, 0) & kMaxLongValueLength;
-    const std::uint8_t kind = GetU8(cell, 3) & 0xC0;
+    const std::uint8_t kind = GetU8(cell, kLvKindOffset) & kLvKindMask;
     if (kind == kLvInline) {
         *value = cell.substr(kLvDescriptorSize, length);
         return Status::Ok();
     }
     value->clear();
-    std::uint32_t ptr = GetU32(cell, 4);
+    std::uint32_t ptr = GetU32(cell, kLvRowPointer);
     while (true) {
         const std::uint32_t page = ptr >> 8;
         const std::uint8_t row = ptr & 0xFF;
@@ -92,9 +92,9 @@ Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) co
             contents = shared_.Build();
         else
             JET_RETURN_IF_ERROR(file.Read(page, &contents));
-        const std::size_t start = GetU16(contents, kDataHeaderSize + 2 * row) & 0x1FFF;
+        const std::size_t start = GetU16(contents, kFormat.dataRowTable + 2 * row) & kRowOffsetMask;
         const std::size_t end =
-            row == 0 ? kPageSize : GetU16(contents, kDataHeaderSize + 2 * (row - 1)) & 0x1FFF;
+            row == 0 ? kPageSize : GetU16(contents, kFormat.dataRowTable + 2 * (row - 1)) & kRowOffsetMask;
         const Bytes data = contents.substr(start, end - start);
         if (kind == kLvSingle) {
             *value = data.substr(0, length);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jet/write/Bytes.h"
+#include "jet/write/Format.h"
 #include "jet/write/DataPage.h"
 #include "jet/write/PageFile.h"
 #include "jet/write/Status.h"
@@ -16,7 +17,7 @@ namespace jet::write {
 constexpr std::size_t kMaxInlineLongValue = 64;
 constexpr std::size_t kMaxSingleLongValue = 3816;
 constexpr std::size_t kChainPayload = 4072;
-constexpr std::uint32_t kMaxLongValueLength = 0x3FFFFFFF;
+constexpr std::uint32_t kMaxLongValueLength = kLvLengthMask;
 
 // The long-value pages of one Memo/OLE column.
 class LongValueColumn {

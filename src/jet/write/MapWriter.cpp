@@ -13,10 +13,9 @@
 namespace jet::write {
 namespace {
 
-constexpr std::uint32_t kGlobalMapOwner = 1;
 constexpr std::size_t kEmptyMapRow = 69;
 // Room for map rows on one page: page size less the header.
-constexpr std::size_t kHolderRoom = kPageSize - kDataHeaderSize;
+constexpr std::size_t kHolderRoom = kPageSize - kFormat.dataRowTable;
 
 struct MapSlot {
     std::vector<std::uint32_t> pages;

@@ -181,10 +181,10 @@ Status Table::ReadRows(PageFile& file,
             contents = current_.Build();
         else
             JET_RETURN_IF_ERROR(file.Read(page, &contents));
-        const std::uint16_t count = GetU16(contents, kDataRowCountOffset);
+        const std::uint16_t count = GetU16(contents, kFormat.dataRowCount);
         std::size_t end = kPageSize;
         for (std::uint16_t r = 0; r < count; ++r) {
-            const std::size_t start = GetU16(contents, kDataHeaderSize + 2 * r) & 0x1FFF;
+            const std::size_t start = GetU16(contents, kFormat.dataRowTable + 2 * r) & kRowOffsetMask;
             JET_RETURN_IF_ERROR(
                 visit(contents.substr(start, end - start), page, static_cast<std::uint8_t>(r)));
             end = start;

@@ -31,12 +31,6 @@
 namespace jet::write {
 namespace {
 
-constexpr std::size_t kTdefFreeOffset = 2;
-constexpr std::size_t kTdefNextOffset = 4;
-constexpr std::size_t kTdefLenOffset = 8;
-constexpr std::size_t kTdefHeaderSize = 63;
-constexpr std::size_t kContinuationHeader = 8;
-constexpr std::size_t kIndexColumnSlots = 10;
 constexpr std::uint8_t kAutoNumberByte = 0x01;
 constexpr std::uint8_t kCascadePlain = 0x04;
 
@@ -69,7 +63,7 @@ std::uint16_t TableDef::FixedAreaSize() const
 Bytes SerializeTableDef(const TableDef& def)
 {
     Bytes b;
-    PutU8(b, kPageTdef);
+    PutU8(b, kPageTableDef);
     PutU8(b, 0x01);
     PutU16(b, 0);  // free space, set per page
     PutU32(b, 0);  // next page, set per page
@@ -114,9 +108,9 @@ Bytes SerializeTableDef(const TableDef& def)
         for (std::size_t i = 0; i < kIndexColumnSlots; ++i) {
             if (i < r.columns.size()) {
                 PutU16(b, r.columns[i].column);
-                PutU8(b, r.columns[i].ascending ? 1 : 0);
+                PutU8(b, r.columns[i].ascending ? kIndexOrderAscending : 0);
             } else {
-                PutU16(b, 0xFFFF);
+                PutU16(b, kUnusedIndexColumn);
                 PutU8(b, 0);
             }
         }
@@ -145,8 +139,8 @@ Bytes SerializeTableDef(const TableDef& def)
         PutU32(b, m.ownedRef);
         PutU32(b, m.freeRef);
     }
-    PutU16(b, 0xFFFF);
-    SetU32(b, kTdefLenOffset, static_cast<std::uint32_t>(b.size()));
+    PutU16(b, kTdefEnd);
+    SetU32(b, kFormat.tdefLength, static_cast<std::uint32_t>(b.size()));
     return b;
 }
 
@@ -155,7 +149,7 @@ std::uint32_t TdefPageCount(std::size_t definitionLength)
     if (definitionLength <= kPageSize)
         return 1;
     const std::size_t rest = definitionLength - kPageSize;
-    const std::size_t per = kPageSize - kContinuationHeader;
+    const std::size_t per = kPageSize - kTdefContinuationHeader;
     return static_cast<std::uint32_t>(1 + (rest + per - 1) / per);
 }
 
@@ -167,9 +161,9 @@ std::vector<Bytes> BuildTdefPages(const Bytes& definition, const std::vector<std
     pages.push_back(first);
     while (taken < definition.size()) {
         const std::size_t chunk =
-            std::min<std::size_t>(definition.size() - taken, kPageSize - kContinuationHeader);
+            std::min<std::size_t>(definition.size() - taken, kPageSize - kTdefContinuationHeader);
         Bytes page;
-        PutU8(page, kPageTdef);
+        PutU8(page, kPageTableDef);
         PutU8(page, 0x01);
         PutU16(page, 0);
         PutU32(page, 0);
@@ -180,9 +174,9 @@ std::vector<Bytes> BuildTdefPages(const Bytes& definition, const std::vector<std
     for (std::size_t i = 0; i < pages.size(); ++i) {
         Bytes& p = pages[i];
         const bool last = i + 1 == pages.size();
-        SetU16(p, kTdefFreeOffset,
-               last ? static_cast<std::uint16_t>(kPageSize - p.size() - kContinuationHeader) : 0);
-        SetU32(p, kTdefNextOffset, last ? 0 : next.at(i));
+        SetU16(p, kTdefFreeSpace,
+               last ? static_cast<std::uint16_t>(kPageSize - p.size() - kTdefContinuationHeader) : 0);
+        SetU32(p, kTdefNextPage, last ? 0 : next.at(i));
         p.resize(kPageSize, '\0');
     }
     return pages;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "jet/ColumnTypes.h"
 #include "jet/write/Bytes.h"
 #include "jet/write/Format.h"
 
@@ -24,7 +25,7 @@ struct ColumnDef {
     std::uint8_t extFlags = 0;
 
     bool fixed() const { return (flags & kColFixed) != 0; }
-    bool isLongValue() const { return type == JetType::Memo || type == JetType::Ole; }
+    bool isLongValue() const { return TypeInfo(type).longValue; }
 };
 
 struct IndexColumn {

@@ -11,10 +11,7 @@
 namespace jet::write {
 namespace {
 
-constexpr std::uint8_t kMapInline = 0x00;
-constexpr std::uint8_t kMapReference = 0x01;
 constexpr std::uint32_t kReferenceSlots = 17;
-constexpr std::uint32_t kBitmapPageHeader = 4;
 
 void SetBit(Bytes& b, std::size_t offset, std::uint32_t bit)
 {
@@ -42,7 +39,7 @@ Bytes InlineMapRow(const InlineMapShape& shape, const std::vector<std::uint32_t>
     PutU32(row, shape.start);
     row.append(shape.bytes, '\0');
     for (std::uint32_t p : pages)
-        SetBit(row, 5, p - shape.start);
+        SetBit(row, kMapInlineBitmap, p - shape.start);
     return row;
 }
 
@@ -53,7 +50,7 @@ Bytes FreePagesMapRow(std::uint32_t firstFree, std::uint32_t bitmapBytes)
     PutU32(row, 0);
     row.append(bitmapBytes, '\0');
     for (std::uint32_t p = firstFree; p < bitmapBytes * 8; ++p)
-        SetBit(row, 5, p);
+        SetBit(row, kMapInlineBitmap, p);
     return row;
 }
 
@@ -79,7 +76,7 @@ Bytes BitmapPage(std::uint32_t index, const std::vector<std::uint32_t>& pages)
     const std::uint32_t first = index * kPagesPerBitmapPage;
     for (std::uint32_t p : pages)
         if (p >= first && p < first + kPagesPerBitmapPage)
-            SetBit(page, kBitmapPageHeader, p - first);
+            SetBit(page, kMapBitmapPageHeader, p - first);
     return page;
 }
 
@@ -91,7 +88,7 @@ Bytes FreeBitmapPage(std::uint32_t index, std::uint32_t freeFrom)
     const std::uint32_t first = index * kPagesPerBitmapPage;
     for (std::uint32_t bit = 0; bit < kPagesPerBitmapPage; ++bit)
         if (first + bit >= freeFrom)
-            SetBit(page, kBitmapPageHeader, bit);
+            SetBit(page, kMapBitmapPageHeader, bit);
     return page;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "jet/write/Bytes.h"
+#include "jet/write/Format.h"
 
 namespace jet::write {
 
@@ -13,7 +14,7 @@ constexpr std::uint32_t kDefaultMapBytes = 64;
 // Length of a reference-map row: type byte + 17 bitmap-page pointers.
 constexpr std::uint32_t kReferenceMapRowSize = 69;
 // Pages one reference bitmap page covers.
-constexpr std::uint32_t kPagesPerBitmapPage = (4096 - 4) * 8;
+constexpr std::uint32_t kPagesPerBitmapPage = (kPageSize - kMapBitmapPageHeader) * 8;
 
 // Bitmap bytes an inline map needs to list `pages` (sorted ascending) and its start page.
 struct InlineMapShape {

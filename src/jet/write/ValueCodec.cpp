@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "jet/ColumnTypes.h"
 #include "jet/write/Text.h"
 
 namespace jet::write {
@@ -92,14 +93,17 @@ Status ToDouble(const ColumnDef& column, const Value& in, double* out)
 Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
 {
     *out = TypedValue{};
+    const JetTypeInfo& type = TypeInfo(column.type);
     if (in.isNull()) {
-        if (column.type == JetType::Boolean)
+        if (type.valueClass == JetValueClass::Boolean)
             out->null = false;  // a Boolean is never NULL: False
         return Status::Ok();
     }
     out->null = false;
-    switch (column.type) {
-    case JetType::Boolean:
+    if (!type.writable)
+        return Fail(column, "has a type this writer does not store");
+    switch (type.valueClass) {
+    case JetValueClass::Boolean:
         if (in.kind == Value::Kind::Text) {
             out->b = !(in.s.empty() || in.s == "0" || FoldCase(in.s) == "false");
         } else {
@@ -108,15 +112,9 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
             out->b = d != 0;
         }
         return Status::Ok();
-    case JetType::Byte:
-        return ToInteger(column, in, 0, 255, &out->i);
-    case JetType::Integer:
-        return ToInteger(column, in, std::numeric_limits<std::int16_t>::min(),
-                         std::numeric_limits<std::int16_t>::max(), &out->i);
-    case JetType::Long:
-        return ToInteger(column, in, std::numeric_limits<std::int32_t>::min(),
-                         std::numeric_limits<std::int32_t>::max(), &out->i);
-    case JetType::Currency: {
+    case JetValueClass::Integer:
+        return ToInteger(column, in, type.min, type.max, &out->i);
+    case JetValueClass::Currency: {
         if (in.kind == Value::Kind::Currency) {
             out->i = in.i;
             return Status::Ok();
@@ -135,15 +133,14 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
         out->i = std::llround(d * 10000.0);
         return Status::Ok();
     }
-    case JetType::Single:
-    case JetType::Double:
-    case JetType::DateTime:
+    case JetValueClass::Real:
+    case JetValueClass::DateTime:
         JET_RETURN_IF_ERROR(ToDouble(column, in, &out->d));
         if (!std::isfinite(out->d))
             return Fail(column, "is not a finite number");
         return Status::Ok();
-    case JetType::Text:
-    case JetType::Memo: {
+    case JetValueClass::Text: {
+        const bool limited = !type.longValue;  // Text, not Memo
         std::string utf8;
         if (in.kind == Value::Kind::Text || in.kind == Value::Kind::Binary) {
             utf8 = in.s;
@@ -159,23 +156,24 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
             utf8 = buf;
         }
         out->text = Utf8ToUtf16(utf8);
-        if (column.type == JetType::Text && out->text.size() * 2 > column.length)
+        if (limited && out->text.size() * 2 > column.length)
             return Fail(column,
                         "is longer than the column's " + std::to_string(column.length / 2) + " characters");
-        if (column.type == JetType::Text && column.fixed())
+        if (limited && column.fixed())
             out->text.resize(column.length / 2, u' ');
         if (!out->text.empty() && out->text.front() == 0xFEFF)
             return Fail(column, "starts with U+FEFF, which Jet would read as a compression mark");
         return Status::Ok();
     }
-    case JetType::Binary:
-    case JetType::Ole:
+    case JetValueClass::Binary:
         if (in.kind != Value::Kind::Binary && in.kind != Value::Kind::Text)
             return Fail(column, "is not binary data");
         out->bytes = in.s;
-        if (column.type == JetType::Binary && out->bytes.size() > column.length)
+        if (!type.longValue && out->bytes.size() > column.length)
             return Fail(column, "is longer than the column's " + std::to_string(column.length) + " bytes");
         return Status::Ok();
+    default:
+        break;
     }
     return Fail(column, "has a type this writer does not store");
 }

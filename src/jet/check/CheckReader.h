@@ -8,11 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "jet/Format.h"
 #include "jet/write/Bytes.h"
 #include "jet/write/Status.h"
 #include "jet/write/TableDef.h"
 
-namespace jet::write::check {
+namespace jet::check {
+
+// What the checker takes from the writer: byte access, the Status type and the
+// plain structures a table definition is parsed into.  Its reading of pages is
+// its own.
+using write::Bytes;
+using write::ColumnDef;
+using write::GetU16;
+using write::GetU32;
+using write::GetU32BE;
+using write::GetU8;
+using write::IndexColumn;
+using write::LogicalIndexDef;
+using write::LongValueMapsDef;
+using write::RealIndexDef;
+using write::RowPointer;
+using write::Status;
+using write::TableDef;
 
 struct ParsedTable {
     std::uint32_t tdefPage = 0;
@@ -30,7 +48,7 @@ class CheckReader {
 public:
     Status Open(const std::string& path);
 
-    std::uint32_t PageCount() const { return static_cast<std::uint32_t>(data_.size() / 4096); }
+    std::uint32_t PageCount() const { return static_cast<std::uint32_t>(data_.size() / kJet4.pageSize); }
     // Page contents (empty when out of range).
     Bytes Page(std::uint32_t page) const;
 
@@ -63,4 +81,4 @@ private:
     Bytes data_;
 };
 
-}  // namespace jet::write::check
+}  // namespace jet::check

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace jet::write {
+namespace jet::check {
 
 struct CheckOptions {
     // Our own files: also demand what a fresh, bulk-written file has (no page
@@ -26,4 +26,4 @@ struct CheckResult {
 
 CheckResult CheckDatabase(const std::string& path, const CheckOptions& options = {});
 
-}  // namespace jet::write
+}  // namespace jet::check

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "jet/write/CheckReader.h"
-#include "jet/write/Checker.h"
+#include "jet/check/CheckReader.h"
+#include "jet/check/Checker.h"
 #include "jet/write/Value.h"
 
-namespace jet::write::check {
+namespace jet::check {
+
+using write::TypedValue;
 
 struct RawCell {
     bool present = false;
@@ -70,4 +72,4 @@ private:
     ColumnDef aceObjectColumn_;
 };
 
-}  // namespace jet::write::check
+}  // namespace jet::check

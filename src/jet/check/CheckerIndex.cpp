@@ -2,17 +2,21 @@
 // masks, free space, node entries repeating their child's last entry), the
 // entries in order, and the entries re-derived from the table's rows.
 
-#include "jet/write/CheckerInternal.h"
+#include "jet/check/CheckerInternal.h"
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
-#include "jet/write/Format.h"
 #include "jet/write/IndexKey.h"
 #include "jet/write/Text.h"
 
-namespace jet::write::check {
+namespace jet::check {
+
+using write::AppendKeyColumn;
+using write::IsIndexableType;
+using write::PutBE24;
+using write::PutU8;
 
 void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k,
                          const std::vector<LiveRow>& rows)
@@ -74,20 +78,20 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             Use(pn, "index of " + name);
             const Bytes p = r_.Page(pn);
             const std::uint8_t type = p.empty() ? 0 : GetU8(p, 0);
-            if ((type != kPageIndexLeaf && type != kPageIndexNode) || GetU32(p, 4) != t.tdefPage) {
+            if ((type != kPageIndexLeaf && type != kPageIndexNode) || GetU32(p, kIndexOwner) != t.tdefPage) {
                 Problem(in + ": page " + std::to_string(pn) + " is not one of its index pages");
                 return;
             }
-            const int lvl = GetU8(p, 26);
+            const int lvl = GetU8(p, kIndexLevel);
             if (expectLevel >= 0 && lvl != expectLevel)
                 Problem(in + ": page " + std::to_string(pn) + " has the wrong level");
             if ((type == kPageIndexLeaf) != (lvl == 0))
                 Problem(in + ": page " + std::to_string(pn) + " type and level disagree");
-            if (GetU32(p, 12) != (i > 0 ? level[i - 1] : 0) ||
-                GetU32(p, 16) != (i + 1 < level.size() ? level[i + 1] : 0))
+            if (GetU32(p, kIndexPrevPage) != (i > 0 ? level[i - 1] : 0) ||
+                GetU32(p, kIndexNextPage) != (i + 1 < level.size() ? level[i + 1] : 0))
                 Problem(in + ": page " + std::to_string(pn) + " has wrong previous/next links");
             // Entries by mask.
-            const std::size_t prefix = GetU16(p, 24);
+            const std::size_t prefix = GetU16(p, kIndexPrefixLength);
             std::vector<Bytes> entries;
             std::size_t start = 0, storedBytes = 0;
             Bytes first;
@@ -103,21 +107,21 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
                 entries.push_back(e);
                 start = bit;
             }
-            if (GetU16(p, 2) != kIndexEntryArea - storedBytes)
+            if (GetU16(p, kIndexFreeSpace) != kIndexEntryArea - storedBytes)
                 Problem(in + ": page " + std::to_string(pn) + " free-space field wrong");
-            const std::uint32_t tail = GetU32(p, 20);
+            const std::uint32_t tail = GetU32(p, kIndexTailPage);
             if (type == kPageIndexLeaf) {
                 if (!expectLast[i].empty() && (entries.empty() || entries.back() != expectLast[i]))
                     Problem(in + ": node entry does not repeat the last entry of leaf " + std::to_string(pn));
                 leafEntries.insert(leafEntries.end(), entries.begin(), entries.end());
             } else {
                 for (const Bytes& e : entries) {
-                    if (e.size() < 9) {
+                    if (e.size() < 1 + kIndexRowPointerSize + kIndexChildPointerSize) {
                         Problem(in + ": node entry too short on page " + std::to_string(pn));
                         return;
                     }
-                    next.push_back(GetU32BE(e, e.size() - 4));
-                    nextLast.push_back(e.substr(0, e.size() - 4));
+                    next.push_back(GetU32BE(e, e.size() - kIndexChildPointerSize));
+                    nextLast.push_back(e.substr(0, e.size() - kIndexChildPointerSize));
                 }
                 if (tail != 0) {
                     next.push_back(tail);
@@ -128,7 +132,7 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             }
         }
         if (level.size() > 0 && !next.empty())
-            expectLevel = GetU8(r_.Page(level[0]), 26) - 1;
+            expectLevel = GetU8(r_.Page(level[0]), kIndexLevel) - 1;
         level = std::move(next);
         expectLast = std::move(nextLast);
     }
@@ -147,7 +151,8 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
     std::size_t distinct = 0;
     for (std::size_t i = 0; i < leafEntries.size(); ++i) {
         const Bytes& e = leafEntries[i];
-        if (i == 0 || leafEntries[i - 1].compare(0, leafEntries[i - 1].size() - 4, e, 0, e.size() - 4) != 0)
+        if (i == 0 || leafEntries[i - 1].compare(0, leafEntries[i - 1].size() - kIndexRowPointerSize, e, 0,
+                                                 e.size() - kIndexRowPointerSize) != 0)
             ++distinct;
     }
     if (derivable && (ri.flags & kIdxUnique)) {
@@ -173,4 +178,4 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
 }
 
 // Property blob: "MR2\0", then blocks of u32 length (with its 6-byte header) and u16 type.
-}  // namespace jet::write::check
+}  // namespace jet::check

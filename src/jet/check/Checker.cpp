@@ -1,17 +1,20 @@
 // Table, row, long-value, map and catalogue checks; index trees are in CheckerIndex.cpp.
 
-#include "jet/write/CheckerInternal.h"
+#include "jet/check/CheckerInternal.h"
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
-#include "jet/write/Format.h"
 #include "jet/write/IndexKey.h"
 #include "jet/write/Text.h"
 #include "jet/write/ValueCodec.h"
 
-namespace jet::write::check {
+namespace jet::check {
+
+using write::DecodeStoredValue;
+using write::FoldCase;
+using write::Utf16ToUtf8;
 
 std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& what)
 {
@@ -148,19 +151,19 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
     for (std::uint32_t page : owned) {
         Use(page, "data of " + name);
         const Bytes p = r_.Page(page);
-        if (p.empty() || GetU8(p, 0) != kPageData || GetU32(p, kDataOwnerOffset) != t.tdefPage) {
+        if (p.empty() || GetU8(p, 0) != kPageData || GetU32(p, kDataOwner) != t.tdefPage) {
             Problem(tn + ": owned page " + std::to_string(page) + " is not one of its data pages");
             continue;
         }
-        const std::uint16_t n = GetU16(p, kDataRowCountOffset);
-        std::size_t used = 0, end = kPageSize;
+        const std::uint16_t n = GetU16(p, kJet4.dataRowCount);
+        std::size_t used = 0, end = kJet4.pageSize;
         for (std::uint16_t i = 0; i < n; ++i) {
-            const std::uint16_t entry = GetU16(p, kDataHeaderSize + 2 * i);
-            const std::size_t start = entry & 0x1FFF;
-            if (!(entry & 0xC000))
+            const std::uint16_t entry = GetU16(p, kJet4.dataRowTable + 2 * i);
+            const std::size_t start = entry & kRowOffsetMask;
+            if (!(entry & kRowDeleted))
                 used += end - start;
             end = start;
-            if (entry & 0x8000)
+            if (entry & kRowNotLive)
                 continue;
             Bytes row;
             if (!r_.Row(page, static_cast<std::uint8_t>(i), &row)) {
@@ -191,7 +194,8 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
             }
             rowsOut->push_back(std::move(lr));
         }
-        if (options_.strict && GetU16(p, kDataFreeOffset) != kPageSize - kDataHeaderSize - 2 * n - used)
+        if (options_.strict &&
+            GetU16(p, kDataFreeSpace) != kJet4.pageSize - kJet4.dataRowTable - 2 * n - used)
             Problem(tn + ": free-space field of page " + std::to_string(page) + " is wrong");
     }
     if (live != t.def.rowCount)
@@ -285,12 +289,12 @@ void Checker::Run()
             if (r_.LongValue(row.cells[propC->number].bytes, &blob, &pages).ok())
                 CheckProperties(nm, blob);
         }
-        if (type != 1 || id == kCatalogTdefPage)
+        if (type != kObjectTable || id == kCatalogTdefPage)
             continue;
         if (parent != kTablesContainerId)
             Problem("catalogue: table " + nm + " is not in the Tables container");
         ParsedTable t;
-        s = r_.ReadTableDef(static_cast<std::uint32_t>(id) & 0xFFFFFF, &t);
+        s = r_.ReadTableDef(static_cast<std::uint32_t>(id) & kObjectIdPageMask, &t);
         if (!s.ok()) {
             Problem("table " + nm + ": " + s.message());
             continue;
@@ -305,7 +309,7 @@ void Checker::Run()
                 if (c.name == "ObjectId")
                     aceObjectColumn_ = c;
         }
-        if (!(flags & 0x80000002u))
+        if (!(flags & kObjectSystemFlags))
             userTables.push_back(id);
     }
     if (options_.strict) {
@@ -330,21 +334,17 @@ void Checker::Run()
                 Problem("page " + std::to_string(p) + " is neither used nor free");
 }
 
-}  // namespace jet::write::check
-
-namespace jet::write {
-
 CheckResult CheckDatabase(const std::string& path, const CheckOptions& options)
 {
     CheckResult result;
-    check::CheckReader reader;
+    CheckReader reader;
     Status s = reader.Open(path);
     if (!s.ok()) {
         result.problems.push_back(s.message());
         return result;
     }
-    check::Checker(reader, options, result).Run();
+    Checker(reader, options, result).Run();
     return result;
 }
 
-}  // namespace jet::write
+}  // namespace jet::check

@@ -1,21 +1,20 @@
-#include "jet/write/CheckReader.h"
+#include "jet/check/CheckReader.h"
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-#include "jet/write/Format.h"
 #include "jet/write/HeaderPage.h"
 #include "jet/write/Text.h"
 
-namespace jet::write::check {
+namespace jet::check {
+
+using write::Rc4Keystream;
+using write::Utf16ToUtf8;
+
 namespace {
 
-constexpr std::size_t kTdefHeader = 63;
-constexpr std::size_t kRealCounter = 12;
-constexpr std::size_t kColumnSize = 25;
-constexpr std::size_t kRealIndexSize = 52;
-constexpr std::size_t kLogicalIndexSize = 28;
+constexpr const Format& f = kJet4;
 constexpr std::uint32_t kMaxHops = 1;
 
 std::string ReadName(const Bytes& b, std::size_t& at)
@@ -37,43 +36,46 @@ Status CheckReader::Open(const std::string& path)
     if (!in)
         return Status::Error("cannot open \"" + path + "\"");
     data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (data_.size() < 3 * kPageSize)
+    if (data_.size() < 3 * f.pageSize)
         return Status::Error("\"" + path + "\" is too short for a Jet database");
     return Status::Ok();
 }
 
 Bytes CheckReader::Page(std::uint32_t page) const
 {
-    if (static_cast<std::size_t>(page) * kPageSize + kPageSize > data_.size())
+    if (static_cast<std::size_t>(page) * f.pageSize + f.pageSize > data_.size())
         return {};
-    return data_.substr(static_cast<std::size_t>(page) * kPageSize, kPageSize);
+    return data_.substr(static_cast<std::size_t>(page) * f.pageSize, f.pageSize);
 }
 
 void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) const
 {
-    if (data_.size() % kPageSize != 0)
-        problems.push_back("file size is not a multiple of 4096");
+    if (data_.size() % f.pageSize != 0)
+        problems.push_back("file size is not a multiple of " + std::to_string(f.pageSize));
     Bytes h = Page(0);
-    if (h.compare(0, 19, std::string("\x00\x01\x00\x00Standard Jet DB", 19)) != 0)
+    if (h.compare(0, sizeof kHeaderMagic, reinterpret_cast<const char*>(kHeaderMagic), sizeof kHeaderMagic) !=
+            0 ||
+        h.compare(kHeaderNameOffset, kHeaderNameLength, kHeaderJetName) != 0)
         problems.push_back("header magic wrong");
-    if (GetU8(h, 0x14) != 1)
+    if (GetU8(h, kHeaderVersion) != kVersionJet4)
         problems.push_back("header version is not Jet 4");
-    const Bytes mask = Rc4Keystream({0xC7, 0xDA, 0x39, 0x6B}, 128);
-    for (std::size_t i = 0; i < 128; ++i)
-        h[0x18 + i] ^= mask[i];
-    if (GetU32(h, 0x3E) != 0)
+    const Bytes mask = Rc4Keystream(kHeaderMaskKey, kHeaderMaskLengthJet4);
+    for (std::size_t i = 0; i < kHeaderMaskLengthJet4; ++i)
+        h[kHeaderMaskStart + i] ^= mask[i];
+    if (GetU32(h, kHeaderDatabaseKey) != 0)
         problems.push_back("header: database key is not 0 (pages would be encrypted)");
     if (!strict)
         return;
-    if (GetU16(h, 0x3C) != 1252)
+    if (GetU16(h, kHeaderCodePage) != 1252)
         problems.push_back("header: code page is not 1252");
-    if (GetU32(h, 0x6E) != kGeneralSortOrder)
+    if (GetU32(h, kHeaderSortOrder) != kGeneralSortOrder)
         problems.push_back("header: sort order is not General");
     double date;
-    std::uint64_t bits = GetU32(h, 0x72) | (static_cast<std::uint64_t>(GetU32(h, 0x76)) << 32);
+    std::uint64_t bits = GetU32(h, kHeaderCreationDate) |
+                         (static_cast<std::uint64_t>(GetU32(h, kHeaderCreationDate + 4)) << 32);
     std::memcpy(&date, &bits, sizeof date);
     const auto dateMask = static_cast<std::uint32_t>(static_cast<std::int32_t>(date));
-    for (std::size_t at = 0x42; at < 0x6A; at += 4)
+    for (std::size_t at = kHeaderPassword; at < kHeaderPassword + kHeaderPasswordLengthJet4; at += 4)
         if (GetU32(h, at) != dateMask) {
             problems.push_back("header: password area does not decode to an empty password");
             break;
@@ -83,34 +85,34 @@ void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) c
 std::uint16_t CheckReader::RowCount(std::uint32_t page) const
 {
     const Bytes p = Page(page);
-    return p.empty() ? 0 : GetU16(p, kDataRowCountOffset);
+    return p.empty() ? 0 : GetU16(p, f.dataRowCount);
 }
 
 bool CheckReader::RowDeleted(std::uint32_t page, std::uint8_t row) const
 {
     const Bytes p = Page(page);
-    return (GetU16(p, kDataHeaderSize + 2 * row) & 0xC000) == 0xC000 ||
-           (GetU16(p, kDataHeaderSize + 2 * row) & 0x8000);
+    return (GetU16(p, f.dataRowTable + 2 * row) & kRowDeleted) == kRowDeleted ||
+           (GetU16(p, f.dataRowTable + 2 * row) & kRowNotLive);
 }
 
 bool CheckReader::Row(std::uint32_t page, std::uint8_t row, Bytes* out) const
 {
     for (std::uint32_t hop = 0; hop <= kMaxHops; ++hop) {
         const Bytes p = Page(page);
-        if (p.empty() || row >= GetU16(p, kDataRowCountOffset))
+        if (p.empty() || row >= GetU16(p, f.dataRowCount))
             return false;
-        const std::uint16_t entry = GetU16(p, kDataHeaderSize + 2 * row);
-        if ((entry & 0xC000) == 0xC000)
+        const std::uint16_t entry = GetU16(p, f.dataRowTable + 2 * row);
+        if ((entry & kRowDeleted) == kRowDeleted)
             return false;
-        const std::size_t start = entry & 0x1FFF;
-        std::size_t end = kPageSize;
+        const std::size_t start = entry & kRowOffsetMask;
+        std::size_t end = f.pageSize;
         for (int r = row - 1; r >= 0; --r) {
-            end = GetU16(p, kDataHeaderSize + 2 * r) & 0x1FFF;
+            end = GetU16(p, f.dataRowTable + 2 * r) & kRowOffsetMask;
             break;
         }
-        if (start > end || end > kPageSize)
+        if (start > end || end > f.pageSize)
             return false;
-        if (entry & 0x4000) {
+        if (entry & kRowOverflow) {
             row = GetU8(p, start);
             page = GetU32(p, start) >> 8;
             continue;
@@ -129,76 +131,77 @@ Status CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
     out->tdefPages.clear();
     while (page != 0) {
         const Bytes p = Page(page);
-        if (p.empty() || GetU8(p, 0) != kPageTdef)
+        if (p.empty() || GetU8(p, 0) != kPageTableDef)
             return Status::Error("page " + std::to_string(page) + " is not a table definition");
         out->tdefPages.push_back(page);
-        def += out->tdefPages.size() == 1 ? p : p.substr(8);
-        page = GetU32(p, 4);
+        def += out->tdefPages.size() == 1 ? p : p.substr(kTdefContinuationHeader);
+        page = GetU32(p, kTdefNextPage);
         if (out->tdefPages.size() > 64)
             return Status::Error("table definition chain too long");
     }
-    const std::uint32_t len = GetU32(def, 8);
+    const std::uint32_t len = GetU32(def, f.tdefLength);
     if (len > def.size())
         return Status::Error("table definition length beyond its pages");
     TableDef& t = out->def;
-    t.rowCount = GetU32(def, 16);
-    t.autoNumber = GetU32(def, 20);
-    t.tableType = GetU8(def, 40);
-    t.maxCols = GetU16(def, 41);
-    t.numVarCols = GetU16(def, 43);
-    const std::uint16_t numCols = GetU16(def, 45);
-    const std::uint32_t numLidx = GetU32(def, 47);
-    const std::uint32_t numRidx = GetU32(def, 51);
-    t.ownedRef = GetU32(def, 55);
-    t.freeRef = GetU32(def, 59);
-    std::size_t at = kTdefHeader;
+    t.rowCount = GetU32(def, f.tdefRowCount);
+    t.autoNumber = GetU32(def, f.tdefAutoNumber);
+    t.tableType = GetU8(def, f.tdefTableType);
+    t.maxCols = GetU16(def, f.tdefMaxCols);
+    t.numVarCols = GetU16(def, f.tdefNumVarCols);
+    const std::uint16_t numCols = GetU16(def, f.tdefNumCols);
+    const std::uint32_t numLidx = GetU32(def, f.tdefNumLogIdx);
+    const std::uint32_t numRidx = GetU32(def, f.tdefNumRealIdx);
+    t.ownedRef = GetU32(def, f.tdefOwnedMap);
+    t.freeRef = GetU32(def, f.tdefFreeMap);
+    std::size_t at = f.tdefHeaderSize;
     t.real.assign(numRidx, {});
     out->realRowCounts.assign(numRidx, 0);
-    for (std::uint32_t r = 0; r < numRidx; ++r, at += kRealCounter) {
+    for (std::uint32_t r = 0; r < numRidx; ++r, at += f.realIdxCounterSize) {
         out->realRowCounts[r] = GetU32(def, at);
         t.real[r].distinctKeys = GetU32(def, at + 4);
     }
-    for (std::uint16_t c = 0; c < numCols; ++c, at += kColumnSize) {
+    for (std::uint16_t c = 0; c < numCols; ++c, at += f.colSize) {
         ColumnDef col;
-        col.type = static_cast<JetType>(GetU8(def, at));
-        col.number = GetU16(def, at + 5);
-        col.varIndex = GetU16(def, at + 7);
-        col.ordinal = GetU16(def, at + 9);
-        col.flags = GetU8(def, at + 15);
-        col.extFlags = GetU8(def, at + 16);
-        col.fixedOffset = GetU16(def, at + 21);
-        col.length = GetU16(def, at + 23);
+        col.type = static_cast<JetType>(GetU8(def, at + f.colType));
+        col.number = GetU16(def, at + f.colNumber);
+        col.varIndex = GetU16(def, at + f.colVarIndex);
+        col.ordinal = GetU16(def, at + f.colOrdinal);
+        col.flags = GetU8(def, at + f.colFlags);
+        col.extFlags = GetU8(def, at + f.colExtFlags);
+        col.fixedOffset = GetU16(def, at + f.colFixedOffset);
+        col.length = GetU16(def, at + f.colLength);
         t.columns.push_back(col);
     }
     for (ColumnDef& c : t.columns)
         c.name = ReadName(def, at);
-    for (std::uint32_t r = 0; r < numRidx; ++r, at += kRealIndexSize) {
+    for (std::uint32_t r = 0; r < numRidx; ++r, at += f.realIdxSize) {
         RealIndexDef& ri = t.real[r];
-        for (std::size_t slot = 0; slot < 10; ++slot) {
-            const std::uint16_t col = GetU16(def, at + 4 + 3 * slot);
-            if (col != 0xFFFF)
-                ri.columns.push_back({col, GetU8(def, at + 6 + 3 * slot) != 0});
+        for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
+            const std::size_t slotAt = at + f.realIdxColumns + 3 * slot;
+            const std::uint16_t col = GetU16(def, slotAt);
+            if (col != kUnusedIndexColumn)
+                ri.columns.push_back({col, GetU8(def, slotAt + 2) != 0});
         }
-        ri.umapRef = GetU32(def, at + 34);
-        ri.rootPage = GetU32(def, at + 38);
-        ri.flags = GetU8(def, at + 46);
+        ri.umapRef = GetU32(def, at + f.realIdxMap);
+        ri.rootPage = GetU32(def, at + f.realIdxRoot);
+        ri.flags = GetU8(def, at + f.realIdxFlags);
     }
-    for (std::uint32_t l = 0; l < numLidx; ++l, at += kLogicalIndexSize) {
+    for (std::uint32_t l = 0; l < numLidx; ++l, at += f.logIdxSize) {
         LogicalIndexDef li;
-        li.number = GetU32(def, at + 4);
-        li.realNumber = GetU32(def, at + 8);
-        li.type = GetU8(def, at + 23);
+        li.number = GetU32(def, at + f.logIdxNumber);
+        li.realNumber = GetU32(def, at + f.logIdxRealIndex);
+        li.type = GetU8(def, at + f.logIdxType);
         t.logical.push_back(li);
     }
     for (LogicalIndexDef& li : t.logical)
         li.name = ReadName(def, at);
-    while (at + 2 <= len && GetU16(def, at) != 0xFFFF) {
+    while (at + 2 <= len && GetU16(def, at) != kTdefEnd) {
         LongValueMapsDef m;
         m.column = GetU16(def, at);
         m.ownedRef = GetU32(def, at + 2);
         m.freeRef = GetU32(def, at + 6);
         t.lvMaps.push_back(m);
-        at += 10;
+        at += kLvMapPairSize;
     }
     if (at + 2 != len)
         return Status::Error("table definition on page " + std::to_string(tdefPage) +
@@ -214,18 +217,18 @@ Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t
     if (!Row(rowPointer >> 8, static_cast<std::uint8_t>(rowPointer & 0xFF), &row) || row.empty())
         return Status::Error("usage map row " + std::to_string(rowPointer & 0xFF) + " of page " +
                              std::to_string(rowPointer >> 8) + " is missing");
-    if (GetU8(row, 0) == 0) {
-        const std::uint32_t start = GetU32(row, 1);
-        for (std::size_t i = 5; i < row.size(); ++i)
+    if (GetU8(row, 0) == kMapInline) {
+        const std::uint32_t start = GetU32(row, kMapInlineStart);
+        for (std::size_t i = kMapInlineBitmap; i < row.size(); ++i)
             for (int b = 0; b < 8; ++b)
                 if (GetU8(row, i) & (1 << b))
-                    pages->push_back(start + static_cast<std::uint32_t>(8 * (i - 5) + b));
+                    pages->push_back(start + static_cast<std::uint32_t>(8 * (i - kMapInlineBitmap) + b));
         return Status::Ok();
     }
-    if (GetU8(row, 0) != 1)
+    if (GetU8(row, 0) != kMapReference)
         return Status::Error("usage map of unknown type");
-    for (std::size_t k = 0; 1 + 4 * k + 4 <= row.size(); ++k) {
-        const std::uint32_t bp = GetU32(row, 1 + 4 * k);
+    for (std::size_t k = 0; kMapReferencePages + 4 * k + 4 <= row.size(); ++k) {
+        const std::uint32_t bp = GetU32(row, kMapReferencePages + 4 * k);
         if (bp == 0)
             continue;
         if (bitmapPages)
@@ -233,10 +236,11 @@ Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t
         const Bytes p = Page(bp);
         if (p.empty() || GetU8(p, 0) != kPageUsageBitmap)
             return Status::Error("usage bitmap page " + std::to_string(bp) + " is not one");
-        for (std::size_t i = 4; i < kPageSize; ++i)
+        for (std::size_t i = kMapBitmapPageHeader; i < f.pageSize; ++i)
             for (int b = 0; b < 8; ++b)
                 if (GetU8(p, i) & (1 << b))
-                    pages->push_back(static_cast<std::uint32_t>(k * (kPageSize - 4) * 8 + 8 * (i - 4) + b));
+                    pages->push_back(static_cast<std::uint32_t>(k * (f.pageSize - kMapBitmapPageHeader) * 8 +
+                                                                8 * (i - kMapBitmapPageHeader) + b));
     }
     return Status::Ok();
 }
@@ -258,12 +262,12 @@ Status CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<st
     Bytes row;
     Row(kGlobalMapPage, 0, &row);
     std::uint64_t reach = 0;
-    if (!row.empty() && GetU8(row, 0) == 0)
-        reach = GetU32(row, 1) + 8ull * (row.size() - 5);
+    if (!row.empty() && GetU8(row, 0) == kMapInline)
+        reach = GetU32(row, kMapInlineStart) + 8ull * (row.size() - kMapInlineBitmap);
     else
-        reach =
-            (bitmapPages->empty() ? 0
-                                  : (static_cast<std::uint64_t>(bitmapPages->size())) * (kPageSize - 4) * 8);
+        reach = (bitmapPages->empty() ? 0
+                                      : (static_cast<std::uint64_t>(bitmapPages->size())) *
+                                            (f.pageSize - kMapBitmapPageHeader) * 8);
     *pastEndListedFree = reach <= PageCount() || pastEnd == reach - PageCount();
     return Status::Ok();
 }
@@ -273,9 +277,9 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
     if (cell.size() < kLvDescriptorSize)
         return Status::Error("long-value descriptor shorter than 12 bytes");
     const std::uint32_t word = GetU32(cell, 0);
-    const std::uint32_t length = word & 0x3FFFFFFF;
-    const std::uint8_t kind = GetU8(cell, 3) & 0xC0;
-    const std::uint32_t ptr = GetU32(cell, 4);
+    const std::uint32_t length = word & kLvLengthMask;
+    const std::uint8_t kind = GetU8(cell, kLvKindOffset) & kLvKindMask;
+    const std::uint32_t ptr = GetU32(cell, kLvRowPointer);
     value->clear();
     if (kind == kLvInline) {
         if (cell.size() != kLvDescriptorSize + length)
@@ -288,7 +292,7 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
     std::size_t hops = 0;
     while (true) {
         const Bytes p = Page(page);
-        if (p.empty() || GetU8(p, 0) != kPageData || GetU32(p, kDataOwnerOffset) != kLvalOwner)
+        if (p.empty() || GetU8(p, 0) != kPageData || GetU32(p, kDataOwner) != kLvalOwner)
             return Status::Error("long value points at page " + std::to_string(page) +
                                  ", which is not an LVAL page");
         pages->push_back(page);
@@ -301,9 +305,9 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
             *value = r.substr(0, length);
             return Status::Ok();
         }
-        if (hops == 0 && GetU32(cell, 8) != GetU32(p, kDataStampOffset))
+        if (hops == 0 && GetU32(cell, kLvStamp) != GetU32(p, kDataStamp))
             return Status::Error("long-value chain stamp differs from its first page");
-        *value += r.substr(4);
+        *value += r.substr(kLvChainHeader);
         const std::uint32_t next = GetU32(r, 0);
         if (next == 0)
             break;
@@ -318,4 +322,4 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
     return Status::Ok();
 }
 
-}  // namespace jet::write::check
+}  // namespace jet::check

@@ -27,7 +27,7 @@ std::unique_ptr<IRowCursor> IConnection::OpenAtLastRow(const std::string& sql)
 }
 
 std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol, const std::string& database,
-                                                  bool readOnly)
+                                                  bool readOnly, const std::string& password)
 {
     if (protocol == "sqlite-3")
         return OpenSqliteConnection(database, readOnly);
@@ -36,6 +36,6 @@ std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol, c
                              ": it is an SQLite 2 database, and no SQLite 2 library is "
                              "available on this system");
     if (protocol == "ado")
-        return OpenAdoConnection(database, readOnly);
+        return OpenAdoConnection(database, readOnly, password);
     throw EDatabaseError("No database driver for protocol \"" + protocol + "\"");
 }

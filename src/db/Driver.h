@@ -79,6 +79,7 @@ public:
     virtual TZResultSet GetIndexInfo(const std::string& table, bool unique) = 0;
 };
 
-// Opens a store with the named protocol; raises EDatabaseError on failure.
+// Opens a store with the named protocol; raises EDatabaseError on failure
+// (EPasswordError for a protected store opened without its `password`).
 std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol, const std::string& database,
-                                                  bool readOnly);
+                                                  bool readOnly, const std::string& password = {});

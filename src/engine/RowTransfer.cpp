@@ -167,6 +167,7 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
         }
         try {
             transfer.CopyCurrentRow();
+            ++Context.RowsWritten;
         } catch (const std::exception& e) {
             ReportRecordError("Error converting record " + std::to_string(transfer.recordNumber) +
                               " of table " + TableName + "\r\n" + e.what());

@@ -7,6 +7,7 @@
 #include "jet/Error.h"
 #include "jet/PageFile.h"
 #include "jet/Rc4.h"
+#include "jet/write/Text.h"
 
 namespace jet {
 namespace {
@@ -59,9 +60,12 @@ Header ReadHeader(const PageFile& file)
     h.databaseKey = Get32(clear + kDatabaseKeyOffset);
 
     if (jet3) {
-        for (size_t n = 0; n < kPasswordLengthJet3; ++n)
-            if (clear[kPasswordOffset + n] != 0)
+        h.passwordLength = kPasswordLengthJet3;
+        for (size_t n = 0; n < kPasswordLengthJet3; ++n) {
+            h.password[n] = clear[kPasswordOffset + n];
+            if (h.password[n] != 0)
                 h.hasPassword = true;
+        }
     } else {
         h.creationDate = GetDouble(clear + kCreationDateOffset);
         // The password area is also XOR-ed with the creation date truncated to
@@ -73,12 +77,41 @@ Header ReadHeader(const PageFile& file)
                                 uint8_t(uint32_t(dateMask) >> 16), uint8_t(uint32_t(dateMask) >> 24)};
         // ACE 12 and later keep other data in the area; only the Jet 4 layout is checked.
         if (h.version == kVersionJet4) {
-            for (size_t n = 0; n < kPasswordLengthJet4; ++n)
-                if ((clear[kPasswordOffset + n] ^ maskBytes[n % 4]) != 0)
+            h.passwordLength = kPasswordLengthJet4;
+            for (size_t n = 0; n < kPasswordLengthJet4; ++n) {
+                h.password[n] = clear[kPasswordOffset + n] ^ maskBytes[n % 4];
+                if (h.password[n] != 0)
                     h.hasPassword = true;
+            }
         }
     }
+    std::memset(clear, 0, sizeof clear);
     return h;
+}
+
+bool PasswordMatches(const Header& header, const std::string& password)
+{
+    std::array<uint8_t, 40> given{};
+    if (header.version == kVersionJet3) {
+        if (password.size() > header.passwordLength)
+            return false;
+        std::memcpy(given.data(), password.data(), password.size());
+    } else {
+        std::u16string units = write::Utf8ToUtf16(password);
+        if (units.size() * 2 > header.passwordLength)
+            return false;
+        for (size_t n = 0; n < units.size(); ++n) {
+            given[2 * n] = uint8_t(units[n]);
+            given[2 * n + 1] = uint8_t(units[n] >> 8);
+        }
+        std::fill(units.begin(), units.end(), u'\0');
+    }
+    // Every byte is compared, whatever the first difference.
+    uint8_t difference = 0;
+    for (size_t n = 0; n < given.size(); ++n)
+        difference |= uint8_t(given[n] ^ header.password[n]);
+    std::memset(given.data(), 0, given.size());
+    return difference == 0;
 }
 
 }  // namespace jet

@@ -56,6 +56,8 @@ struct ReaderTable {
 // False when node or the installed package is missing (tests/jet/js: npm ci).
 bool MdbReaderAvailable();
 std::vector<ReaderTable> MdbReader(const std::string& file);
+// The database password mdb-reader decodes from the header, "<none>" for none.
+std::string MdbReaderPassword(const std::string& file);
 
 namespace detail {
 
@@ -69,10 +71,11 @@ const std::string kExportField = "\xee\x80\x81";
 const std::string kExportNull = "\xee\x80\x83";
 
 // tests/jet/js, next to this header.
+// Beside this header in the source tree; __FILE__ may be relative to the
+// build folder, which is not where the tests run.
 inline std::string JsDir()
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/js";
+    return std::string(QM_TEST_DATA_DIR) + "/../jet/js";
 }
 
 }  // namespace detail
@@ -218,6 +221,11 @@ inline std::vector<ReaderTable> MdbReader(const std::string& file)
         }
     }
     return tables;
+}
+
+inline std::string MdbReaderPassword(const std::string& file)
+{
+    return Run("node " + Quote(detail::JsDir() + "/password.mjs") + " " + Quote(file) + " 2>&1");
 }
 
 }  // namespace jettest

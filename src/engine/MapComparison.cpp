@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -160,6 +161,11 @@ struct OpenMap {
 
 OpenMap Open(const std::string& file, MapFormat format)
 {
+    // A run from a map without tables leaves an empty file for a Tessel map:
+    // SQLite's empty database, which has no header to recognise it by.
+    std::error_code error;
+    if (format == kTesselFormat && std::filesystem::file_size(file, error) == 0 && !error)
+        return OpenMap{nullptr, format, {}};
     OpenMap map{CreateMapConnection(file, format), format, {}};
     map.connection->ReadOnly = true;
     ConnectMap(*map.connection, file);

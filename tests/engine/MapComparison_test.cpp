@@ -140,6 +140,21 @@ TEST(MapComparison, EveryKindOfChangeIsFound)
     }
 }
 
+TEST(MapComparison, AnEmptyTesselMapIsAMapWithoutTables)
+{
+    TempDir dir;
+    const std::string empty = dir.File("empty.dbm"), harrow = dir.File("empty.mdb");
+    qmtest::RunSqlite(dir.File("source.dbm"), {"CREATE TABLE [Old Rooms] (Id INTEGER)"});
+    ASSERT_TRUE(ConvertMap(dir.File("source.dbm"), harrow, kTesselFormat, kHarrowFormat, false));
+    ASSERT_TRUE(ConvertMap(harrow, empty, kHarrowFormat, kTesselFormat, false));
+    ASSERT_EQ(std::filesystem::file_size(empty), 0u);
+    EXPECT_FALSE(CompareMaps(harrow, kHarrowFormat, empty, kTesselFormat, false).Differs());
+    MapComparison skipped = CompareMaps(dir.File("source.dbm"), kTesselFormat, empty, kTesselFormat, false);
+    EXPECT_FALSE(skipped.Differs());
+    ASSERT_EQ(skipped.Tables.size(), 1u);
+    EXPECT_TRUE(skipped.Tables[0].Skipped);
+}
+
 TEST(MapComparison, RowOrderDoesNotMatterButARepeatedRowDoes)
 {
     TempDir dir;

@@ -20,7 +20,7 @@ class AdoWriteSession {
 public:
     // `path`: the (new, empty) map file to be replaced by the written one;
     // `password`: the written map's password, empty for none.
-    AdoWriteSession(std::string path, const std::string& password);
+    explicit AdoWriteSession(std::string path, const std::string& password = {});
     ~AdoWriteSession();  // without Finish() the temporary file is removed
     AdoWriteSession(const AdoWriteSession&) = delete;
     AdoWriteSession& operator=(const AdoWriteSession&) = delete;

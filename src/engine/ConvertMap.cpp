@@ -152,6 +152,7 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
     std::string password;
     if (SourceFormat == kHarrowFormat)
         password = PasswordOfMap(sourcePath);
+    clock.start = std::chrono::steady_clock::now();  // not the time spent answering for a password
 
     std::vector<std::string> tableNames;
 

@@ -8,6 +8,7 @@
 #include "app/LabeledCombo.h"
 #include "app/LabeledEdit.h"
 #include "app/MessageBoxes.h"
+#include "app/PasswordDialog.h"
 #include "app/VersionText.h"
 #include "app/WindowControls.h"
 #include "controls/explbtn.h"
@@ -104,6 +105,7 @@ TConvMain::TConvMain(IMessageBoxes* Boxes, IFileDialogs* Dialogs, QWidget* Paren
         ownDialogs_ = std::make_unique<TQtFileDialogs>();
     boxes_ = Boxes ? Boxes : ownBoxes_.get();
     dialogs_ = Dialogs ? Dialogs : ownDialogs_.get();
+    InstallPasswordDialog(this);
 
     setObjectName(QStringLiteral("ConvMain"));
     setWindowTitle(QStringLiteral("Quenmark Map Conversion"));

@@ -141,6 +141,8 @@ private:
     void CancelBtnClick();
     void RunEngine(bool Repair);
     void InstallEngineHooks();
+    // Names the tables the last run skipped, after the run.
+    void ShowSkippedTables();
     void SetRunButtonsEnabled(bool Enabled);
     void ProgressEvent(const std::string& Text, int Position, int Maximum);
     void UpdateProgress(const QString& Text, int Position, int Maximum);

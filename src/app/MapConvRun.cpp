@@ -5,6 +5,8 @@
 
 #include "app/MapFileNames.h"
 #include "app/MessageBoxes.h"
+#include "app/PasswordDialog.h"
+#include "app/WindowControls.h"
 #include "controls/explbtn.h"
 #include "engine/DBConvert.h"
 
@@ -80,6 +82,8 @@ void TConvMain::RunEngine(bool Repair)
     DestDB->Disconnect();
     SourceDB->Disconnect();
     InstallEngineHooks();
+    if (TMapPasswords* passwords = WindowPasswords())
+        passwords->ForgetRefusals();
     // The run keeps the names and formats it starts with, whatever the
     // fields show while it goes on.
     const std::string source = GetSourceFile();
@@ -116,6 +120,17 @@ void TConvMain::RunEngine(bool Repair)
     CheckSource();
     if (error)
         boxes_->ShowError(this, *error);
+    ShowSkippedTables();
+}
+
+void TConvMain::ShowSkippedTables()
+{
+    if (LastRun.SkippedTables.empty())
+        return;
+    QString text = QStringLiteral("These tables were skipped, as their names hold a blank:");
+    for (const std::string& name : LastRun.SkippedTables)
+        text += QStringLiteral("\n") + QString::fromStdString(name);
+    boxes_->ShowMessage(this, text);
 }
 
 void TConvMain::ProgressEvent(const std::string& Text, int Position, int Maximum)

@@ -90,12 +90,13 @@ void TConvMain::CheckSource()
 void TConvMain::CheckDestination()
 {
     const std::string full = GetDestFile();
-    OpenMap(full, DestMapFormat(), *DestDB);
+    // A protected map is a map to back up: its password is not asked for.
+    const bool exists = OpenMap(full, DestMapFormat(), *DestDB, false);
     FAllowChange = false;
     DestPath->SetText(Q(FolderPart(full)));
     DestFilename->SetText(Q(FileNamePart(full)));
     FAllowChange = true;
-    if (DestDB->Connected()) {
+    if (exists) {
         DestLbl1->setText(QStringLiteral("Backup existing file"));
         DestLbl2->setText(QStringLiteral("Create new file"));
     } else {

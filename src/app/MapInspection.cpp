@@ -1,9 +1,13 @@
 #include "app/MapInspection.h"
 
 #include "app/MapFileNames.h"
+#include "db/DbError.h"
 #include "db/TZQuery.h"
+#include "engine/DBConvert.h"
 #include "engine/SQLiteUtils.h"
 #include "util/UTILS.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -44,7 +48,7 @@ std::string ProtocolFor(const std::string& FileName, MapFormat Format)
     return {};
 }
 
-bool OpenMap(const std::string& FileName, MapFormat Format, TZConnection& Connection)
+bool OpenMap(const std::string& FileName, MapFormat Format, TZConnection& Connection, bool AskPassword)
 {
     try {
         if (Connection.Connected())
@@ -57,8 +61,16 @@ bool OpenMap(const std::string& FileName, MapFormat Format, TZConnection& Connec
         if (Connection.Protocol.empty())
             return false;
         Connection.ReadOnly = true;
-        Connection.Connect();
+        // The password of the map looked at before is not this one's.
+        std::fill(Connection.Password.begin(), Connection.Password.end(), '\0');
+        Connection.Password.clear();
+        if (AskPassword)
+            ConnectMap(Connection, FileName);
+        else
+            Connection.Connect();
         return Connection.Connected();
+    } catch (const EPasswordError&) {
+        return !AskPassword;
     } catch (...) {
         return false;
     }

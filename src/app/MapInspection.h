@@ -20,8 +20,12 @@ std::string ProtocolFor(const std::string& FileName, MapFormat Format);
 
 // Closes `Connection`, then opens it on an existing map file.  True when the
 // connection is open afterwards.  A missing file leaves its settings alone.
-// The map is opened read-only: a look never changes or creates a file.
-bool OpenMap(const std::string& FileName, MapFormat Format, TZConnection& Connection);
+// The map is opened read-only: a look never changes or creates a file.  A
+// Harrow map protected by a password is opened with the one the engine's
+// PasswordRequest gives when `AskPassword`; otherwise it counts as a map
+// (true) and the connection stays closed.
+bool OpenMap(const std::string& FileName, MapFormat Format, TZConnection& Connection,
+             bool AskPassword = true);
 
 struct TMapCounts {
     int Zones = 0;

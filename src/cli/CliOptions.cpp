@@ -1,33 +1,56 @@
 #include "cli/CliOptions.h"
 
 #include <filesystem>
+#include <getopt.h>
 
 const char* const kCliUsage =
     "Usage: quenmark-convert [options] SOURCE [DESTINATION]\n"
     "       quenmark-convert --repair [options] MAP\n"
+    "       quenmark-convert --compare [options] MAP1 MAP2\n"
     "\n"
     "Converts a Harrow map (.mdb) into a Tessel map (.dbm) or the other way round,\n"
     "or rebuilds a map in place (--repair).  An existing destination is kept under\n"
     "its backup name (world.dbm -> world_bak.dbm).\n"
     "\n"
     "Options:\n"
-    "  --from mdb|dbm   format of SOURCE (default: from its extension)\n"
-    "  --to mdb|dbm     format of DESTINATION (default: from its extension, or the\n"
-    "                   other format when DESTINATION is not given)\n"
-    "  --repair         rebuild MAP in place\n"
-    "  -q, --quiet      no progress output\n"
-    "  -h, --help       show this help\n"
-    "  --version        show the version\n"
+    "  --from mdb|dbm        format of SOURCE (default: from its extension)\n"
+    "  --to mdb|dbm          format of DESTINATION (default: from its extension, or\n"
+    "                        the other format when DESTINATION is not given)\n"
+    "  --repair              rebuild MAP in place\n"
+    "  --verify              after the run, compare source and destination table by\n"
+    "                        table (tables, row counts, a digest of the rows)\n"
+    "  --compare             compare two existing maps the same way; nothing is written\n"
+    "  --password-file FILE  the password of a protected Harrow map: FILE's first line\n"
+    "                        (without it, the password is asked for on a terminal)\n"
+    "  -q, --quiet           no progress output and no summary\n"
+    "  -h, --help            show this help\n"
+    "  --version             show the version\n"
     "\n"
     "Without DESTINATION, the destination is SOURCE's folder and name with the other\n"
-    "format's extension.\n"
+    "format's extension.  Tables whose names hold a blank are skipped and named.\n"
     "\n"
     "Exit status: 0 success; 1 the run failed; 2 usage error; 3 source not found;\n"
-    "4 finished, but some records could not be copied; 130 cancelled.\n";
+    "4 finished, but some records could not be copied; 5 the maps compared differ;\n"
+    "130 cancelled.\n";
 
 namespace {
 
 const char* const kExtensions[] = {".mdb", ".dbm"};
+
+enum LongOnly { kFrom = 256, kTo, kRepair, kVersion, kVerify, kCompare, kPasswordFile };
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"version", no_argument, nullptr, kVersion},
+    {"repair", no_argument, nullptr, kRepair},
+    {"verify", no_argument, nullptr, kVerify},
+    {"compare", no_argument, nullptr, kCompare},
+    {"from", required_argument, nullptr, kFrom},
+    {"to", required_argument, nullptr, kTo},
+    {"password-file", required_argument, nullptr, kPasswordFile},
+    {nullptr, 0, nullptr, 0},
+};
 
 MapFormat ParseFormatWord(const std::string& word)
 {
@@ -46,6 +69,29 @@ std::string Absolute(const std::string& name, const std::string& currentDir)
     return (std::filesystem::path(currentDir) / p).lexically_normal().string();
 }
 
+// What the options say, before the names are checked against them.
+struct Switches {
+    MapFormat from = -1, to = -1;
+    bool repair = false, compare = false;
+};
+
+// The option that getopt_long could not use, as the user typed it.
+std::string OffendingOption(char* const* argv)
+{
+    if (optopt != 0 && optopt < kFrom)
+        return std::string("-") + static_cast<char>(optopt);
+    return argv[optind - 1];
+}
+
+MapFormat NamedFormat(const std::string& name, const std::string& absolute, MapFormat given,
+                      const char* option)
+{
+    MapFormat format = given >= 0 ? given : FormatOfName(absolute);
+    if (format < 0)
+        throw CliUsageError{"cannot tell the format of " + name + " (use " + option + " mdb|dbm)"};
+    return format;
+}
+
 }  // namespace
 
 MapFormat FormatOfName(const std::string& name)
@@ -62,48 +108,67 @@ MapFormat FormatOfName(const std::string& name)
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args, const std::string& currentDir)
 {
+    // getopt_long permutes its argument vector: it works on a copy.
+    std::vector<std::string> storage{"quenmark-convert"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(storage.size());
+
     CliOptions options;
-    std::vector<std::string> names;
-    MapFormat from = -1, to = -1;
-    bool repair = false, optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw CliUsageError{a + " needs a value"};
-            return args[++i];
-        };
-        if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
-            names.push_back(a);
-        } else if (a == "--") {
-            optionsEnded = true;
-        } else if (a == "-h" || a == "--help") {
+    Switches sw;
+    optind = 0;  // a full restart of getopt's scan
+    opterr = 0;  // the messages are ours
+    for (int c; (c = getopt_long(argc, argv.data(), ":hq", kLongOptions, nullptr)) != -1;) {
+        switch (c) {
+        case 'h':
             options.action = CliOptions::Action::Help;
             return options;
-        } else if (a == "--version") {
+        case kVersion:
             options.action = CliOptions::Action::Version;
             return options;
-        } else if (a == "-q" || a == "--quiet") {
+        case 'q':
             options.quiet = true;
-        } else if (a == "--repair") {
-            repair = true;
-        } else if (a == "--from") {
-            from = ParseFormatWord(value());
-        } else if (a == "--to") {
-            to = ParseFormatWord(value());
-        } else if (a.rfind("--from=", 0) == 0) {
-            from = ParseFormatWord(a.substr(7));
-        } else if (a.rfind("--to=", 0) == 0) {
-            to = ParseFormatWord(a.substr(5));
-        } else {
-            throw CliUsageError{"unknown option " + a};
+            break;
+        case kRepair:
+            sw.repair = true;
+            break;
+        case kVerify:
+            options.verify = true;
+            break;
+        case kCompare:
+            sw.compare = true;
+            break;
+        case kFrom:
+            sw.from = ParseFormatWord(optarg);
+            break;
+        case kTo:
+            sw.to = ParseFormatWord(optarg);
+            break;
+        case kPasswordFile:
+            options.passwordFile = Absolute(optarg, currentDir);
+            break;
+        case ':':
+            throw CliUsageError{OffendingOption(argv.data()) + " needs a value"};
+        default:
+            throw CliUsageError{"unknown option " + OffendingOption(argv.data())};
         }
     }
+    std::vector<std::string> names(argv.begin() + optind, argv.begin() + argc);
 
+    if (sw.compare && (sw.repair || options.verify))
+        throw CliUsageError{"--compare cannot be combined with --repair or --verify"};
+    std::size_t wanted = sw.compare ? 2 : sw.repair ? 1 : 2;
     if (names.empty())
-        throw CliUsageError{repair ? "no map given" : "no source given"};
-    if (names.size() > (repair ? 1u : 2u))
+        throw CliUsageError{sw.repair    ? "no map given"
+                            : sw.compare ? "--compare needs two maps"
+                                         : "no source given"};
+    if (names.size() > wanted)
         throw CliUsageError{"too many file names"};
+    if (sw.compare && names.size() < 2)
+        throw CliUsageError{"--compare needs two maps"};
 
     // The engine gives a name without an extension one of its own, which
     // would name another file than the one typed.
@@ -112,26 +177,24 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const std::stri
             throw CliUsageError{n + " has no extension"};
 
     options.source = Absolute(names[0], currentDir);
-    options.sourceFormat = from >= 0 ? from : FormatOfName(options.source);
-    if (options.sourceFormat < 0)
-        throw CliUsageError{"cannot tell the format of " + names[0] + " (use --from mdb|dbm)"};
+    options.sourceFormat = NamedFormat(names[0], options.source, sw.from, "--from");
 
-    if (repair) {
-        if (to >= 0 && to != options.sourceFormat)
+    if (sw.repair) {
+        if (sw.to >= 0 && sw.to != options.sourceFormat)
             throw CliUsageError{"--repair keeps the map's format: --to must match it"};
         options.action = CliOptions::Action::Repair;
         options.destination = options.source;
         options.destFormat = options.sourceFormat;
         return options;
     }
+    if (sw.compare)
+        options.action = CliOptions::Action::Compare;
 
     if (names.size() == 2) {
         options.destination = Absolute(names[1], currentDir);
-        options.destFormat = to >= 0 ? to : FormatOfName(options.destination);
-        if (options.destFormat < 0)
-            throw CliUsageError{"cannot tell the format of " + names[1] + " (use --to mdb|dbm)"};
+        options.destFormat = NamedFormat(names[1], options.destination, sw.to, "--to");
     } else {
-        options.destFormat = to >= 0 ? to : 1 - options.sourceFormat;
+        options.destFormat = sw.to >= 0 ? sw.to : 1 - options.sourceFormat;
         std::filesystem::path p(options.source);
         p.replace_extension(kExtensions[options.destFormat]);
         options.destination = p.string();

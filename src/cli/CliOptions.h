@@ -7,11 +7,13 @@
 #include <vector>
 
 struct CliOptions {
-    enum class Action { Convert, Repair, Help, Version };
+    enum class Action { Convert, Repair, Compare, Help, Version };
     Action action = Action::Convert;
     bool quiet = false;
-    std::string source;       // absolute
-    std::string destination;  // absolute
+    bool verify = false;       // compare source and destination after the run
+    std::string passwordFile;  // absolute; "" when not given
+    std::string source;        // absolute (Compare: the first map)
+    std::string destination;   // absolute (Compare: the second map)
     MapFormat sourceFormat = kHarrowFormat;
     MapFormat destFormat = kTesselFormat;
 };

@@ -1,8 +1,11 @@
-// quenmark-convert: converts or repairs a map from the command line.
+// quenmark-convert: converts, repairs or compares maps from the command line.
 
 #include "cli/CliOptions.h"
+#include "cli/PasswordInput.h"
 #include "cli/ProgressLine.h"
+#include "db/DbError.h"
 #include "engine/DBConvert.h"
+#include "engine/MapComparison.h"
 #include "log/Log.h"
 #include "util/Version.h"
 
@@ -20,6 +23,7 @@ enum ExitStatus {
     kUsage = 2,
     kSourceMissing = 3,
     kRecordErrors = 4,
+    kMapsDiffer = 5,
     kCancelled = 130,
 };
 
@@ -38,14 +42,119 @@ void TakeInterrupt()
         CancelRequested = true;
 }
 
+// Answers the engine's password requests: the --password-file line, or the
+// terminal (three tries); a password that opened one map is tried first on
+// the next (a repair's backup, the maps a verification reopens).
+class PasswordSource {
+public:
+    explicit PasswordSource(const std::string& passwordFile)
+    {
+        if (passwordFile.empty())
+            return;
+        bool othersCanRead = false;
+        fromFile_ = ReadPasswordFile(passwordFile, othersCanRead);
+        hasFile_ = true;
+        if (othersCanRead)
+            std::fprintf(stderr, "quenmark-convert: warning: other users can read the password file %s\n",
+                         passwordFile.c_str());
+    }
+    ~PasswordSource()
+    {
+        Wipe(fromFile_);
+        Wipe(last_);
+    }
+
+    std::optional<std::string> Request(const std::string& fileName, bool wrong)
+    {
+        if (!wrong && !last_.empty())
+            return last_;
+        if (hasFile_) {
+            if (wrong || fromFile_.empty())
+                return std::nullopt;
+            return fromFile_;
+        }
+        if (wrong && ++wrongAnswers_ >= kTries)
+            return std::nullopt;
+        std::string prompt = (wrong ? "Wrong password. Password for " : "Password for ") + fileName + ": ";
+        std::optional<std::string> answer = AskPasswordOnTerminal(prompt);
+        if (!answer || answer->empty())
+            return std::nullopt;
+        Wipe(last_);
+        last_ = *answer;
+        Wipe(*answer);
+        return last_;
+    }
+
+private:
+    static constexpr int kTries = 3;
+    std::string fromFile_;
+    bool hasFile_ = false;
+    std::string last_;
+    int wrongAnswers_ = 0;
+};
+
+int ReportPasswordError(const EPasswordError& e)
+{
+    if (e.Missing)
+        std::fprintf(stderr,
+                     "quenmark-convert: %s is protected by a password: give it with --password-file FILE, "
+                     "or run on a terminal to be asked for it. Nothing was written.\n",
+                     e.FileName.c_str());
+    else
+        std::fprintf(stderr, "quenmark-convert: the password for %s is wrong. Nothing was written.\n",
+                     e.FileName.c_str());
+    return kFailed;
+}
+
+void PrintSkippedTables()
+{
+    for (const std::string& name : LastRun.SkippedTables)
+        std::fprintf(stderr, "quenmark-convert: skipped table \"%s\": its name holds a blank\n",
+                     name.c_str());
+}
+
+void PrintSummary(bool repair)
+{
+    std::printf("%s %d table(s) and %lld row(s) into %s in %.1f s\n",
+                repair ? "Repaired: wrote" : "Converted", LastRun.Tables, LastRun.Rows,
+                LastRun.DestinationFile.c_str(), LastRun.Seconds);
+}
+
+// Prints the comparison; true when the maps match.
+bool PrintComparison(const MapComparison& comparison, const std::string& firstLabel,
+                     const std::string& firstFile, const std::string& secondLabel,
+                     const std::string& secondFile)
+{
+    std::printf("%s: %s\n%s: %s\n%s", firstLabel.c_str(), firstFile.c_str(), secondLabel.c_str(),
+                secondFile.c_str(), FormatComparison(comparison, firstLabel, secondLabel).c_str());
+    return !comparison.Differs();
+}
+
+int Compare(const CliOptions& options)
+{
+    for (const std::string& file : {options.source, options.destination})
+        if (!std::filesystem::is_regular_file(file)) {
+            std::fprintf(stderr, "quenmark-convert: map not found: %s\n", file.c_str());
+            return kSourceMissing;
+        }
+    MapComparison comparison =
+        CompareMaps(options.source, options.sourceFormat, options.destination, options.destFormat, false);
+    return PrintComparison(comparison, "first", options.source, "second", options.destination) ? kSuccess
+                                                                                               : kMapsDiffer;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     CliOptions options;
+    std::unique_ptr<PasswordSource> passwords;
     try {
         options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc),
                                   std::filesystem::current_path().string());
+        if (options.action == CliOptions::Action::Convert || options.action == CliOptions::Action::Repair ||
+            options.action == CliOptions::Action::Compare)
+            passwords = std::make_unique<PasswordSource>(options.passwordFile);
     } catch (const CliUsageError& e) {
         std::fprintf(stderr, "quenmark-convert: %s\n\n%s", e.message.c_str(), kCliUsage);
         return kUsage;
@@ -60,6 +169,20 @@ int main(int argc, char** argv)
     }
 
     SiEnable(true);
+    PasswordRequest = [&](const std::string& fileName, bool wrong) {
+        return passwords->Request(fileName, wrong);
+    };
+    if (options.action == CliOptions::Action::Compare) {
+        try {
+            return Compare(options);
+        } catch (const EPasswordError& e) {
+            return ReportPasswordError(e);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quenmark-convert: %s\n", e.what());
+            return kFailed;
+        }
+    }
+
     ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0);
     ProgressCallback = [&](const std::string& text, int position, int maximum) {
         TakeInterrupt();
@@ -76,15 +199,20 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnInterrupt);
     CancelRequested = false;
 
+    bool repair = options.action == CliOptions::Action::Repair;
     bool found;
     try {
-        if (options.action == CliOptions::Action::Repair)
+        if (repair)
             found = RepairMap(options.source, options.sourceFormat);
         else
             found = ConvertMap(options.source, options.destination, options.sourceFormat, options.destFormat,
                                false);
+    } catch (const EPasswordError& e) {
+        progress.Finish();
+        return ReportPasswordError(e);
     } catch (const std::exception& e) {
         progress.Finish();
+        PrintSkippedTables();
         std::fprintf(stderr, "quenmark-convert: %s\n", e.what());
         return kFailed;
     }
@@ -94,14 +222,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quenmark-convert: source map not found: %s\n", options.source.c_str());
         return kSourceMissing;
     }
+    // A skipped table is a warning, not progress: it is named even with -q.
+    PrintSkippedTables();
     TakeInterrupt();
     if (CancelRequested) {
+        if (!options.quiet)
+            PrintSummary(repair);
         std::fprintf(stderr, "quenmark-convert: cancelled; the tables copied so far are kept\n");
         return kCancelled;
     }
-    if (recordErrors > 0) {
-        std::fprintf(stderr, "quenmark-convert: %d record(s) could not be copied\n", recordErrors);
-        return kRecordErrors;
+    bool verified = true;
+    if (options.verify) {
+        try {
+            MapComparison comparison = CompareMaps(LastRun.SourceFile, options.sourceFormat,
+                                                   LastRun.DestinationFile, options.destFormat, repair);
+            verified = PrintComparison(comparison, "source", LastRun.SourceFile, "destination",
+                                       LastRun.DestinationFile);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quenmark-convert: cannot verify the run: %s\n", e.what());
+            return kFailed;
+        }
     }
-    return kSuccess;
+    if (!options.quiet)
+        PrintSummary(repair);
+    if (recordErrors > 0)
+        std::fprintf(stderr, "quenmark-convert: %d record(s) could not be copied\n", recordErrors);
+    if (!verified)
+        return kMapsDiffer;
+    return recordErrors > 0 ? kRecordErrors : kSuccess;
 }

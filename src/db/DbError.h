@@ -16,3 +16,14 @@ class EStoreFault : public EDatabaseError {
 public:
     using EDatabaseError::EDatabaseError;
 };
+
+// A map protected by a password was opened without one (Missing) or with
+// another.  The message names the file, never a password.
+class EPasswordError : public EDatabaseError {
+public:
+    EPasswordError(const std::string& message, std::string fileName, bool missing)
+        : EDatabaseError(message), FileName(std::move(fileName)), Missing(missing)
+    {}
+    std::string FileName;
+    bool Missing;
+};

@@ -32,7 +32,7 @@ std::vector<std::string> IConnection::UniqueKeyColumns(const std::string&)
 }
 
 std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol, const std::string& database,
-                                                  bool readOnly)
+                                                  bool readOnly, const std::string& password)
 {
     if (protocol == "sqlite-3")
         return OpenSqliteConnection(database, readOnly);
@@ -41,6 +41,6 @@ std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol, c
                              ": it is an SQLite 2 database, and no SQLite 2 library is "
                              "available on this system");
     if (protocol == "ado")
-        return OpenAdoConnection(database, readOnly);
+        return OpenAdoConnection(database, readOnly, password);
     throw EDatabaseError("No database driver for protocol \"" + protocol + "\"");
 }

@@ -88,6 +88,7 @@ public:
     virtual std::vector<std::string> UniqueKeyColumns(const std::string& table);
 };
 
-// Opens a store with the named protocol; raises EDatabaseError on failure.
+// Opens a store with the named protocol; raises EDatabaseError on failure
+// (EPasswordError for a protected store opened without its `password`).
 std::unique_ptr<IConnection> OpenDriverConnection(const std::string& protocol, const std::string& database,
-                                                  bool readOnly);
+                                                  bool readOnly, const std::string& password = {});

@@ -2,8 +2,11 @@
 
 #include "db/DbError.h"
 
+#include <algorithm>
+
 TZConnection::~TZConnection()
 {
+    std::fill(Password.begin(), Password.end(), '\0');
     try {
         Disconnect();
     } catch (...) {
@@ -14,7 +17,7 @@ void TZConnection::Connect()
 {
     if (impl_)
         return;
-    impl_ = OpenDriverConnection(Protocol, Database, ReadOnly);
+    impl_ = OpenDriverConnection(Protocol, Database, ReadOnly, Password);
     explicitTransaction_ = false;
 }
 

@@ -21,6 +21,10 @@ public:
     std::string Protocol;
     std::string Database;
     bool ReadOnly = false;  // a source is opened read-only and is never created
+    // The password of a protected Harrow map, empty for none.  It is kept
+    // apart from `Database`, which may be logged or shown; a map written
+    // through the connection is protected by it too.
+    std::string Password;
     bool AutoCommit = true;
 
     void Connect();

@@ -2,8 +2,13 @@
 #include "engine/EngineError.h"
 #include "engine/MapLock.h"
 #include "engine/SqlNames.h"
+#include "log/Log.h"
 #include "util/UTILS.h"
 
+#include "db/DbError.h"
+
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +81,32 @@ std::string ChooseBackupName(const std::string& dest, const std::optional<FileId
     return backup;
 }
 
+// The password a Harrow map opens with ("" for a map without one), asked of
+// the front end before anything is moved: a map that cannot be opened for
+// want of it leaves every file as it was.  Other faults of the file are
+// left to the run, which meets them where it opens the map.
+std::string PasswordOfMap(const std::string& path)
+{
+    std::unique_ptr<TZConnection> probe = CreateMapConnection(path, kHarrowFormat);
+    probe->ReadOnly = true;
+    try {
+        ConnectMap(*probe, path);
+    } catch (const EPasswordError&) {
+        throw;
+    } catch (const std::exception&) {
+    }
+    return std::move(probe->Password);
+}
+
+// Keeps the run's time in LastRun, whichever way the run ends.
+struct RunClock {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ~RunClock()
+    {
+        LastRun.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
 // Everything a run owns; released in this order whatever way the run ends.
 struct RunObjects {
     std::unique_ptr<TZConnection> source;
@@ -110,9 +141,19 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
     std::string sourcePath = source.folder + source.name;
     const std::string destPath = dest.folder + dest.name;
 
+    LastRun = RunSummary{};
+    LastRun.SourceFile = sourcePath;
+    LastRun.DestinationFile = destPath;
+    RunClock clock;
+
     std::optional<FileId> sourceId = IdentifyFile(sourcePath);
     if (!sourceId)
         return false;
+
+    std::string password;
+    if (SourceFormat == kHarrowFormat)
+        password = PasswordOfMap(sourcePath);
+    clock.start = std::chrono::steady_clock::now();  // not the time spent answering for a password
 
     std::vector<std::string> tableNames;
 
@@ -141,11 +182,13 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
         if (sameFile)
             sourcePath = backup;
     }
+    LastRun.SourceFile = sourcePath;
 
     RunObjects run;
     run.source = CreateMapConnection(sourcePath, SourceFormat);
     run.source->ReadOnly = true;  // a source is never created or changed
-    run.source->Connect();
+    run.source->Password = password;
+    ConnectMap(*run.source, sourcePath);
     // A source is read once from end to end: a large page cache (which maps
     // we write ask for) would only hold pages that are not read again.
     if (run.source->Protocol == "sqlite-3")
@@ -158,6 +201,10 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
     if (DestFormat == kHarrowFormat)
         CreateAccessDatabase(destPath);
     run.destination = CreateMapConnection(destPath, DestFormat);
+    // A Harrow map written from a protected one keeps its password.
+    if (DestFormat == kHarrowFormat)
+        run.destination->Password = password;
+    std::fill(password.begin(), password.end(), '\0');
     run.destination->Connect();
 
     ConversionContext context;
@@ -175,12 +222,17 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
         run.query->Open();
         if (CharPos(' ', name) == 0) {
             CreateTableFromSource(context, name);
+            ++LastRun.Tables;
             ReportProgress("Converting " + name, 0, 0);
             TransferRows(context, name);
+            LastRun.Rows = context.RowsWritten;
             if (CancelRequested)
                 break;
             ReportProgress("Indexing " + name, 0, 0);
             CreateIndexes(context, name);
+        } else {
+            LastRun.SkippedTables.push_back(name);
+            SiMain().LogMessage("Skipped table ", name, ": its name holds a blank");
         }
         if (CancelRequested)
             break;

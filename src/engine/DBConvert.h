@@ -8,6 +8,7 @@
 #include "engine/MapFormat.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ inline constexpr const char* kJetConnectionPrefix = "Provider=Microsoft.Jet.OLED
 std::unique_ptr<TZConnection> CreateMapConnection(const std::string& FileName, MapFormat Format);
 // Creates an empty Access database file, or raises.
 void CreateAccessDatabase(const std::string& FileName);
+// Opens `Connection` to the map `FileName`.  A Harrow map protected by a
+// password is opened with the one `PasswordRequest` gives; the password found
+// to open it stays in the connection's `Password`.  Raises EPasswordError when
+// none is given or the one given is wrong.
+void ConnectMap(TZConnection& Connection, const std::string& FileName);
 // Clears `Names` and fills it with the store's user tables, in store order.
 void GetTableNames(TZConnection& Connection, std::vector<std::string>& Names);
 
@@ -37,6 +43,25 @@ extern std::function<void()> ProcessPendingEvents;
 // shows a modal message; the command-line program prints it.
 extern std::function<void(const std::string& Message)> RecordErrorHandler;
 
+// Asks the front end for the password of the protected map `FileName`;
+// `Wrong` when the one given before was not the map's.  Nothing: none is
+// known (the window's dialog was cancelled; no terminal and no file).
+using TPasswordRequest = std::function<std::optional<std::string>(const std::string& FileName, bool Wrong)>;
+extern TPasswordRequest PasswordRequest;
+
+// What the last run did, for the front end's closing summary and a check
+// of its result.  Filled while the run goes, so it also tells how far a run
+// that failed or was cancelled came.
+struct RunSummary {
+    std::string SourceFile;                  // the file read: for a repair, the backup
+    std::string DestinationFile;             // the file written
+    int Tables = 0;                          // tables created in the destination
+    long long Rows = 0;                      // rows written
+    std::vector<std::string> SkippedTables;  // names holding a blank
+    double Seconds = 0;
+};
+extern RunSummary LastRun;
+
 void ReportProgress(const std::string& Text, int Position, int Maximum);
 
 // The state one run shares with its stages.
@@ -47,6 +72,7 @@ struct ConversionContext {
     TZConnection* SourceConnection = nullptr;
     TZQuery* SourceQuery = nullptr;  // open on the current table
     bool FirstTable = true;
+    long long RowsWritten = 0;  // by the row transfer, over all tables
 };
 
 // Runs one statement on the destination; a failure raises the layer's

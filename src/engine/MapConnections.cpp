@@ -2,6 +2,10 @@
 #include "engine/EngineError.h"
 #include "engine/SQLiteUtils.h"
 
+#include "db/DbError.h"
+
+#include <algorithm>
+
 std::unique_ptr<TZConnection> CreateMapConnection(const std::string& FileName, MapFormat Format)
 {
     auto connection = std::make_unique<TZConnection>();
@@ -21,4 +25,25 @@ void GetTableNames(TZConnection& Connection, std::vector<std::string>& Names)
     TZResultSet tables = Connection.GetTables("", "", "", {"TABLE"});
     while (tables.Next())
         Names.push_back(tables.GetString("TABLE_NAME"));
+}
+
+void ConnectMap(TZConnection& Connection, const std::string& FileName)
+{
+    // A front end that keeps giving a wrong password is not asked forever.
+    constexpr int kMostAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Connection.Connect();
+            return;
+        } catch (const EPasswordError& e) {
+            if (!PasswordRequest || attempt == kMostAttempts)
+                throw;
+            std::optional<std::string> password = PasswordRequest(FileName, !e.Missing);
+            if (!password)
+                throw;
+            std::fill(Connection.Password.begin(), Connection.Password.end(), '\0');
+            Connection.Password = std::move(*password);
+            std::fill(password->begin(), password->end(), '\0');
+        }
+    }
 }

@@ -182,6 +182,7 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
         }
         try {
             transfer.CopyCurrentRow();
+            ++Context.RowsWritten;
         } catch (const EStoreFault&) {
             // The destination itself failed (full, unwritable): no later
             // record can fare better, so the run ends here, once.

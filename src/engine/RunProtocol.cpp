@@ -7,6 +7,8 @@ TProgressCallback ProgressCallback;
 bool CancelRequested = false;
 std::function<void()> ProcessPendingEvents;
 std::function<void(const std::string&)> RecordErrorHandler;
+TPasswordRequest PasswordRequest;
+RunSummary LastRun;
 
 void ReportProgress(const std::string& Text, int Position, int Maximum)
 {

@@ -116,7 +116,8 @@ Database::~Database() = default;
 std::unique_ptr<Database> Database::Open(const std::string& path, const OpenOptions& options)
 {
     std::unique_ptr<Database> db(new Database());
-    db->store_ = std::make_shared<Store>(path, options.jet3CodePage);
+    db->store_ =
+        std::make_shared<Store>(path, options.jet3CodePage, options.password ? &*options.password : nullptr);
     db->entries_ = ReadCatalog(db->store_);
     for (const CatalogEntry& e : db->entries_) {
         CatalogObject o;
@@ -144,6 +145,10 @@ int Database::Version() const
 uint16_t Database::CodePage() const
 {
     return store_->Head().codePage;
+}
+bool Database::HasPassword() const
+{
+    return store_->Head().hasPassword;
 }
 double Database::CreationDate() const
 {

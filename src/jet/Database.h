@@ -132,6 +132,9 @@ struct OpenOptions {
     // header's).  Jet 3 files written on a system with another ANSI code page
     // can hold text in that code page while the header still says 1252.
     uint16_t jet3CodePage = 0;
+    // The password of a protected database (UTF-8); unset when none is known.
+    // A database without a password opens whatever is given here.
+    std::optional<std::string> password;
 };
 
 class Database {
@@ -147,6 +150,7 @@ public:
     uint16_t CodePage() const;
     double CreationDate() const;  // Jet date; 0 for Jet 3
     bool Encoded() const;         // pages were RC4-encoded on disk
+    bool HasPassword() const;     // opened with the password it is protected by
 
     // User tables as the provider's "TABLE" list gives them: local tables that
     // are not system tables (no MSys*, no linked tables, no queries), in

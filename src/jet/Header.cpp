@@ -8,6 +8,7 @@
 #include "jet/Format.h"
 #include "jet/PageFile.h"
 #include "jet/Rc4.h"
+#include "jet/write/Text.h"
 
 namespace jet {
 namespace {
@@ -43,9 +44,12 @@ Header ReadHeader(const PageFile& file)
     h.databaseKey = Get32(clear + kHeaderDatabaseKey);
 
     if (jet3) {
-        for (size_t n = 0; n < kHeaderPasswordLengthJet3; ++n)
-            if (clear[kHeaderPassword + n] != 0)
+        h.passwordLength = kHeaderPasswordLengthJet3;
+        for (size_t n = 0; n < kHeaderPasswordLengthJet3; ++n) {
+            h.password[n] = clear[kHeaderPassword + n];
+            if (h.password[n] != 0)
                 h.hasPassword = true;
+        }
     } else {
         h.creationDate = GetDouble(clear + kHeaderCreationDate);
         // The password area is also XOR-ed with the creation date truncated to
@@ -57,12 +61,41 @@ Header ReadHeader(const PageFile& file)
                                 uint8_t(uint32_t(dateMask) >> 16), uint8_t(uint32_t(dateMask) >> 24)};
         // ACE 12 and later keep other data in the area; only the Jet 4 layout is checked.
         if (h.version == kVersionJet4) {
-            for (size_t n = 0; n < kHeaderPasswordLengthJet4; ++n)
-                if ((clear[kHeaderPassword + n] ^ maskBytes[n % 4]) != 0)
+            h.passwordLength = kHeaderPasswordLengthJet4;
+            for (size_t n = 0; n < kHeaderPasswordLengthJet4; ++n) {
+                h.password[n] = clear[kHeaderPassword + n] ^ maskBytes[n % 4];
+                if (h.password[n] != 0)
                     h.hasPassword = true;
+            }
         }
     }
+    std::memset(clear, 0, sizeof clear);
     return h;
+}
+
+bool PasswordMatches(const Header& header, const std::string& password)
+{
+    std::array<uint8_t, 40> given{};
+    if (header.version == kVersionJet3) {
+        if (password.size() > header.passwordLength)
+            return false;
+        std::memcpy(given.data(), password.data(), password.size());
+    } else {
+        std::u16string units = write::Utf8ToUtf16(password);
+        if (units.size() * 2 > header.passwordLength)
+            return false;
+        for (size_t n = 0; n < units.size(); ++n) {
+            given[2 * n] = uint8_t(units[n]);
+            given[2 * n + 1] = uint8_t(units[n] >> 8);
+        }
+        std::fill(units.begin(), units.end(), u'\0');
+    }
+    // Every byte is compared, whatever the first difference.
+    uint8_t difference = 0;
+    for (size_t n = 0; n < given.size(); ++n)
+        difference |= uint8_t(given[n] ^ header.password[n]);
+    std::memset(given.data(), 0, given.size());
+    return difference == 0;
 }
 
 }  // namespace jet

@@ -10,7 +10,9 @@
 //   0x42  40    password area (Jet 3: 20), Jet 4 also XOR-ed with the date mask
 //   0x72  8     creation date (Jet 4 only), a Jet date double
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 namespace jet {
 
@@ -22,7 +24,15 @@ struct Header {
     uint32_t databaseKey = 0;
     double creationDate = 0;  // 0 for Jet 3
     bool hasPassword = false;
+    // The password area in clear (Jet 4: UTF-16LE, Jet 3: 8-bit), NUL-padded.
+    // Store wipes it once the password has been checked.
+    std::array<uint8_t, 40> password{};
+    size_t passwordLength = 0;  // 40 for Jet 4, 20 for Jet 3
 };
+
+// True when `password` (UTF-8) is the one the header holds.  Jet 4 compares
+// UTF-16 code units, Jet 3 the bytes as given.
+bool PasswordMatches(const Header& header, const std::string& password);
 
 // Reads and unmasks page 0; throws Error for a file that is not a Jet/ACE
 // database or whose header is cut short.

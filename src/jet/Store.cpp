@@ -2,14 +2,21 @@
 
 namespace jet {
 
-Store::Store(const std::string& path, uint16_t codePage) : file_(path)
+Store::Store(const std::string& path, uint16_t codePage, const std::string* password) : file_(path)
 {
     header_ = ReadHeader(file_);
     fmt_ = header_.version == kVersionJet3 ? &Format::Jet3() : &Format::Jet4();
     if (file_.Size() < uint64_t(fmt_->pageSize) * 3)
         Fail("the file is truncated: " + std::to_string(file_.Size()) + " bytes cannot hold the catalogue");
-    if (header_.hasPassword)
-        Fail("the database is protected by a password; remove the password in Access and try again");
+    if (header_.hasPassword) {
+        bool matches = password && PasswordMatches(header_, *password);
+        header_.password.fill(0);
+        if (!password)
+            throw PasswordError(file_.Path() + ": the map is protected by a password, and none was given",
+                                true);
+        if (!matches)
+            throw PasswordError(file_.Path() + ": the password given is not the map's password", false);
+    }
     file_.SetPageSize(fmt_->pageSize);
     if (header_.databaseKey != 0)
         file_.DecodePages(header_.databaseKey);

@@ -17,10 +17,11 @@ namespace jet {
 
 class Store {
 public:
-    // Opens the file, reads the header, refuses password-protected files and
-    // decodes encoded ones.  `codePage` overrides the header's code page for
-    // Jet 3 text (0 = keep it).  Throws Error.
-    Store(const std::string& path, uint16_t codePage = 0);
+    // Opens the file, reads the header, checks the password of a protected
+    // file (PasswordError when `password` is null or another) and decodes
+    // encoded files.  `codePage` overrides the header's code page for Jet 3
+    // text (0 = keep it).  Throws Error.
+    Store(const std::string& path, uint16_t codePage = 0, const std::string* password = nullptr);
 
     const std::string& Path() const { return file_.Path(); }
     const Format& Fmt() const { return *fmt_; }

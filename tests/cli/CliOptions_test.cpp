@@ -44,6 +44,53 @@ TEST(CliOptions, RepairNamesOneMap)
     EXPECT_EQ(o.sourceFormat, kTesselFormat);
 }
 
+TEST(CliOptions, VerifyCompareAndPasswordFile)
+{
+    CliOptions run = Parse({"a.mdb", "--verify", "--password-file=pw/secret.txt", "-q"});
+    EXPECT_EQ(run.action, CliOptions::Action::Convert);
+    EXPECT_TRUE(run.verify);
+    EXPECT_TRUE(run.quiet);
+    EXPECT_EQ(run.passwordFile, "/home/me/pw/secret.txt");
+    EXPECT_EQ(run.destination, "/home/me/a.dbm");
+
+    CliOptions compare = Parse({"--compare", "a.mdb", "--password-file", "/pw", "--to", "mdb", "b.map"});
+    EXPECT_EQ(compare.action, CliOptions::Action::Compare);
+    EXPECT_FALSE(compare.verify);
+    EXPECT_EQ(compare.passwordFile, "/pw");
+    EXPECT_EQ(compare.source, "/home/me/a.mdb");
+    EXPECT_EQ(compare.destination, "/home/me/b.map");
+    EXPECT_EQ(compare.sourceFormat, kHarrowFormat);
+    EXPECT_EQ(compare.destFormat, kHarrowFormat);
+
+    EXPECT_EQ(Parse({"a.mdb", "--help", "--bogus"}).action, CliOptions::Action::Help);
+    EXPECT_EQ(Parse({"--version"}).action, CliOptions::Action::Version);
+}
+
+TEST(CliOptions, UsageErrorsSayWhatIsWrong)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--bogus", "a.mdb"}, "unknown option --bogus"},
+        {{"-x", "a.mdb"}, "unknown option -x"},
+        {{"a.mdb", "--from"}, "--from needs a value"},
+        {{"a.mdb", "--password-file"}, "--password-file needs a value"},
+        {{"--compare", "a.mdb"}, "--compare needs two maps"},
+        {{"--compare", "--repair", "a.mdb", "b.mdb"},
+         "--compare cannot be combined with --repair or --verify"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Parse(c.args);
+            ADD_FAILURE() << c.message;
+        } catch (const CliUsageError& e) {
+            EXPECT_EQ(e.message, c.message);
+        }
+    }
+}
+
 TEST(CliOptions, UnusableCommandLinesAreUsageErrors)
 {
     const std::vector<std::vector<std::string>> bad = {
@@ -57,6 +104,8 @@ TEST(CliOptions, UnusableCommandLinesAreUsageErrors)
         {"a.mdb", "b.dbm", "c.dbm"},
         {"--repair", "a.mdb", "b.mdb"},
         {"--repair", "--to", "dbm", "a.mdb"},
+        {"--compare", "a.mdb", "b.mdb", "c.mdb"},
+        {"--compare", "--verify", "a.mdb", "b.mdb"},
     };
     for (const auto& args : bad)
         EXPECT_THROW(Parse(args), CliUsageError) << (args.empty() ? "<none>" : args[0]);

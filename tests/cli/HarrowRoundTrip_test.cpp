@@ -1,6 +1,7 @@
 // Tessel to Harrow and back through the program, checked by our own reader,
 // the writer's checker and mdbtools.
 
+#include "cli/CliRun.h"
 #include "support/SampleMap.h"
 #include "support/TempDir.h"
 
@@ -18,16 +19,7 @@ std::string Bin(const std::string& program)
 
 std::string Output(const std::string& command)
 {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
+    return clitest::RunShell(command).output;
 }
 
 std::vector<std::string> Rows(const std::string& map, const std::string& table)

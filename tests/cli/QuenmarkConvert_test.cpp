@@ -1,37 +1,18 @@
 // Runs the quenmark-convert program itself and checks its exit statuses.
 
 #include "jet/ReaderTools.h"
+#include "cli/CliRun.h"
 #include "support/SampleMap.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 namespace {
 
-struct RunResult {
-    int status;
-    std::string output;  // standard output and standard error
-};
-
-RunResult RunConvert(const std::string& args)
-{
-    std::string command = std::string(QM_BIN_DIR) + "/quenmark-convert " + args + " 2>&1";
-    RunResult result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, n);
-    int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
+using clitest::RunConvert;
+using clitest::RunResult;
 
 TEST(QuenmarkConvert, ExitStatuses)
 {

@@ -56,6 +56,8 @@ struct ReaderTable {
 // False when node or the installed package is missing (tests/jet/js: npm ci).
 bool MdbReaderAvailable();
 std::vector<ReaderTable> MdbReader(const std::string& file);
+// The database password mdb-reader decodes from the header, "<none>" for none.
+std::string MdbReaderPassword(const std::string& file);
 
 namespace detail {
 
@@ -218,6 +220,11 @@ inline std::vector<ReaderTable> MdbReader(const std::string& file)
         }
     }
     return tables;
+}
+
+inline std::string MdbReaderPassword(const std::string& file)
+{
+    return Run("node " + Quote(detail::JsDir() + "/password.mjs") + " " + Quote(file) + " 2>&1");
 }
 
 }  // namespace jettest

@@ -7,6 +7,7 @@
 #include "jet/ColumnTypes.h"
 #include "jet/Database.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -38,11 +39,13 @@ bool Matches(const std::string& pattern, const std::string& name)
 
 class AdoConnection : public IConnection {
 public:
-    AdoConnection(std::unique_ptr<jet::Database> db, bool readOnly) : db_(std::move(db)), readOnly_(readOnly)
+    AdoConnection(std::unique_ptr<jet::Database> db, bool readOnly, std::string password)
+        : db_(std::move(db)), readOnly_(readOnly), password_(std::move(password))
     {}
 
     ~AdoConnection() override
     {
+        std::fill(password_.begin(), password_.end(), '\0');
         // On an error path the tables written so far are still saved.
         if (writer_ && !writer_->Finished()) {
             try {
@@ -246,13 +249,14 @@ private:
             if (!db_->TableNames().empty())
                 throw EDatabaseError("Cannot " + what + " on " + db_->Path() +
                                      ": only a new, empty Harrow map can be written");
-            writer_ = std::make_unique<AdoWriteSession>(db_->Path());
+            writer_ = std::make_unique<AdoWriteSession>(db_->Path(), password_);
         }
         return *writer_;
     }
 
     std::unique_ptr<jet::Database> db_;
     bool readOnly_;
+    std::string password_;  // for a map written here; never in a message
     std::unique_ptr<AdoWriteSession> writer_;
 };
 
@@ -280,14 +284,23 @@ std::string AdoDataSource(const std::string& connectionString)
     return value;
 }
 
-std::unique_ptr<IConnection> OpenAdoConnection(const std::string& connectionString, bool readOnly)
+std::unique_ptr<IConnection> OpenAdoConnection(const std::string& connectionString, bool readOnly,
+                                               const std::string& password)
 {
     std::string path = AdoDataSource(connectionString);
     if (path.empty())
         throw EDatabaseError(
             "Cannot open a Harrow map: the connection string names no \"Data Source=\" file");
+    jet::OpenOptions options;
+    if (!password.empty())
+        options.password = password;
     try {
-        return std::make_unique<AdoConnection>(jet::Database::Open(path), readOnly);
+        auto db = jet::Database::Open(path, options);
+        if (options.password)
+            std::fill(options.password->begin(), options.password->end(), '\0');
+        return std::make_unique<AdoConnection>(std::move(db), readOnly, password);
+    } catch (const jet::PasswordError& e) {
+        throw EPasswordError(std::string("Cannot open the Harrow map ") + e.what(), path, e.Missing());
     } catch (const jet::Error& e) {
         throw EDatabaseError(std::string("Cannot open the Harrow map ") + e.what());
     }

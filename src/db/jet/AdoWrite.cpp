@@ -105,11 +105,13 @@ namespace {
 constexpr const char* kWritingMarker = ".writing-";
 }
 
-AdoWriteSession::AdoWriteSession(std::string path) : path_(std::move(path))
+AdoWriteSession::AdoWriteSession(std::string path, const std::string& password) : path_(std::move(path))
 {
     RemoveStaleRunFiles(path_, kWritingMarker);
     tempPath_ = path_ + kWritingMarker + std::to_string(::getpid());
     Check(jet::write::DatabaseWriter::Create(tempPath_, &writer_), path_);
+    if (!password.empty())
+        Check(writer_->SetPassword(password));
 }
 
 AdoWriteSession::~AdoWriteSession()

@@ -18,8 +18,9 @@ class Table;
 
 class AdoWriteSession {
 public:
-    // `path`: the (new, empty) map file to be replaced by the written one.
-    explicit AdoWriteSession(std::string path);
+    // `path`: the (new, empty) map file to be replaced by the written one;
+    // `password`: the written map's password, empty for none.
+    explicit AdoWriteSession(std::string path, const std::string& password = {});
     ~AdoWriteSession();  // without Finish() the temporary file is removed
     AdoWriteSession(const AdoWriteSession&) = delete;
     AdoWriteSession& operator=(const AdoWriteSession&) = delete;

@@ -75,11 +75,18 @@ void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) c
                          (static_cast<std::uint64_t>(GetU32(h, kHeaderCreationDate + 4)) << 32);
     std::memcpy(&date, &bits, sizeof date);
     const auto dateMask = static_cast<std::uint32_t>(static_cast<std::int32_t>(date));
-    for (std::size_t at = kHeaderPassword; at < kHeaderPassword + kHeaderPasswordLengthJet4; at += 4)
-        if (GetU32(h, at) != dateMask) {
-            problems.push_back("header: password area does not decode to an empty password");
+    // No password, or one NUL-padded UTF-16 password: after the first NUL
+    // code unit every byte is 0.
+    bool ended = false;
+    for (std::size_t at = kHeaderPassword; at < kHeaderPassword + kHeaderPasswordLengthJet4; at += 2) {
+        const auto maskPart = static_cast<std::uint16_t>(dateMask >> (8 * ((at - kHeaderPassword) % 4)));
+        const std::uint16_t unit = GetU16(h, at) ^ maskPart;
+        if (ended && unit != 0) {
+            problems.push_back("header: password area does not decode to a NUL-padded password");
             break;
         }
+        ended = ended || unit == 0;
+    }
 }
 
 std::uint16_t CheckReader::RowCount(std::uint32_t page) const

@@ -54,7 +54,7 @@ public:
 
     // The header after un-masking; fills `problems` with what is wrong in it.
     // `strict`: also demand what our writer produces (code page 1252, General
-    // sort order, no password).
+    // sort order, no password or a NUL-padded one).
     void CheckHeader(std::vector<std::string>& problems, bool strict) const;
 
     Status ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const;

@@ -91,6 +91,21 @@ Status DatabaseWriter::Create(const std::string& path, std::unique_ptr<DatabaseW
     return Status::Ok();
 }
 
+Status DatabaseWriter::SetPassword(const std::string& password)
+{
+    if (closed_)
+        return Status::Error("SetPassword: the database is closed");
+    std::u16string units = Utf8ToUtf16(password);
+    if (units.size() > kMaxPasswordUnits)
+        return Status::Error("a database password holds at most " + std::to_string(kMaxPasswordUnits) +
+                             " characters");
+    Bytes page = BuildHeaderPage(kCreationDate, kEngineBuild, units);
+    std::fill(units.begin(), units.end(), u'\0');
+    Status written = file_.Write(kHeaderPage, page);
+    std::fill(page.begin(), page.end(), '\0');
+    return written;
+}
+
 std::uint32_t DatabaseWriter::Reserve() const
 {
     return static_cast<std::uint32_t>(kClosingPages + keyBytes_ / kIndexBytesPerPage +

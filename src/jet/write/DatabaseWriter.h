@@ -44,6 +44,9 @@ public:
     Status InsertColumns(const std::string& table, const std::vector<std::string>& columns,
                          const std::vector<Value>& values);
     Status Close();
+    // Protects the database with `password` (UTF-8, at most 20 UTF-16 code
+    // units); Access then asks for it on open.
+    Status SetPassword(const std::string& password);
 
     // The user table with this name (case-insensitive), or nullptr.
     const Table* FindTable(const std::string& name) const;

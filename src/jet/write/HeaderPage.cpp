@@ -59,7 +59,7 @@ Bytes Rc4Keystream(const std::array<std::uint8_t, 4>& key, std::size_t length)
     return out;
 }
 
-Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild)
+Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild, const std::u16string& password)
 {
     Bytes page(kPageSize, '\0');
     std::memcpy(page.data(), kHeaderMagic, sizeof kHeaderMagic);
@@ -68,10 +68,13 @@ Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild)
 
     std::memcpy(page.data() + kHeaderMaskStart, kRegionConstant, sizeof(kRegionConstant));
     SetU16(page, kHeaderCodePage, kCodePage1252);
-    // The password area holds the date mask: no password.
+    // The password area holds the UTF-16LE password, NUL-padded, XOR-ed with
+    // the date mask; with no password, the bare date mask.
+    for (std::size_t n = 0; n < password.size() && n < kMaxPasswordUnits; ++n)
+        SetU16(page, kHeaderPassword + 2 * n, password[n]);
     const auto dateMask = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(creationDate)));
-    for (std::size_t at = kHeaderPassword; at < kHeaderPassword + kHeaderPasswordLengthJet4; at += 4)
-        SetU32(page, at, dateMask);
+    for (std::size_t n = 0; n < kHeaderPasswordLengthJet4; ++n)
+        page[kHeaderPassword + n] ^= static_cast<char>(dateMask >> (8 * (n % 4)));
     SetU32(page, kHeaderBuild, engineBuild);
     SetU32(page, kHeaderSortOrder, kGeneralSortOrder);
     std::uint64_t dateBits;

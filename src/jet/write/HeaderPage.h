@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "jet/write/Bytes.h"
 
@@ -11,8 +12,12 @@ namespace jet::write {
 // RC4 keystream of `length` bytes for a 4-byte key.
 Bytes Rc4Keystream(const std::array<std::uint8_t, 4>& key, std::size_t length);
 
-// Builds the 4096-byte header page of a new Jet 4 database without a password.
-// `creationDate` is the Jet date double stored at 0x72; `engineBuild` the value at 0x6A.
-Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild);
+// The most UTF-16 code units a database password holds.
+constexpr std::size_t kMaxPasswordUnits = 20;
+
+// Builds the 4096-byte header page of a new Jet 4 database.  `creationDate` is
+// the Jet date double stored at 0x72; `engineBuild` the value at 0x6A;
+// `password` the database password (at most kMaxPasswordUnits), empty for none.
+Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild, const std::u16string& password = {});
 
 }  // namespace jet::write

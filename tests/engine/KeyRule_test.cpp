@@ -4,7 +4,7 @@
 
 #include "StageFixture.h"
 #include "jet/ReaderTools.h"
-#include "jet/write/Checker.h"
+#include "jet/check/Checker.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -44,7 +44,7 @@ protected:
     // writer's checker has found the file consistent.
     static bool HarrowHasPrimaryKey(const std::string& harrowMap, const std::string& table)
     {
-        jet::write::CheckResult check = jet::write::CheckDatabase(harrowMap);
+        jet::check::CheckResult check = jet::check::CheckDatabase(harrowMap);
         for (const std::string& p : check.problems)
             ADD_FAILURE() << harrowMap << ": " << p;
         std::string schema = jettest::Run("mdb-schema -T " + jettest::Quote(table) + " " +

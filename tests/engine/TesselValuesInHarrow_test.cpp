@@ -5,7 +5,7 @@
 
 #include "StageFixture.h"
 #include "jet/ReaderTools.h"
-#include "jet/write/Checker.h"
+#include "jet/check/Checker.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ protected:
     // The writer's checker re-derives every index entry from the rows.
     void ExpectConsistent()
     {
-        jet::write::CheckResult check = jet::write::CheckDatabase(File("dst.mdb"));
+        jet::check::CheckResult check = jet::check::CheckDatabase(File("dst.mdb"));
         for (const std::string& p : check.problems)
             ADD_FAILURE() << p;
         EXPECT_GT(check.derivedEntries, 0u);

@@ -3,7 +3,7 @@
 
 #include "jet/Database.h"
 #include "jet/ReaderTools.h"
-#include "jet/write/Checker.h"
+#include "jet/check/Checker.h"
 #include "jet/write/DatabaseWriter.h"
 #include "support/TempDir.h"
 
@@ -82,7 +82,7 @@ TEST(Password, AWrittenPasswordIsTheOneAccessAndMdbReaderFind)
     EXPECT_EQ(TryOpen(file, std::nullopt), Outcome::Missing);
     EXPECT_EQ(TryOpen(file, "Gr\xc3\xbcn-7 PASS"), Outcome::Wrong);
     ASSERT_EQ(TryOpen(file, password), Outcome::Opens);
-    jet::write::CheckResult check = jet::write::CheckDatabase(file);
+    jet::check::CheckResult check = jet::check::CheckDatabase(file);
     EXPECT_TRUE(check.ok()) << (check.problems.empty() ? "" : check.problems[0]);
 
     ASSERT_TRUE(jettest::MdbReaderAvailable()) << "tests/jet/js: npm ci";

@@ -117,7 +117,7 @@ void RowTransfer::BindField(int index)
     // Binary fields deliver their bytes as an array: they go in as blob data.
     if (value.IsBytes())
         param.SetBlobData(value.RawText());
-    param.SetValue(value, !standIn);
+    param.SetValue(std::move(value), !standIn);
 }
 
 void RowTransfer::CopyCurrentRow()

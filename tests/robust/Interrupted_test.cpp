@@ -35,13 +35,18 @@ void MakeBigMap(const std::string& file)
     qmtest::RunSqlite(file, sql);
 }
 
+// Files a run makes for itself: the map being written, the new empty map, the index keys' scratch file.
 std::vector<std::string> LeftoverTempFiles(const fs::path& dir)
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".writing-") != std::string::npos ||
-            entry.path().filename().string().find(".creating-") != std::string::npos)
-            names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        for (const char* mark : {".writing-", ".creating-", ".sort"})
+            if (name.find(mark) != std::string::npos) {
+                names.push_back(name);
+                break;
+            }
+    }
     return names;
 }
 
@@ -213,6 +218,11 @@ TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
     // Enough kills must land while the program runs, or the test shows
     // nothing (a busy machine only makes more of them land).
     EXPECT_GE(killed, static_cast<int>(std::size(kKillPoints)) / 3);
+
+    // The next run over the same maps clears what the killed ones left, and leaves nothing of its own.
+    restore();
+    ASSERT_EQ(robust::Run(full, 120).status, 0);
+    EXPECT_EQ(LeftoverTempFiles(dir.Path()), std::vector<std::string>{}) << s.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Interrupted,

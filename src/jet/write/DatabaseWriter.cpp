@@ -88,6 +88,7 @@ Status DatabaseWriter::Create(const std::string& path, std::unique_ptr<DatabaseW
     std::unique_ptr<DatabaseWriter> db(new DatabaseWriter());
     db->file_.SetPageLimit(pageLimit);
     JET_RETURN_IF_ERROR(db->file_.Create(path));
+    db->spill_ = std::make_unique<SpillFile>(path);
     JET_RETURN_IF_ERROR(db->file_.Write(kHeaderPage, BuildHeaderPage(kCreationDate, kEngineBuild)));
     db->file_.SetPageCount(kFirstFreePage);
     JET_RETURN_IF_ERROR(BuildSystemTables(db->file_, &db->systemTables_));
@@ -148,6 +149,7 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted)
     JET_RETURN_IF_ERROR(file_.Allocate(&tdefPage, reserve));
     JET_RETURN_IF_ERROR(file_.Allocate(&holderPage, reserve));
     auto table = std::make_unique<Table>(wanted.name, def, tdefPage);
+    table->SetSpill(spill_.get(), keyMemory_);
 
     std::vector<ColumnProperties> props;
     std::int64_t autoStart = -1;
@@ -220,9 +222,10 @@ Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex&
         index.def.columns.push_back({static_cast<std::uint16_t>(number), k.ascending});
     }
     const std::size_t before = table->IndexKeyBytes();
+    const std::size_t heldBefore = table->HeldKeyBytes();
     JET_RETURN_IF_ERROR(table->AddIndex(file_, std::move(index)));
     keyBytes_ += table->IndexKeyBytes() - before;
-    return Status::Ok();
+    return KeepKeysInBudget(heldBefore, *table);
 }
 
 Status DatabaseWriter::Insert(const std::string& tableName, const std::vector<Value>& values)
@@ -244,9 +247,29 @@ Status DatabaseWriter::Insert(const Table& which, const std::vector<Value>& valu
     if (table == nullptr)
         return Status::Error("the table is not one of this database's");
     const std::size_t before = table->IndexKeyBytes();
+    const std::size_t heldBefore = table->HeldKeyBytes();
     JET_RETURN_IF_ERROR(table->Insert(file_, Reserve(), values));
     keyBytes_ += table->IndexKeyBytes() - before;
+    return KeepKeysInBudget(heldBefore, *table);
+}
+
+Status DatabaseWriter::KeepKeysInBudget(std::size_t heldBefore, Table& table)
+{
+    heldKeyBytes_ = heldKeyBytes_ + table.HeldKeyBytes() - heldBefore;
+    if (heldKeyBytes_ <= keyMemory_)
+        return Status::Ok();
+    for (auto& t : userTables_)
+        JET_RETURN_IF_ERROR(t->SpillKeys());
+    heldKeyBytes_ = 0;
+    ++keySpills_;
     return Status::Ok();
+}
+
+void DatabaseWriter::SetKeyMemory(std::size_t bytes)
+{
+    keyMemory_ = bytes;
+    for (auto& t : userTables_)
+        t->SetSpill(spill_.get(), bytes);
 }
 
 Status DatabaseWriter::InsertColumns(const std::string& tableName, const std::vector<std::string>& columns,
@@ -284,6 +307,7 @@ Status DatabaseWriter::Close()
         JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
     for (auto& t : systemTables_)
         JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
+    spill_.reset();
     JET_RETURN_IF_ERROR(WriteMaps());
     JET_RETURN_IF_ERROR(WriteTableDefinitions());
     JET_RETURN_IF_ERROR(WriteGlobalMap());

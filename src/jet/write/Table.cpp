@@ -101,7 +101,10 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
         if (skip[k])
             continue;
         JET_RETURN_IF_ERROR(KeyOf(indexes_[k], typed, &keys[k]));
-        if (UniqueChecked(indexes_[k], typed) && indexes_[k].keys.count(std::string_view(keys[k])))
+        bool duplicate = false;
+        if (UniqueChecked(indexes_[k], typed))
+            JET_RETURN_IF_ERROR(HasKey(indexes_[k], keys[k], &duplicate));
+        if (duplicate)
             return Status::Error("the row would duplicate a key of the unique index " + indexes_[k].name +
                                  " of table " + name_);
     }
@@ -161,9 +164,9 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
         IndexState& index = indexes_[k];
         if (skip[k])
             continue;
-        const std::string_view stored = index.entries.Add(LeafEntry(keys[k], currentPage_, slot));
+        index.entries.Add(LeafEntry(keys[k], currentPage_, slot));
         if (UniqueChecked(index, typed))
-            index.keys.insert(stored.substr(0, keys[k].size()));
+            index.keys.Insert(keys[k]);
     }
     for (const ColumnDef& c : def_.columns)
         if (extras_[c.number].autoNumber && !typed[c.number].null && typed[c.number].i > def_.autoNumber)
@@ -218,12 +221,17 @@ Status Table::AddIndex(PageFile& file, IndexState index)
             return Status::Ok();
         Bytes key;
         JET_RETURN_IF_ERROR(KeyOf(index, typed, &key));
-        if (UniqueChecked(index, typed) && index.keys.count(std::string_view(key)))
+        bool duplicate = false;
+        if (UniqueChecked(index, typed))
+            JET_RETURN_IF_ERROR(HasKey(index, key, &duplicate));
+        if (duplicate)
             return Status::Error("the rows of table " + name_ + " hold duplicate keys for the unique index " +
                                  index.name);
-        const std::string_view stored = index.entries.Add(LeafEntry(key, page, slot));
+        index.entries.Add(LeafEntry(key, page, slot));
         if (UniqueChecked(index, typed))
-            index.keys.insert(stored.substr(0, key.size()));
+            index.keys.Insert(key);
+        if (spill_ != nullptr && index.entries.heldBytes() > spillBudget_)
+            return index.entries.Spill(*spill_);
         return Status::Ok();
     });
     JET_RETURN_IF_ERROR(s);
@@ -258,27 +266,60 @@ std::size_t Table::IndexKeyBytes() const
     return total;
 }
 
+std::size_t Table::HeldKeyBytes() const
+{
+    std::size_t total = 0;
+    for (const IndexState& i : indexes_)
+        total += i.entries.heldBytes();
+    return total;
+}
+
+Status Table::SpillKeys()
+{
+    if (spill_ == nullptr)
+        return Status::Ok();
+    for (IndexState& index : indexes_)
+        JET_RETURN_IF_ERROR(index.entries.Spill(*spill_));
+    return Status::Ok();
+}
+
+Status Table::HasKey(IndexState& index, std::string_view key, bool* found)
+{
+    *found = false;
+    if (!index.keys.MayContain(key))
+        return Status::Ok();
+    // The hash was seen: look for the key itself (a duplicate, or rarely another key of the same hash).
+    return index.entries.ForEachSorted(spill_, [&](std::string_view entry) {
+        if (entry.size() == key.size() + kRowPointerSize && entry.substr(0, key.size()) == key)
+            *found = true;
+        return Status::Ok();
+    });
+}
+
 Status Table::BuildIndexes(PageFile& file, std::uint32_t reserve)
 {
     for (IndexState& index : indexes_) {
-        std::vector<std::string_view>& entries = index.entries.views();
-        std::sort(entries.begin(), entries.end());
-        std::uint32_t distinct = 0;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (i == 0 || entries[i - 1].substr(0, entries[i - 1].size() - kRowPointerSize) !=
-                              entries[i].substr(0, entries[i].size() - kRowPointerSize))
-                ++distinct;
-        index.def.distinctKeys = distinct;
         std::uint32_t root = index.fixedRoot;
         if (root == 0)
             JET_RETURN_IF_ERROR(file.Allocate(&root, reserve));
         index.def.rootPage = root;
-        JET_RETURN_IF_ERROR(BuildIndexTree(
-            entries, tdefPage_, root, [&](std::uint32_t* page) { return file.Allocate(page, reserve); },
-            [&](std::uint32_t page, const Bytes& contents) { return file.Write(page, contents); },
-            &index.pages));
+        IndexTreeBuilder tree(
+            tdefPage_, root, [&](std::uint32_t* page) { return file.Allocate(page, reserve); },
+            [&](std::uint32_t page, const Bytes& contents) { return file.Write(page, contents); });
+        std::uint32_t distinct = 0;
+        Bytes previousKey;
+        JET_RETURN_IF_ERROR(index.entries.ForEachSorted(spill_, [&](std::string_view entry) {
+            const std::string_view key = entry.substr(0, entry.size() - kRowPointerSize);
+            if (distinct == 0 || key != previousKey) {
+                ++distinct;
+                previousKey.assign(key);
+            }
+            return tree.Add(entry);
+        }));
+        JET_RETURN_IF_ERROR(tree.Finish(&index.pages));
+        index.def.distinctKeys = distinct;
         std::sort(index.pages.begin(), index.pages.end());
-        std::unordered_set<std::string_view>().swap(index.keys);
+        index.keys.Clear();
         index.entries.Clear();
     }
     return Status::Ok();

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "jet/write/DataPage.h"
 #include "jet/write/EntryStore.h"
+#include "jet/write/KeyHashes.h"
 #include "jet/write/LongValues.h"
 #include "jet/write/PageFile.h"
 #include "jet/write/Status.h"
@@ -25,10 +25,10 @@ struct IndexState {
     std::string name;
     RealIndexDef def;
     std::uint8_t logicalType = 0;
-    EntryStore entries;                         // key + row pointer, in insertion order until built
-    std::unordered_set<std::string_view> keys;  // unique indexes: keys seen so far (views into `entries`)
-    std::uint32_t fixedRoot = 0;                // root page chosen in advance (system tables), else 0
-    std::vector<std::uint32_t> pages;           // pages of the built tree
+    EntryStore entries;                // key + row pointer, in insertion order until built
+    KeyHashes keys;                    // unique indexes: keys seen so far
+    std::uint32_t fixedRoot = 0;       // root page chosen in advance (system tables), else 0
+    std::vector<std::uint32_t> pages;  // pages of the built tree
 };
 
 struct ColumnExtras {
@@ -74,8 +74,21 @@ public:
     // Bytes of index keys held so far.
     std::size_t IndexKeyBytes() const;
 
+    // Index entries may go to `spill` once an index holds more than `budget` bytes of them.
+    void SetSpill(SpillFile* spill, std::size_t budget)
+    {
+        spill_ = spill;
+        spillBudget_ = budget;
+    }
+    // Memory the index entries take now.
+    std::size_t HeldKeyBytes() const;
+    // Moves every index's entries to the scratch file.
+    Status SpillKeys();
+
 private:
     Status KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const;
+    // Whether a unique index already holds `key`.
+    Status HasKey(IndexState& index, std::string_view key, bool* found);
     Status ReadRows(PageFile& file,
                     const std::function<Status(const Bytes&, std::uint32_t, std::uint8_t)>& visit);
 
@@ -91,6 +104,8 @@ private:
     bool haveCurrent_ = false;
     bool lastHasRoom_ = false;
     std::uint32_t firstDataPage_ = 0;
+    SpillFile* spill_ = nullptr;
+    std::size_t spillBudget_ = 0;
 };
 
 }  // namespace jet::write

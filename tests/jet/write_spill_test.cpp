@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "jet/write/Catalog.h"
 #include "jet/write/Checker.h"
 #include "jet/write/DatabaseWriter.h"
+#include "jet/write/Format.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -61,6 +63,25 @@ std::size_t WriteMap(const std::string& path, std::size_t keyMemory, int killAtR
     return db->keySpills();
 }
 
+// Pages that differ between two files; the catalogue's data pages hold the
+// tables' creation times and are left out.
+std::vector<std::size_t> DifferentPages(const std::string& a, const std::string& b)
+{
+    std::vector<std::size_t> pages;
+    if (a.size() != b.size())
+        return {a.size() / kPageSize, b.size() / kPageSize};
+    for (std::size_t at = 0; at < a.size(); at += kPageSize) {
+        if (a.compare(at, kPageSize, b, at, kPageSize) == 0)
+            continue;
+        const bool catalogue = static_cast<std::uint8_t>(a[at]) == kPageData &&
+                               static_cast<std::uint8_t>(a[at + 4]) == kMSysObjectsPage && a[at + 5] == 0 &&
+                               a[at + 6] == 0 && a[at + 7] == 0;
+        if (!catalogue)
+            pages.push_back(at / kPageSize);
+    }
+    return pages;
+}
+
 TEST(WriteSpill, SpilledIndexesEqualIndexesBuiltInMemory)
 {
     qmtest::TempDir dir;
@@ -76,7 +97,8 @@ TEST(WriteSpill, SpilledIndexesEqualIndexesBuiltInMemory)
     for (std::size_t budget : {std::size_t{400000}, std::size_t{30000}}) {
         const std::string spilled = dir.File("spilled" + std::to_string(budget) + ".mdb");
         EXPECT_GE(WriteMap(spilled, budget), budget < 100000 ? 20u : 2u) << budget;
-        EXPECT_TRUE(qmtest::ReadFile(spilled) == reference) << "budget " << budget << ": the files differ";
+        EXPECT_EQ(DifferentPages(qmtest::ReadFile(spilled), reference), std::vector<std::size_t>{})
+            << "budget " << budget;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }

@@ -38,7 +38,7 @@ void AppendUtf16(const uint8_t* p, size_t n, std::string& out)
     // Converted a stretch at a time into a buffer with room for the longest
     // form (3 bytes a unit, 4 for a pair whose second unit is past the stretch).
     constexpr size_t kStretch = 256;
-    constexpr uint64_t kNonAscii = 0xFF80FF80FF80FF80ull;  // of four units read as one little-endian word
+    constexpr uint64_t kNonAscii = 0xFF80FF80FF80FF80ull;  // four units read as one word
     char buffer[kStretch * 3 + 4];
     const size_t units = n / 2;
     size_t i = 0;
@@ -46,14 +46,16 @@ void AppendUtf16(const uint8_t* p, size_t n, std::string& out)
         char* dst = buffer;
         const size_t end = std::min(units, i + kStretch);
         while (i < end) {
-            uint64_t four;
-            if (i + 4 <= end && (std::memcpy(&four, p + 2 * i, 8), (four & kNonAscii) == 0)) {
-                dst[0] = char(four);
-                dst[1] = char(four >> 16);
-                dst[2] = char(four >> 32);
-                dst[3] = char(four >> 48);
-                dst += 4;
-                i += 4;
+            uint64_t a, b;  // eight units, four to a little-endian word
+            if (i + 8 <= end && (std::memcpy(&a, p + 2 * i, 8), std::memcpy(&b, p + 2 * i + 8, 8),
+                                 ((a | b) & kNonAscii) == 0)) {
+                // 00 d 00 c 00 b 00 a -> d c b a, twice.
+                a = (a | (a >> 8)) & 0x0000FFFF0000FFFFull;
+                b = (b | (b >> 8)) & 0x0000FFFF0000FFFFull;
+                const uint64_t eight = ((a | (a >> 16)) & 0xFFFFFFFFull) | ((b | (b >> 16)) << 32);
+                std::memcpy(dst, &eight, 8);
+                dst += 8;
+                i += 8;
                 continue;
             }
             uint32_t u = Get16(p + 2 * i++);

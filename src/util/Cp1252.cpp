@@ -2,12 +2,18 @@
 #include "util/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 bool IsValidUtf8(const std::string& text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
+        std::uint64_t eight;  // eight ASCII bytes at a time
+        if (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080ull) == 0)) {
+            p += 8;
+            continue;
+        }
         unsigned char c = *p;
         if (c < 0x80) {
             ++p;

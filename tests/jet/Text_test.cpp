@@ -56,17 +56,22 @@ TEST(JetText, Jet4Text)
          Bytes({0xFF, 0xFE, 'a', 'b', 0x00, 0xA9, 0x03, 0x3D, 0xD8, 0x01, 0xDE, 0x00, 'c'}),
          "ab\u03a9\U0001F601c"},
         {"compressed, ends in UTF-16 mode", Bytes({0xFF, 0xFE, 'x', 0x00, 0x14, 0x20}), "x\u2014"},
-        // Long values are converted in stretches of 256 units, four ASCII units at a time.
-        {"one non-ASCII unit in each place of four", Utf16(u"\u00e9bcda\u00e9cdab\u00e9dabc\u00e9xy"),
-         "\u00e9bcda\u00e9cdab\u00e9dabc\u00e9xy"},
+        // Long values are converted in stretches of 256 units, eight ASCII units at a time.
         {"a pair across two stretches", Utf16(std::u16string(255, u'a') + u"\U0001F600\u00e9" + u"zzzzzz"),
          std::string(255, 'a') + "\U0001F600\u00e9zzzzzz"},
         {"a long ASCII value", Utf16(std::u16string(1000, u'q')), std::string(1000, 'q')},
         {"high surrogate last", Utf16(u"abcd\xD83D"), "abcd\ufffd"},
-        {"low surrogate alone", Utf16(u"abcd\xDC00e"), "abcd\ufffde"},
+        {"low surrogate alone", Utf16(u"abcd\xDC00" u"e"), "abcd\ufffde"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Decode(d, c.stored), c.utf8) << c.what;
+    for (std::size_t at = 0; at < 9; ++at) {
+        std::u16string units = u"abcdefghijklmnopq";
+        units[at] = u'\u00e9';
+        std::string utf8 = "abcdefghijklmnopq";
+        utf8.replace(at, 1, "\u00e9");
+        EXPECT_EQ(Decode(d, Utf16(units)), utf8) << "a non-ASCII unit at " << at;
+    }
 }
 
 TEST(JetText, Jet3TextUsesTheCodePage)

@@ -4,6 +4,9 @@
 
 #include "jet/write/Text.h"
 
+#include <bit>
+#include <cstring>
+
 #include "util/Utf8.h"
 
 namespace jet::write {
@@ -16,11 +19,20 @@ constexpr std::size_t kMinCompressedLength = 3;
 
 std::u16string Utf8ToUtf16(const std::string& utf8)
 {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // At most one unit a byte: written in place, then cut to size.
+    std::u16string out(utf8.size(), u'\0');
+    char16_t* dst = out.data();
     std::size_t i = 0;
     const std::size_t n = utf8.size();
     while (i < n) {
+        std::uint64_t eight;  // eight ASCII bytes at a time
+        if (i + 8 <= n && (std::memcpy(&eight, utf8.data() + i, 8), (eight & 0x8080808080808080ull) == 0)) {
+            for (int k = 0; k < 8; ++k)
+                dst[k] = static_cast<char16_t>((eight >> (8 * k)) & 0xFF);
+            dst += 8;
+            i += 8;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(utf8[i]);
         std::uint32_t cp = 0;
         std::size_t extra = 0;
@@ -36,7 +48,7 @@ std::u16string Utf8ToUtf16(const std::string& utf8)
             cp = c & 0x07;
             extra = 3;
         } else {
-            out.push_back(kReplacement);
+            *dst++ = kReplacement;
             ++i;
             continue;
         }
@@ -49,21 +61,22 @@ std::u16string Utf8ToUtf16(const std::string& utf8)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         }
         if (bad) {
-            out.push_back(kReplacement);
+            *dst++ = kReplacement;
             ++i;
             continue;
         }
         i += extra + 1;
         if (cp >= 0x10000 && cp <= 0x10FFFF) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *dst++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *dst++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else if (cp > 0x10FFFF) {
-            out.push_back(kReplacement);
+            *dst++ = kReplacement;
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *dst++ = static_cast<char16_t>(cp);
         }
     }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
     return out;
 }
 
@@ -84,11 +97,8 @@ std::string Utf16ToUtf8(const std::u16string& text)
 
 Bytes EncodeUtf16(const std::u16string& text)
 {
-    Bytes b;
-    b.reserve(text.size() * 2);
-    for (char16_t c : text)
-        PutU16(b, c);
-    return b;
+    static_assert(std::endian::native == std::endian::little, "the units are copied as they lie in memory");
+    return Bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
 Bytes EncodeUtf16(const std::string& utf8)
@@ -104,12 +114,11 @@ Bytes EncodeTextValue(const std::u16string& text, bool compressionAllowed)
             compressible = false;
     if (!compressible)
         return EncodeUtf16(text);
-    Bytes b;
-    b.reserve(text.size() + 2);
-    PutU8(b, 0xFF);
-    PutU8(b, 0xFE);
-    for (char16_t c : text)
-        PutU8(b, static_cast<std::uint8_t>(c));
+    Bytes b(text.size() + 2, '\0');
+    b[0] = static_cast<char>(0xFF);
+    b[1] = static_cast<char>(0xFE);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        b[i + 2] = static_cast<char>(text[i]);
     return b;
 }
 

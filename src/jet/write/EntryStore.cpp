@@ -79,7 +79,7 @@ void EntryStore::Add(std::string_view entry)
 {
     if (blocks_.empty() || used_ + entry.size() > blockSize_) {
         const std::size_t size = std::max(kBlockSize, entry.size());
-        blocks_.push_back(std::make_unique<char[]>(size));
+        blocks_.push_back(std::unique_ptr<char[]>(new char[size]));  // not zeroed: filled as used
         blockSize_ = size;
         used_ = 0;
     }

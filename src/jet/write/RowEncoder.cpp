@@ -54,4 +54,16 @@ Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells)
     return row;
 }
 
+std::size_t EncodedRowSize(const TableDef& def, const std::vector<Cell>& cells)
+{
+    std::size_t size = 2 + def.FixedAreaSize() + (def.maxCols + 7) / 8;
+    if (def.numVarCols > 0) {
+        size += 2 + 2 * std::size_t{def.numVarCols} + 2;  // EOD, offsets, count
+        for (const ColumnDef& c : def.columns)
+            if (!c.fixed() && cells.at(c.number).present)
+                size += cells.at(c.number).data.size();
+    }
+    return size;
+}
+
 }  // namespace jet::write

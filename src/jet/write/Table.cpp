@@ -85,17 +85,24 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
     if (values.size() != def_.maxCols)
         return Status::Error("table " + name_ + " has " + std::to_string(def_.maxCols) + " columns, got " +
                              std::to_string(values.size()) + " values");
-    std::vector<TypedValue> typed(def_.maxCols);
+    // Per-row work space, kept from row to row with the room its strings took.
+    std::vector<TypedValue>& typed = scratch_.typed;
+    typed.resize(def_.maxCols);
     for (const ColumnDef& c : def_.columns) {
-        Value v = values[c.number];
-        if (extras_[c.number].autoNumber && v.isNull())
-            v = Value::Int(static_cast<std::int64_t>(def_.autoNumber) + 1);
-        JET_RETURN_IF_ERROR(ConvertValue(c, v, &typed[c.number]));
+        const Value* v = &values[c.number];
+        Value next;
+        if (extras_[c.number].autoNumber && v->isNull()) {
+            next = Value::Int(static_cast<std::int64_t>(def_.autoNumber) + 1);
+            v = &next;
+        }
+        JET_RETURN_IF_ERROR(ConvertValue(c, *v, &typed[c.number]));
         if (extras_[c.number].required && typed[c.number].null)
             return Status::Error("column [" + c.name + "] of table " + name_ + " requires a value");
     }
-    std::vector<Bytes> keys(indexes_.size());
-    std::vector<bool> skip(indexes_.size(), false);
+    std::vector<Bytes>& keys = scratch_.keys;
+    std::vector<bool>& skip = scratch_.skip;
+    keys.resize(indexes_.size());
+    skip.assign(indexes_.size(), false);
     for (std::size_t k = 0; k < indexes_.size(); ++k) {
         skip[k] = SkipsRow(indexes_[k], typed);
         if (skip[k])
@@ -110,11 +117,15 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
     }
     // Stored forms; long values get a placeholder of the right size first so
     // that an over-long row is refused before anything is written.
-    std::vector<Cell> cells(def_.maxCols);
-    std::vector<std::pair<Bytes, Bytes>> longForms(def_.maxCols);
+    std::vector<Cell>& cells = scratch_.cells;
+    std::vector<std::pair<Bytes, Bytes>>& longForms = scratch_.longForms;
+    cells.resize(def_.maxCols);
+    longForms.resize(def_.maxCols);
     for (const ColumnDef& c : def_.columns) {
         const TypedValue& v = typed[c.number];
         Cell& cell = cells[c.number];
+        cell.present = false;
+        cell.data.clear();
         if (c.type == JetType::Boolean) {
             cell.present = v.b;
             continue;
@@ -136,7 +147,7 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
             cell.data = v.bytes;
         }
     }
-    if (EncodeRow(def_, cells).size() > kMaxRowSize)
+    if (EncodedRowSize(def_, cells) > kMaxRowSize)
         return Status::Error("a row of table " + name_ + " is longer than the " +
                              std::to_string(kMaxRowSize) + " bytes a Jet row can hold");
     for (LongValueColumn& lv : longValues_) {

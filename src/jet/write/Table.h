@@ -15,6 +15,7 @@
 #include "jet/write/KeyHashes.h"
 #include "jet/write/LongValues.h"
 #include "jet/write/PageFile.h"
+#include "jet/write/RowEncoder.h"
 #include "jet/write/Status.h"
 #include "jet/write/TableDef.h"
 #include "jet/write/Value.h"
@@ -104,6 +105,13 @@ private:
     bool haveCurrent_ = false;
     bool lastHasRoom_ = false;
     std::uint32_t firstDataPage_ = 0;
+    struct Scratch {
+        std::vector<TypedValue> typed;
+        std::vector<Bytes> keys;
+        std::vector<bool> skip;
+        std::vector<Cell> cells;
+        std::vector<std::pair<Bytes, Bytes>> longForms;
+    } scratch_;  // Insert's work space
     SpillFile* spill_ = nullptr;
     std::size_t spillBudget_ = 0;
 };

@@ -19,16 +19,29 @@ constexpr std::size_t kMinCompressedLength = 3;
 
 std::u16string Utf8ToUtf16(const std::string& utf8)
 {
+    std::u16string out;
+    Utf8ToUtf16(utf8, out);
+    return out;
+}
+
+void Utf8ToUtf16(const std::string& utf8, std::u16string& out)
+{
     // At most one unit a byte: written in place, then cut to size.
-    std::u16string out(utf8.size(), u'\0');
+    out.resize(utf8.size());
     char16_t* dst = out.data();
     std::size_t i = 0;
     const std::size_t n = utf8.size();
     while (i < n) {
         std::uint64_t eight;  // eight ASCII bytes at a time
         if (i + 8 <= n && (std::memcpy(&eight, utf8.data() + i, 8), (eight & 0x8080808080808080ull) == 0)) {
-            for (int k = 0; k < 8; ++k)
-                dst[k] = static_cast<char16_t>((eight >> (8 * k)) & 0xFF);
+            // d c b a -> 00 d 00 c 00 b 00 a, twice.
+            std::uint64_t low = eight & 0xFFFFFFFFull, high = eight >> 32;
+            low = (low | (low << 16)) & 0x0000FFFF0000FFFFull;
+            high = (high | (high << 16)) & 0x0000FFFF0000FFFFull;
+            low = (low | (low << 8)) & 0x00FF00FF00FF00FFull;
+            high = (high | (high << 8)) & 0x00FF00FF00FF00FFull;
+            std::memcpy(dst, &low, 8);
+            std::memcpy(dst + 4, &high, 8);
             dst += 8;
             i += 8;
             continue;
@@ -77,7 +90,6 @@ std::u16string Utf8ToUtf16(const std::string& utf8)
         }
     }
     out.resize(static_cast<std::size_t>(dst - out.data()));
-    return out;
 }
 
 std::string Utf16ToUtf8(const std::u16string& text)
@@ -108,17 +120,31 @@ Bytes EncodeUtf16(const std::string& utf8)
 
 Bytes EncodeTextValue(const std::u16string& text, bool compressionAllowed)
 {
-    bool compressible = compressionAllowed && text.size() >= kMinCompressedLength;
-    for (std::size_t i = 0; compressible && i < text.size(); ++i)
-        if (text[i] == 0 || text[i] > 0xFF)
-            compressible = false;
-    if (!compressible)
+    if (!compressionAllowed || text.size() < kMinCompressedLength)
         return EncodeUtf16(text);
+    // Written as compressed while every unit is in U+0001..U+00FF, four units at a time.
+    constexpr std::uint64_t kHighBytes = 0xFF00FF00FF00FF00ull;
+    constexpr std::uint64_t kOnes = 0x0001000100010001ull;
+    constexpr std::uint64_t kTops = 0x8000800080008000ull;
     Bytes b(text.size() + 2, '\0');
     b[0] = static_cast<char>(0xFF);
     b[1] = static_cast<char>(0xFE);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        b[i + 2] = static_cast<char>(text[i]);
+    char* dst = b.data() + 2;
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4, dst += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, text.data() + i, 8);
+        if ((four & kHighBytes) != 0 || ((four - kOnes) & ~four & kTops) != 0)
+            return EncodeUtf16(text);  // a unit above U+00FF, or U+0000
+        four = (four | (four >> 8)) & 0x0000FFFF0000FFFFull;
+        const auto packed = static_cast<std::uint32_t>(four | (four >> 16));
+        std::memcpy(dst, &packed, 4);
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] == 0 || text[i] > 0xFF)
+            return EncodeUtf16(text);
+        *dst++ = static_cast<char>(text[i]);
+    }
     return b;
 }
 

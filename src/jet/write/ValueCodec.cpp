@@ -91,7 +91,13 @@ Status ToDouble(const ColumnDef& column, const Value& in, double* out)
 
 Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
 {
-    *out = TypedValue{};
+    // Cleared keeping the strings' room: a writer converts row after row into the same values.
+    out->null = true;
+    out->b = false;
+    out->i = 0;
+    out->d = 0;
+    out->text.clear();
+    out->bytes.clear();
     if (in.isNull()) {
         if (column.type == JetType::Boolean)
             out->null = false;  // a Boolean is never NULL: False
@@ -144,21 +150,20 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
         return Status::Ok();
     case JetType::Text:
     case JetType::Memo: {
-        std::string utf8;
-        if (in.kind == Value::Kind::Text || in.kind == Value::Kind::Binary) {
-            utf8 = in.s;
-        } else if (in.kind == Value::Kind::Int) {
+        std::string utf8;  // the text of a value that is not text
+        if (in.kind == Value::Kind::Int) {
             utf8 = std::to_string(in.i);
         } else if (in.kind == Value::Kind::Bool) {
             utf8 = in.b ? "True" : "False";
-        } else {
+        } else if (in.kind != Value::Kind::Text && in.kind != Value::Kind::Binary) {
             double d = 0;
             JET_RETURN_IF_ERROR(ToDouble(column, in, &d));
             char buf[40];
             std::snprintf(buf, sizeof buf, "%.15g", d);
             utf8 = buf;
         }
-        out->text = Utf8ToUtf16(utf8);
+        const bool text = in.kind == Value::Kind::Text || in.kind == Value::Kind::Binary;
+        Utf8ToUtf16(text ? in.s : utf8, out->text);
         if (column.type == JetType::Text && out->text.size() * 2 > column.length)
             return Fail(column,
                         "is longer than the column's " + std::to_string(column.length / 2) + " characters");

@@ -1,14 +1,15 @@
 // bench_floor: the least any conversion into a Tessel map can cost.
 //
-//   bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES]
+//   bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES [HEAP_LIMIT_MB]]
 //       For each table of SOURCE, 10 000 rows at a time: load them into memory
 //       (not timed), then, timed, insert them into DEST with one prepared
 //       statement, binding every value as it is stored, one transaction per
 //       table, with the statements and pragmas a conversion sends (page_size
 //       8192 and default_cache_size 8000 once; per table cache_size 40000 or
 //       CACHE_PAGES, synchronous 0, BEGIN, ..., COMMIT, synchronous 2) and the
-//       conversion's soft heap limit.  The same indexes are then created (timed
-//       apart).  Also prints SQLite's own memory high-water mark.
+//       conversion's soft heap limit (or HEAP_LIMIT_MB; 0: none).  The same
+//       indexes are then created (timed apart).  Also prints SQLite's own
+//       memory high-water mark.
 //   bench_floor read FILE
 //       Reads FILE from start to end in 1 MB blocks (timed).
 //
@@ -164,10 +165,9 @@ std::vector<std::pair<std::string, std::string>> Catalogue(sqlite3* db, const ch
     return entries;
 }
 
-int Insert(const char* sourceFile, const char* destFile, const char* cachePages)
+int Insert(const char* sourceFile, const char* destFile, const char* cachePages, sqlite3_int64 heapLimit)
 {
-    // The same bound on SQLite's memory as a conversion's.
-    sqlite3_soft_heap_limit64(kSqliteMemoryLimit);
+    sqlite3_soft_heap_limit64(heapLimit);
     sqlite3* source = nullptr;
     if (sqlite3_open_v2(sourceFile, &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         Fail(source, sourceFile);
@@ -256,11 +256,12 @@ int Read(const char* file)
 int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "insert" && (argc == 4 || argc == 5))
-        return Insert(argv[2], argv[3], argc == 5 ? argv[4] : "40000");
+    if (mode == "insert" && argc >= 4 && argc <= 6)
+        return Insert(argv[2], argv[3], argc >= 5 ? argv[4] : "40000",
+                      argc == 6 ? std::atoll(argv[5]) << 20 : kSqliteMemoryLimit);
     if (mode == "read" && argc == 3)
         return Read(argv[2]);
-    std::fprintf(stderr,
-                 "usage: bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES] | bench_floor read FILE\n");
+    std::fprintf(stderr, "usage: bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES [HEAP_LIMIT_MB]] | "
+                         "bench_floor read FILE\n");
     return 2;
 }

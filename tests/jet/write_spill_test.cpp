@@ -27,6 +27,14 @@ using namespace jet::write;
 
 constexpr int kRows = 20000;
 
+NewColumn Column(const char* name, JetType type)
+{
+    NewColumn c;
+    c.name = name;
+    c.type = type;
+    return c;
+}
+
 // Rows in no key order, a text index with many equal keys, and an index made
 // after the rows (it reads them back).  Returns how often keys were spilled.
 std::size_t WriteMap(const std::string& path, std::size_t keyMemory, int killAtRow = -1)
@@ -37,9 +45,8 @@ std::size_t WriteMap(const std::string& path, std::size_t keyMemory, int killAtR
         db->SetKeyMemory(keyMemory);
     for (const char* name : {"Rooms", "Exits"}) {
         EXPECT_TRUE(db->CreateTable(NewTable{name,
-                                             {{.name = "Id", .type = JetType::Long},
-                                              {.name = "Name", .type = JetType::Text, .textLength = 80},
-                                              {.name = "Zone", .type = JetType::Integer}}})
+                                             {Column("Id", JetType::Long), Column("Name", JetType::Text),
+                                              Column("Zone", JetType::Integer)}})
                         .ok());
         EXPECT_TRUE(db->CreateIndex(name, NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
         EXPECT_TRUE(db->CreateIndex(name, NewIndex{"Name", {{"Name", true}}, false, false}).ok());

@@ -37,8 +37,11 @@ Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells)
             std::memcpy(row.data() + 2 + c.fixedOffset, cell.data.data(), cell.data.size());
     }
     if (def.numVarCols > 0) {
-        std::size_t at = 2 + def.FixedAreaSize();
         const std::size_t count = size - maskLength - 2;  // where the var count goes
+        std::size_t at = count - 2 * def.numVarCols - 2;  // EOD, after the var data
+        for (std::size_t k = 0; k < def.numVarCols; ++k)
+            if (vars[k] != nullptr && vars[k]->present)
+                at -= vars[k]->data.size();
         for (std::size_t k = 0; k < def.numVarCols; ++k) {
             put16(count - 2 * (k + 1), at);  // offsets in reverse order, var 0 next to the count
             if (vars[k] != nullptr && vars[k]->present) {

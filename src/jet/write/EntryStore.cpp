@@ -86,7 +86,10 @@ void EntryStore::Add(std::string_view entry)
     char* at = blocks_.back().get() + used_;
     std::copy(entry.begin(), entry.end(), at);
     used_ += entry.size();
-    views_.emplace_back(at, entry.size());
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = prefix << 8 | (i < entry.size() ? static_cast<unsigned char>(entry[i]) : 0u);
+    views_.push_back({prefix, at, entry.size()});
     bytes_ += entry.size();
     heldBytes_ += entry.size() + kEntryOverhead;
 }
@@ -95,12 +98,12 @@ Status EntryStore::Spill(SpillFile& file)
 {
     if (views_.empty())
         return Status::Ok();
-    std::sort(views_.begin(), views_.end());
+    SortHeld();
     Run run;
     std::string out;
     out.reserve(kWriteBuffer + kLengthSize + 0xFFFF);
     for (std::size_t i = 0; i < views_.size(); ++i) {
-        const std::string_view e = views_[i];
+        const std::string_view e = views_[i].view();
         out.push_back(static_cast<char>(e.size() & 0xFF));
         out.push_back(static_cast<char>(e.size() >> 8));
         out.append(e);
@@ -124,10 +127,10 @@ Status EntryStore::Spill(SpillFile& file)
 
 Status EntryStore::ForEachSorted(SpillFile* file, const std::function<Status(std::string_view)>& visit)
 {
-    std::sort(views_.begin(), views_.end());
+    SortHeld();
     if (runs_.empty()) {
-        for (std::string_view e : views_)
-            JET_RETURN_IF_ERROR(visit(e));
+        for (const Held& e : views_)
+            JET_RETURN_IF_ERROR(visit(e.view()));
         return Status::Ok();
     }
     if (file == nullptr)
@@ -140,7 +143,7 @@ Status EntryStore::ForEachSorted(SpillFile* file, const std::function<Status(std
     const std::size_t held = readers.size();
     std::size_t heldAt = 0;
     auto current = [&](std::size_t source) {
-        return source == held ? views_[heldAt] : readers[source].current();
+        return source == held ? views_[heldAt].view() : readers[source].current();
     };
     auto later = [&](std::size_t a, std::size_t b) { return current(a) > current(b); };
     std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heap(later);
@@ -167,9 +170,14 @@ Status EntryStore::ForEachSorted(SpillFile* file, const std::function<Status(std
     return Status::Ok();
 }
 
+void EntryStore::SortHeld()
+{
+    std::sort(views_.begin(), views_.end());
+}
+
 void EntryStore::Clear()
 {
-    std::vector<std::string_view>().swap(views_);
+    std::vector<Held>().swap(views_);
     blocks_.clear();
     runs_.clear();
     used_ = blockSize_ = bytes_ = heldBytes_ = 0;

@@ -19,7 +19,7 @@ namespace jet::write {
 class EntryStore {
 public:
     // What an entry held in memory costs besides its bytes.
-    static constexpr std::size_t kEntryOverhead = sizeof(std::string_view);
+    static constexpr std::size_t kEntryOverhead = 24;  // sizeof(Held)
 
     void Add(std::string_view entry);
 
@@ -45,7 +45,22 @@ private:
     static constexpr std::size_t kBlockSize = 1 << 20;
 
     std::vector<std::unique_ptr<char[]>> blocks_;
-    std::vector<std::string_view> views_;
+    // An entry held, with its first 8 bytes as a big-endian number: most
+    // comparisons of a sort end there, without reading the entry.
+    struct Held {
+        std::uint64_t prefix;
+        const char* data;
+        std::size_t size;
+        std::string_view view() const { return {data, size}; }
+        bool operator<(const Held& other) const
+        {
+            return prefix != other.prefix ? prefix < other.prefix : view() < other.view();
+        }
+    };
+    static_assert(sizeof(Held) == kEntryOverhead);
+    void SortHeld();
+
+    std::vector<Held> views_;
     std::vector<Run> runs_;
     std::size_t used_ = 0;
     std::size_t blockSize_ = 0;

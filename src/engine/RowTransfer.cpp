@@ -78,9 +78,10 @@ void RowTransfer::BindField(int index)
     int column = index + 1;
 
     Variant value;
-    if (source.IsNull(column)) {
+    const bool longText = field.Size() > kLongestShortText && type == ftWideString;
+    if ((longText || type == ftBlob || type == ftMemo) && source.IsNull(column)) {
         value = Variant::Null();
-    } else if (field.Size() > kLongestShortText && type == ftWideString) {
+    } else if (longText) {
         value = Variant::FromWideString(source.GetUnicodeString(column));
     } else if (type == ftBlob) {
         std::optional<std::string> bytes = source.GetBlob(column);
@@ -92,8 +93,8 @@ void RowTransfer::BindField(int index)
     } else if (type == ftMemo) {
         value = Variant::FromString(source.GetString(column));
     } else {
-        value = field.Value();
-        if (type == ftBoolean) {
+        value = field.Value();  // Null for a null field: no separate look first
+        if (type == ftBoolean && !value.IsNull()) {
             if (context.Repair && field.FieldName() == "Deleted")
                 value = Variant::FromBool(false);
             if (context.DestinationFormat == kHarrowFormat)

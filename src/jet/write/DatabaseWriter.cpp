@@ -149,7 +149,7 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted)
     JET_RETURN_IF_ERROR(file_.Allocate(&tdefPage, reserve));
     JET_RETURN_IF_ERROR(file_.Allocate(&holderPage, reserve));
     auto table = std::make_unique<Table>(wanted.name, def, tdefPage);
-    table->SetSpill(spill_.get(), keyMemory_);
+    table->SetSpill(spill_.get());
 
     std::vector<ColumnProperties> props;
     std::int64_t autoStart = -1;
@@ -223,7 +223,10 @@ Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex&
     }
     const std::size_t before = table->IndexKeyBytes();
     const std::size_t heldBefore = table->HeldKeyBytes();
-    JET_RETURN_IF_ERROR(table->AddIndex(file_, std::move(index)));
+    // The new index's keys take what the budget has left, and at least a quarter of it.
+    const std::size_t budget =
+        std::max(keyMemory_ > heldKeyBytes_ ? keyMemory_ - heldKeyBytes_ : 0, keyMemory_ / 4);
+    JET_RETURN_IF_ERROR(table->AddIndex(file_, std::move(index), budget));
     keyBytes_ += table->IndexKeyBytes() - before;
     return KeepKeysInBudget(heldBefore, *table);
 }
@@ -268,8 +271,6 @@ Status DatabaseWriter::KeepKeysInBudget(std::size_t heldBefore, Table& table)
 void DatabaseWriter::SetKeyMemory(std::size_t bytes)
 {
     keyMemory_ = bytes;
-    for (auto& t : userTables_)
-        t->SetSpill(spill_.get(), bytes);
 }
 
 Status DatabaseWriter::InsertColumns(const std::string& tableName, const std::vector<std::string>& columns,

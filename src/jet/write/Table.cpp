@@ -207,7 +207,7 @@ Status Table::ReadRows(PageFile& file,
     return Status::Ok();
 }
 
-Status Table::AddIndex(PageFile& file, IndexState index)
+Status Table::AddIndex(PageFile& file, IndexState index, std::size_t budget)
 {
     for (const IndexColumn& ic : index.def.columns) {
         const ColumnDef* c = def_.Column(ic.column);
@@ -241,7 +241,7 @@ Status Table::AddIndex(PageFile& file, IndexState index)
         index.entries.Add(LeafEntry(key, page, slot));
         if (UniqueChecked(index, typed))
             index.keys.Insert(key);
-        if (spill_ != nullptr && index.entries.heldBytes() > spillBudget_)
+        if (spill_ != nullptr && index.entries.heldBytes() > budget)
             return index.entries.Spill(*spill_);
         return Status::Ok();
     });

@@ -60,8 +60,9 @@ public:
     // Adds a row; `values` is indexed by column number.  Nothing is written when it fails.
     Status Insert(PageFile& file, std::uint32_t reserve, const std::vector<Value>& values);
 
-    // Adds an index over the rows inserted so far (re-read from the pages).
-    Status AddIndex(PageFile& file, IndexState index);
+    // Adds an index over the rows inserted so far (re-read from the pages); its
+    // keys go to the scratch file each time they pass `budget` bytes.
+    Status AddIndex(PageFile& file, IndexState index, std::size_t budget);
 
     // Writes the partly filled data and long-value pages.
     Status Flush(PageFile& file);
@@ -75,12 +76,8 @@ public:
     // Bytes of index keys held so far.
     std::size_t IndexKeyBytes() const;
 
-    // Index entries may go to `spill` once an index holds more than `budget` bytes of them.
-    void SetSpill(SpillFile* spill, std::size_t budget)
-    {
-        spill_ = spill;
-        spillBudget_ = budget;
-    }
+    // Index entries may go to `spill`.
+    void SetSpill(SpillFile* spill) { spill_ = spill; }
     // Memory the index entries take now.
     std::size_t HeldKeyBytes() const;
     // Moves every index's entries to the scratch file.
@@ -113,7 +110,6 @@ private:
         std::vector<std::pair<Bytes, Bytes>> longForms;
     } scratch_;  // Insert's work space
     SpillFile* spill_ = nullptr;
-    std::size_t spillBudget_ = 0;
 };
 
 }  // namespace jet::write

@@ -1,12 +1,15 @@
 // bench_floor: the least any conversion into a Tessel map can cost.
 //
-//   bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES]
-//       For each table of SOURCE: load its rows into memory (not timed), then,
-//       timed, insert them into DEST with one prepared statement, binding every
-//       value as it is stored, all tables in one transaction, with the pragmas a
-//       conversion uses (page_size 8192, cache_size 40000 or CACHE_PAGES,
-//       synchronous off).  The same non-unique indexes are then created (timed
-//       apart).  Also prints SQLite's own memory high-water mark.
+//   bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES [HEAP_LIMIT_MB]]
+//       For each table of SOURCE, 10 000 rows at a time: load them into memory
+//       (not timed), then, timed, insert them into DEST with one prepared
+//       statement, binding every value as it is stored, one transaction per
+//       table, with the statements and pragmas a conversion sends (page_size
+//       8192 and default_cache_size 8000 once; per table cache_size 40000 or
+//       CACHE_PAGES, synchronous 0, BEGIN, ..., COMMIT, synchronous 2) and the
+//       conversion's soft heap limit (or HEAP_LIMIT_MB; 0: none).  The same
+//       indexes are then created (timed apart).  Also prints SQLite's own
+//       memory high-water mark.
 //   bench_floor read FILE
 //       Reads FILE from start to end in 1 MB blocks (timed).
 //
@@ -26,6 +29,10 @@
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 20;
+// Rows loaded into memory at a time: a table is never held whole.
+constexpr std::size_t kBatchRows = 10000;
+// SQLite's soft heap limit, as the conversion sets it (db/sqlite/SqliteConnection.h).
+constexpr sqlite3_int64 kSqliteMemoryLimit = 32LL << 20;
 
 double CpuNow()
 {
@@ -86,7 +93,7 @@ struct Cell {
     int length = 0;
 };
 
-// A table's rows as they are stored, held in memory.
+// A batch of a table's rows as they are stored, held in memory.
 struct TableRows {
     int columns = 0;
     std::vector<Cell> cells;  // row after row
@@ -94,12 +101,18 @@ struct TableRows {
     std::size_t Rows() const { return columns ? cells.size() / static_cast<std::size_t>(columns) : 0; }
 };
 
-TableRows Load(sqlite3* db, const std::string& table)
+// Reads up to `limit` more rows of the source statement `s` into `rows` (replacing what it held);
+// false when there were none left.  `done` is set once the statement has no more rows.
+bool LoadBatch(sqlite3_stmt* s, std::size_t limit, TableRows& rows, bool& done)
 {
-    TableRows rows;
-    sqlite3_stmt* s = Prepare(db, "SELECT * FROM \"" + table + "\"");
     rows.columns = sqlite3_column_count(s);
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    rows.cells.clear();
+    rows.arena.clear();
+    while (!done && rows.Rows() < limit) {
+        if (sqlite3_step(s) != SQLITE_ROW) {
+            done = true;
+            break;
+        }
         for (int c = 0; c < rows.columns; ++c) {
             Cell cell;
             cell.type = sqlite3_column_type(s, c);
@@ -117,8 +130,7 @@ TableRows Load(sqlite3* db, const std::string& table)
             rows.cells.push_back(cell);
         }
     }
-    sqlite3_finalize(s);
-    return rows;
+    return rows.Rows() > 0;
 }
 
 void Bind(sqlite3_stmt* s, int index, const Cell& cell, const std::string& arena)
@@ -153,8 +165,9 @@ std::vector<std::pair<std::string, std::string>> Catalogue(sqlite3* db, const ch
     return entries;
 }
 
-int Insert(const char* sourceFile, const char* destFile, const char* cachePages)
+int Insert(const char* sourceFile, const char* destFile, const char* cachePages, sqlite3_int64 heapLimit)
 {
+    sqlite3_soft_heap_limit64(heapLimit);
     sqlite3* source = nullptr;
     if (sqlite3_open_v2(sourceFile, &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         Fail(source, sourceFile);
@@ -167,33 +180,42 @@ int Insert(const char* sourceFile, const char* destFile, const char* cachePages)
     std::size_t rows = 0;
     insert.Start();
     Exec(dest, "PRAGMA page_size=8192");
-    Exec(dest, std::string("PRAGMA cache_size=") + cachePages);
-    Exec(dest, "PRAGMA synchronous=OFF");
-    Exec(dest, "BEGIN");
+    Exec(dest, "PRAGMA default_cache_size=8000");
     insert.Stop();
+    TableRows batch;
     for (const auto& [name, sql] : Catalogue(source, "table")) {
-        TableRows table = Load(source, name);
+        sqlite3_stmt* read = Prepare(source, "SELECT * FROM \"" + name + "\"");
         insert.Start();
         Exec(dest, sql);
+        Exec(dest, std::string("PRAGMA cache_size=") + cachePages);
+        Exec(dest, "PRAGMA synchronous = 0");
+        Exec(dest, "BEGIN TRANSACTION");
         std::string params;
-        for (int c = 0; c < table.columns; ++c)
+        for (int c = 0; c < sqlite3_column_count(read); ++c)
             params += c ? ",?" : "?";
         sqlite3_stmt* s = Prepare(dest, "INSERT INTO \"" + name + "\" VALUES (" + params + ")");
-        for (std::size_t r = 0; r < table.Rows(); ++r) {
-            const Cell* row = &table.cells[r * static_cast<std::size_t>(table.columns)];
-            for (int c = 0; c < table.columns; ++c)
-                Bind(s, c + 1, row[c], table.arena);
-            if (sqlite3_step(s) != SQLITE_DONE)
-                Fail(dest, "insert into " + name);
-            sqlite3_reset(s);
-        }
-        sqlite3_finalize(s);
         insert.Stop();
-        rows += table.Rows();
+        bool done = false;
+        while (LoadBatch(read, kBatchRows, batch, done)) {  // not timed
+            insert.Start();
+            for (std::size_t r = 0; r < batch.Rows(); ++r) {
+                const Cell* row = &batch.cells[r * static_cast<std::size_t>(batch.columns)];
+                for (int c = 0; c < batch.columns; ++c)
+                    Bind(s, c + 1, row[c], batch.arena);
+                if (sqlite3_step(s) != SQLITE_DONE)
+                    Fail(dest, "insert into " + name);
+                sqlite3_reset(s);
+            }
+            insert.Stop();
+            rows += batch.Rows();
+        }
+        insert.Start();
+        sqlite3_finalize(s);
+        Exec(dest, "COMMIT TRANSACTION");
+        Exec(dest, "PRAGMA synchronous = 2");
+        insert.Stop();
+        sqlite3_finalize(read);
     }
-    insert.Start();
-    Exec(dest, "COMMIT");
-    insert.Stop();
     index.Start();
     for (const auto& entry : Catalogue(source, "index"))
         Exec(dest, entry.second);
@@ -234,11 +256,12 @@ int Read(const char* file)
 int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "insert" && (argc == 4 || argc == 5))
-        return Insert(argv[2], argv[3], argc == 5 ? argv[4] : "40000");
+    if (mode == "insert" && argc >= 4 && argc <= 6)
+        return Insert(argv[2], argv[3], argc >= 5 ? argv[4] : "40000",
+                      argc == 6 ? std::atoll(argv[5]) << 20 : kSqliteMemoryLimit);
     if (mode == "read" && argc == 3)
         return Read(argv[2]);
-    std::fprintf(stderr,
-                 "usage: bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES] | bench_floor read FILE\n");
+    std::fprintf(stderr, "usage: bench_floor insert SOURCE.dbm DEST.dbm [CACHE_PAGES [HEAP_LIMIT_MB]] | "
+                         "bench_floor read FILE\n");
     return 2;
 }

@@ -40,6 +40,13 @@ void TParam::SetValue(const Variant& value, bool decidesKind)
         kind_ = KindOf(value);
 }
 
+void TParam::SetValue(Variant&& value, bool decidesKind)
+{
+    if (kind_ == TParamKind::Unknown && decidesKind)
+        kind_ = KindOf(value);
+    value_ = std::move(value);
+}
+
 void TParam::SetBlobData(std::string bytes)
 {
     value_ = Variant::FromBytes(std::move(bytes));

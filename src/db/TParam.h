@@ -20,6 +20,7 @@ public:
     // Sets the value; the first value decides the kind, unless
     // `decidesKind` is false (a stand-in value that should not fix it).
     void SetValue(const Variant& value, bool decidesKind = true);
+    void SetValue(Variant&& value, bool decidesKind = true);
     const Variant& Value() const { return value_; }
 
     // Bytes given as blob data or loaded from a stream: the kind becomes blob.

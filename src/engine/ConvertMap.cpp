@@ -189,10 +189,6 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
     run.source->ReadOnly = true;  // a source is never created or changed
     run.source->Password = password;
     ConnectMap(*run.source, sourcePath);
-    // A source is read once from end to end: a large page cache (which maps
-    // we write ask for) would only hold pages that are not read again.
-    if (run.source->Protocol == "sqlite-3")
-        run.source->ExecuteDirect("PRAGMA cache_size=2000");
     GetTableNames(*run.source, tableNames);
 
     run.query = std::make_unique<TZQuery>();

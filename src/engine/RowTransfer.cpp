@@ -91,9 +91,10 @@ void RowTransfer::BindField(int index)
     int column = index + 1;
 
     Variant value;
-    if (source.IsNull(column)) {
+    const bool longText = field.Size() > kLongestShortText && type == ftWideString;
+    if ((longText || type == ftBlob || type == ftMemo) && source.IsNull(column)) {
         value = Variant::Null();
-    } else if (field.Size() > kLongestShortText && type == ftWideString) {
+    } else if (longText) {
         value = Variant::FromWideString(source.GetUnicodeString(column));
     } else if (type == ftBlob) {
         std::optional<std::string> bytes = source.GetBlob(column);
@@ -105,8 +106,8 @@ void RowTransfer::BindField(int index)
     } else if (type == ftMemo) {
         value = Variant::FromString(source.GetString(column));
     } else {
-        value = field.Value();
-        if (type == ftBoolean) {
+        value = field.Value();  // Null for a null field: no separate look first
+        if (type == ftBoolean && !value.IsNull()) {
             if (context.Repair && field.FieldName() == "Deleted")
                 value = Variant::FromBool(false);
             if (context.DestinationFormat == kHarrowFormat)
@@ -130,7 +131,7 @@ void RowTransfer::BindField(int index)
     // Binary fields deliver their bytes as an array: they go in as blob data.
     if (value.IsBytes())
         param.SetBlobData(value.RawText());
-    param.SetValue(value, !standIn);
+    param.SetValue(std::move(value), !standIn);
 }
 
 void RowTransfer::CopyCurrentRow()

@@ -45,7 +45,7 @@ private:
     // stay resident, so memory would grow with the file.  Every so many fetches
     // the mapping lets go of them: they are clean and backed by the file, so a
     // page read again is simply faulted in again, and pointers stay valid.
-    static constexpr uint32_t kFetchesBetweenReleases = 8192;
+    static constexpr uint32_t kFetchesBetweenReleases = 2048;
     void ReleaseResidentPages() const;
 
     std::string path_;

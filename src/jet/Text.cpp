@@ -2,9 +2,15 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "jet/Bytes.h"
+#include "util/Utf8.h"
+
+static_assert(std::endian::native == std::endian::little, "AppendUtf16 reads four units as one word");
 
 namespace jet {
 namespace {
@@ -24,45 +30,70 @@ const uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026
 
 void AppendCodePoint(uint32_t cp, std::string& out)
 {
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
+    AppendUtf8(out, cp);
 }
 
 void AppendUtf16(const uint8_t* p, size_t n, std::string& out)
 {
-    size_t units = n / 2;
-    for (size_t i = 0; i < units; ++i) {
-        uint32_t u = Get16(p + 2 * i);
-        if (u < 0x80) {
-            out.push_back(char(u));
-            continue;
-        }
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-            uint32_t low = Get16(p + 2 * (i + 1));
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendCodePoint(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
-                ++i;
+    // Converted a stretch at a time into a buffer with room for the longest
+    // form (3 bytes a unit, 4 for a pair whose second unit is past the stretch).
+    constexpr size_t kStretch = 256;
+    constexpr uint64_t kNonAscii = 0xFF80FF80FF80FF80ull;  // four units read as one word
+    char buffer[kStretch * 3 + 4];
+    const size_t units = n / 2;
+    size_t i = 0;
+    while (i < units) {
+        char* dst = buffer;
+        const size_t end = std::min(units, i + kStretch);
+        while (i < end) {
+            uint64_t a, b;  // eight units, four to a little-endian word
+            if (i + 8 <= end && (std::memcpy(&a, p + 2 * i, 8), std::memcpy(&b, p + 2 * i + 8, 8),
+                                 ((a | b) & kNonAscii) == 0)) {
+                // 00 d 00 c 00 b 00 a -> d c b a, twice.
+                a = (a | (a >> 8)) & 0x0000FFFF0000FFFFull;
+                b = (b | (b >> 8)) & 0x0000FFFF0000FFFFull;
+                const uint64_t eight = ((a | (a >> 16)) & 0xFFFFFFFFull) | ((b | (b >> 16)) << 32);
+                std::memcpy(dst, &eight, 8);
+                dst += 8;
+                i += 8;
                 continue;
             }
+            uint32_t u = Get16(p + 2 * i++);
+            if (u < 0x80) {
+                *dst++ = char(u);
+                continue;
+            }
+            if (u >= 0xD800 && u <= 0xDFFF) {
+                const uint32_t low = i < units ? Get16(p + 2 * i) : 0;
+                if (u <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+                    dst = PutUtf8(dst, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                    ++i;
+                    continue;
+                }
+                u = 0xFFFD;
+            }
+            dst = PutUtf8(dst, u);
         }
-        if (u >= 0xD800 && u <= 0xDFFF)
-            u = 0xFFFD;
-        AppendCodePoint(u, out);
+        out.append(buffer, size_t(dst - buffer));
     }
 }
+
+namespace {
+
+// Appends one byte a character, U+0000-U+00FF.
+void AppendLatin1(const uint8_t* p, size_t n, std::string& out)
+{
+    constexpr size_t kStretch = 256;
+    char buffer[kStretch * 2];
+    for (size_t i = 0; i < n;) {
+        char* dst = buffer;
+        for (const size_t end = std::min(n, i + kStretch); i < end; ++i)
+            dst = PutUtf8(dst, p[i]);
+        out.append(buffer, size_t(dst - buffer));
+    }
+}
+
+}  // namespace
 
 TextDecoder::TextDecoder(bool jet3, uint16_t codePage, bool forced)
     : jet3_(jet3), codePage_(codePage ? codePage : kDefaultCodePage), forced_(forced)
@@ -91,8 +122,11 @@ void TextDecoder::Decode(const uint8_t* p, size_t n, std::string& out, uint16_t 
                 compressed = !compressed;
                 ++i;
             } else if (compressed) {
-                AppendCodePoint(p[i], out);
-                ++i;
+                size_t j = i;
+                while (j < n && p[j] != 0)
+                    ++j;
+                AppendLatin1(p + i, j - i, out);
+                i = j;
             } else if (i + 1 < n) {
                 // Plain stretch: run to the next toggle byte at a character boundary.
                 size_t j = i;

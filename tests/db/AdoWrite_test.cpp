@@ -203,14 +203,24 @@ TEST(StaleRunFiles, OnlyFilesOfProcessesThatAreGoneAreRemoved)
     pid_t gone = 4000000;
     while (::kill(gone, 0) == 0 || errno != ESRCH)
         --gone;
-    qmtest::WriteFile(map + ".writing-" + std::to_string(gone), "left by a killed run");
-    qmtest::WriteFile(map + ".writing-1", "a running process");
-    qmtest::WriteFile(map + ".writing-abc", "not a run's file");
-    qmtest::WriteFile(dir.File("other.mdb.writing-" + std::to_string(gone)), "another map's");
+    const std::string dead = std::to_string(gone);
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {map + ".writing-" + dead, true},                // left by a killed run
+        {map + ".writing-" + dead + ".sort", true},      // its index keys' scratch file
+        {map + ".writing-1", false},                     // a running process
+        {map + ".writing-1.sort", false},                // ... and its scratch file
+        {map + ".writing-abc", false},                   // not a run's file
+        {map + ".writing-" + dead + ".other", false},    // not a file a run makes
+        {dir.File("other.mdb.writing-" + dead), false},  // another map's
+        {dir.File("other.mdb.writing-" + dead + ".sort"), false},
+    };
+    for (const auto& c : cases)
+        qmtest::WriteFile(c.name, "x");
 
     RemoveStaleRunFiles(map, ".writing-");
-    EXPECT_FALSE(std::filesystem::exists(map + ".writing-" + std::to_string(gone)));
-    EXPECT_TRUE(std::filesystem::exists(map + ".writing-1"));
-    EXPECT_TRUE(std::filesystem::exists(map + ".writing-abc"));
-    EXPECT_TRUE(std::filesystem::exists(dir.File("other.mdb.writing-" + std::to_string(gone))));
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(c.name), !c.removed) << c.name;
 }

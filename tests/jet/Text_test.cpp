@@ -18,6 +18,17 @@ std::string Bytes(std::initializer_list<int> b)
     return s;
 }
 
+// UTF-16LE bytes of code units.
+std::string Utf16(const std::u16string& units)
+{
+    std::string s;
+    for (char16_t u : units) {
+        s.push_back(char(u & 0xFF));
+        s.push_back(char(u >> 8));
+    }
+    return s;
+}
+
 std::string Decode(jet::TextDecoder& d, const std::string& stored)
 {
     std::string out = "stale";
@@ -45,9 +56,22 @@ TEST(JetText, Jet4Text)
          Bytes({0xFF, 0xFE, 'a', 'b', 0x00, 0xA9, 0x03, 0x3D, 0xD8, 0x01, 0xDE, 0x00, 'c'}),
          "ab\u03a9\U0001F601c"},
         {"compressed, ends in UTF-16 mode", Bytes({0xFF, 0xFE, 'x', 0x00, 0x14, 0x20}), "x\u2014"},
+        // Long values are converted in stretches of 256 units, eight ASCII units at a time.
+        {"a pair across two stretches", Utf16(std::u16string(255, u'a') + u"\U0001F600\u00e9" + u"zzzzzz"),
+         std::string(255, 'a') + "\U0001F600\u00e9zzzzzz"},
+        {"a long ASCII value", Utf16(std::u16string(1000, u'q')), std::string(1000, 'q')},
+        {"high surrogate last", Utf16(u"abcd\xD83D"), "abcd\ufffd"},
+        {"low surrogate alone", Utf16(u"abcd\xDC00" u"e"), "abcd\ufffde"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Decode(d, c.stored), c.utf8) << c.what;
+    for (std::size_t at = 0; at < 9; ++at) {
+        std::u16string units = u"abcdefghijklmnopq";
+        units[at] = u'\u00e9';
+        std::string utf8 = "abcdefghijklmnopq";
+        utf8.replace(at, 1, "\u00e9");
+        EXPECT_EQ(Decode(d, Utf16(units)), utf8) << "a non-ASCII unit at " << at;
+    }
 }
 
 TEST(JetText, Jet3TextUsesTheCodePage)

@@ -189,6 +189,11 @@ TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
     // Enough kills must land while the program runs, or the test shows
     // nothing (a busy machine only makes more of them land).
     EXPECT_GE(killed, static_cast<int>(std::size(kKillPoints)) / 3);
+
+    // The next run over the same maps clears what the killed ones left, and leaves nothing of its own.
+    restore();
+    ASSERT_EQ(robust::Run(full, 120).status, 0);
+    EXPECT_EQ(robust::LeftoverTempFiles(dir.Path()), std::vector<std::string>{}) << s.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Interrupted,

@@ -148,10 +148,14 @@ inline void MakeBigMap(const std::string& file, const std::vector<std::string>& 
 inline std::vector<std::string> LeftoverTempFiles(const std::filesystem::path& dir)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().filename().string().find(".writing-") != std::string::npos ||
-            entry.path().filename().string().find(".creating-") != std::string::npos)
-            names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        for (const char* mark : {".writing-", ".creating-", ".sort"})
+            if (name.find(mark) != std::string::npos) {
+                names.push_back(name);
+                break;
+            }
+    }
     return names;
 }
 

@@ -7,9 +7,19 @@
 
 namespace {
 
-// The process number at the end of a name, or 0 when the rest is not one.
-pid_t TrailingPid(const std::string& rest)
+// Files a run makes beside its own, named from it: the index keys' scratch file.
+const char* const kRunFileSuffixes[] = {"", ".sort"};
+
+// The process number at the end of a name (before one of the suffixes), or 0 when there is none.
+pid_t TrailingPid(std::string rest)
 {
+    for (const char* suffix : kRunFileSuffixes) {
+        const std::string s = suffix;
+        if (!s.empty() && rest.size() > s.size() && rest.compare(rest.size() - s.size(), s.size(), s) == 0) {
+            rest.resize(rest.size() - s.size());
+            break;
+        }
+    }
     if (rest.empty() || rest.size() > 9)
         return 0;
     pid_t pid = 0;

@@ -5,6 +5,7 @@
 
 #include <string>
 
-// Removes "<path><marker><pid>" files beside `path` whose process no longer
-// exists.  Files of running processes (and of this one) are left alone.
+// Removes "<path><marker><pid>" files beside `path`, and the "<...><pid>.sort"
+// scratch files named from them, whose process no longer exists.  Files of
+// running processes (and of this one) are left alone.
 void RemoveStaleRunFiles(const std::string& path, const std::string& marker);

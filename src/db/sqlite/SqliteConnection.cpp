@@ -231,8 +231,19 @@ private:
 
 }  // namespace
 
+void LimitSqliteMemory()
+{
+    // The page caches of every connection together; past the limit SQLite
+    // reuses its pages (writing dirty ones out) instead of growing, whatever
+    // cache_size a map or a run asks for.
+    const sqlite3_int64 current = sqlite3_soft_heap_limit64(-1);
+    if (current == 0 || current > kSqliteMemoryLimit)
+        sqlite3_soft_heap_limit64(kSqliteMemoryLimit);
+}
+
 std::unique_ptr<IConnection> OpenSqliteConnection(const std::string& path, bool readOnly)
 {
+    LimitSqliteMemory();
     sqlite3* raw = nullptr;
     int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     int rc = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);

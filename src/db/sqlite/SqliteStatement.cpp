@@ -69,10 +69,12 @@ void SqliteStatement::Bind(int index, const TParam& param)
         break;
     case TParamKind::Text:
     case TParamKind::Unknown:
-        if (param.Value().IsString())
-            text.assign(param.Value().RawText());
-        else
-            text = param.AsText();
+        // A text parameter is bound where it is: the parameters outlive the step.
+        if (param.Value().IsString()) {
+            BindText(s, index, param.Value().RawText());
+            break;
+        }
+        text = param.AsText();
         BindText(s, index, text);
         break;
     }

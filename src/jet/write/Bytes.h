@@ -25,8 +25,9 @@ inline void PutU24(Bytes& b, std::uint32_t v)
 }
 inline void PutU32(Bytes& b, std::uint32_t v)
 {
-    PutU16(b, v & 0xFFFF);
-    PutU16(b, v >> 16);
+    const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    b.append(bytes, 4);  // one append: fixed-width values are written row after row
 }
 inline void PutU64(Bytes& b, std::uint64_t v)
 {

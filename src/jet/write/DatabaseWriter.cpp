@@ -84,6 +84,7 @@ Status DatabaseWriter::Create(const std::string& path, std::unique_ptr<DatabaseW
     std::unique_ptr<DatabaseWriter> db(new DatabaseWriter());
     db->file_.SetPageLimit(pageLimit);
     JET_RETURN_IF_ERROR(db->file_.Create(path));
+    db->spill_ = std::make_unique<SpillFile>(path);
     JET_RETURN_IF_ERROR(db->file_.Write(kHeaderPage, BuildHeaderPage(kCreationDate, kEngineBuild)));
     db->file_.SetPageCount(kFirstFreePage);
     JET_RETURN_IF_ERROR(BuildSystemTables(db->file_, &db->systemTables_));
@@ -159,6 +160,7 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted)
     JET_RETURN_IF_ERROR(file_.Allocate(&tdefPage, reserve));
     JET_RETURN_IF_ERROR(file_.Allocate(&holderPage, reserve));
     auto table = std::make_unique<Table>(wanted.name, def, tdefPage);
+    table->SetSpill(spill_.get());
 
     std::vector<ColumnProperties> props;
     std::int64_t autoStart = -1;
@@ -231,9 +233,13 @@ Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex&
         index.def.columns.push_back({static_cast<std::uint16_t>(number), k.ascending});
     }
     const std::size_t before = table->IndexKeyBytes();
-    JET_RETURN_IF_ERROR(table->AddIndex(file_, std::move(index)));
+    const std::size_t heldBefore = table->HeldKeyBytes();
+    // The new index's keys take what the budget has left, and at least a quarter of it.
+    const std::size_t budget =
+        std::max(keyMemory_ > heldKeyBytes_ ? keyMemory_ - heldKeyBytes_ : 0, keyMemory_ / 4);
+    JET_RETURN_IF_ERROR(table->AddIndex(file_, std::move(index), budget));
     keyBytes_ += table->IndexKeyBytes() - before;
-    return Status::Ok();
+    return KeepKeysInBudget(heldBefore, *table);
 }
 
 Status DatabaseWriter::Insert(const std::string& tableName, const std::vector<Value>& values)
@@ -255,9 +261,27 @@ Status DatabaseWriter::Insert(const Table& which, const std::vector<Value>& valu
     if (table == nullptr)
         return Status::Error("the table is not one of this database's");
     const std::size_t before = table->IndexKeyBytes();
+    const std::size_t heldBefore = table->HeldKeyBytes();
     JET_RETURN_IF_ERROR(table->Insert(file_, Reserve(), values));
     keyBytes_ += table->IndexKeyBytes() - before;
+    return KeepKeysInBudget(heldBefore, *table);
+}
+
+Status DatabaseWriter::KeepKeysInBudget(std::size_t heldBefore, Table& table)
+{
+    heldKeyBytes_ = heldKeyBytes_ + table.HeldKeyBytes() - heldBefore;
+    if (heldKeyBytes_ <= keyMemory_)
+        return Status::Ok();
+    for (auto& t : userTables_)
+        JET_RETURN_IF_ERROR(t->SpillKeys());
+    heldKeyBytes_ = 0;
+    ++keySpills_;
     return Status::Ok();
+}
+
+void DatabaseWriter::SetKeyMemory(std::size_t bytes)
+{
+    keyMemory_ = bytes;
 }
 
 Status DatabaseWriter::InsertColumns(const std::string& tableName, const std::vector<std::string>& columns,
@@ -295,6 +319,7 @@ Status DatabaseWriter::Close()
         JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
     for (auto& t : systemTables_)
         JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
+    spill_.reset();
     JET_RETURN_IF_ERROR(WriteMaps());
     JET_RETURN_IF_ERROR(WriteTableDefinitions());
     JET_RETURN_IF_ERROR(WriteGlobalMap());

@@ -9,7 +9,9 @@
 //   s = db->Close();                      // indexes, maps, counters, catalogue
 //
 // Nothing is valid on disk until Close() succeeds.  Memory holds the data page
-// being filled per table and the index keys, not the rows.
+// being filled per table and, up to a budget, the index keys, not the rows;
+// keys past the budget go in sorted runs to a nameless scratch file beside the
+// database, merged when the indexes are written.
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "jet/write/Format.h"
 #include "jet/write/PageFile.h"
 #include "jet/write/Schema.h"
+#include "jet/write/SpillFile.h"
 #include "jet/write/Status.h"
 #include "jet/write/Table.h"
 #include "jet/write/Value.h"
@@ -48,6 +51,12 @@ public:
     // units); Access then asks for it on open.
     Status SetPassword(const std::string& password);
 
+    // The most memory the index keys may take before they go to the scratch file.
+    void SetKeyMemory(std::size_t bytes);
+    static constexpr std::size_t kDefaultKeyMemory = 16 << 20;
+    // How many times the keys went to the scratch file so far.
+    std::size_t keySpills() const { return keySpills_; }
+
     // The user table with this name (case-insensitive), or nullptr.
     const Table* FindTable(const std::string& name) const;
 
@@ -60,6 +69,7 @@ private:
     Status WriteMaps();
     Status WriteTableDefinitions();
     Status WriteGlobalMap();
+    Status KeepKeysInBudget(std::size_t heldBefore, Table& table);
 
     PageFile file_;
     std::vector<std::unique_ptr<Table>>
@@ -67,6 +77,10 @@ private:
     std::vector<std::unique_ptr<Table>> userTables_;
     std::vector<std::uint32_t> holderPages_;  // per user table
     std::size_t keyBytes_ = 0;
+    std::unique_ptr<SpillFile> spill_;
+    std::size_t keyMemory_ = kDefaultKeyMemory;
+    std::size_t heldKeyBytes_ = 0;
+    std::size_t keySpills_ = 0;  // memory the user tables' index keys take now
     bool closed_ = false;
 };
 

@@ -1,50 +1,71 @@
 #pragma once
-// The entries of one index while rows arrive: bytes packed into large blocks
-// that never move, so views of them stay valid and each entry costs its bytes
-// plus one view.
+// The entries of one index while rows arrive.  Entries are packed into large
+// blocks that never move (each costs its bytes plus one view); when the writer
+// runs short of its memory budget they are sorted and written out to a
+// scratch file as one run, and reading them back merges the runs with what is
+// still held.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "jet/write/SpillFile.h"
+#include "jet/write/Status.h"
 
 namespace jet::write {
 
 class EntryStore {
 public:
-    // Copies `entry` in and returns the stored copy.
-    std::string_view Add(std::string_view entry)
-    {
-        if (blocks_.empty() || used_ + entry.size() > blockSize_) {
-            const std::size_t size = std::max(kBlockSize, entry.size());
-            blocks_.push_back(std::make_unique<char[]>(size));
-            blockSize_ = size;
-            used_ = 0;
-        }
-        char* at = blocks_.back().get() + used_;
-        std::copy(entry.begin(), entry.end(), at);
-        used_ += entry.size();
-        views_.emplace_back(at, entry.size());
-        bytes_ += entry.size();
-        return views_.back();
-    }
+    // What an entry held in memory costs besides its bytes.
+    static constexpr std::size_t kEntryOverhead = 24;  // sizeof(Held)
 
-    std::vector<std::string_view>& views() { return views_; }
+    void Add(std::string_view entry);
+
+    // Bytes of every entry added so far.
     std::size_t bytes() const { return bytes_; }
+    // Memory taken by the entries held (not yet spilled).
+    std::size_t heldBytes() const { return heldBytes_; }
+    std::size_t runCount() const { return runs_.size(); }
 
-    void Clear()
-    {
-        std::vector<std::string_view>().swap(views_);
-        blocks_.clear();
-        used_ = blockSize_ = bytes_ = 0;
-    }
+    // Sorts the entries held and moves them to `file` as one run.
+    Status Spill(SpillFile& file);
+
+    // Hands every entry to `visit` in ascending byte order.
+    Status ForEachSorted(SpillFile* file, const std::function<Status(std::string_view)>& visit);
+
+    void Clear();
 
 private:
+    struct Run {
+        std::uint64_t offset = 0;
+        std::uint64_t size = 0;
+    };
     static constexpr std::size_t kBlockSize = 1 << 20;
+
     std::vector<std::unique_ptr<char[]>> blocks_;
-    std::vector<std::string_view> views_;
+    // An entry held, with its first 8 bytes as a big-endian number: most
+    // comparisons of a sort end there, without reading the entry.
+    struct Held {
+        std::uint64_t prefix;
+        const char* data;
+        std::size_t size;
+        std::string_view view() const { return {data, size}; }
+        bool operator<(const Held& other) const
+        {
+            return prefix != other.prefix ? prefix < other.prefix : view() < other.view();
+        }
+    };
+    static_assert(sizeof(Held) == kEntryOverhead);
+    void SortHeld();
+
+    std::vector<Held> views_;
+    std::vector<Run> runs_;
     std::size_t used_ = 0;
     std::size_t blockSize_ = 0;
     std::size_t bytes_ = 0;
+    std::size_t heldBytes_ = 0;
 };
 
 }  // namespace jet::write

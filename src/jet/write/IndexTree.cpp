@@ -13,10 +13,9 @@
 #include "jet/write/Format.h"
 
 namespace jet::write {
-namespace {
 
 // One page of a level: its entries and, for the level above, its last leaf-style entry.
-struct Draft {
+struct IndexDraft {
     std::vector<std::string_view> entries;
     Bytes lastEntry;
     std::uint32_t tail = 0;
@@ -24,7 +23,10 @@ struct Draft {
     std::size_t bytes = 0;
 };
 
-Bytes Render(const Draft& d, std::uint8_t level, std::uint32_t owner, std::uint32_t prev, std::uint32_t next)
+namespace {
+
+Bytes Render(const IndexDraft& d, std::uint8_t level, std::uint32_t owner, std::uint32_t prev,
+             std::uint32_t next)
 {
     Bytes page(kPageSize, '\0');
     page[0] = static_cast<char>(level == 0 ? kPageIndexLeaf : kPageIndexNode);
@@ -49,48 +51,70 @@ Bytes Render(const Draft& d, std::uint8_t level, std::uint32_t owner, std::uint3
 
 Bytes LeafEntry(const Bytes& key, std::uint32_t page, std::uint8_t row)
 {
-    Bytes e = key;
+    Bytes e;
+    e.reserve(key.size() + 4);
+    e = key;
     PutBE24(e, page);
     PutU8(e, row);
     return e;
 }
 
-Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_t owner,
-                      std::uint32_t rootPage, const std::function<Status(std::uint32_t*)>& allocate,
-                      const std::function<Status(std::uint32_t, const Bytes&)>& write,
-                      std::vector<std::uint32_t>* pages)
+IndexTreeBuilder::IndexTreeBuilder(std::uint32_t owner, std::uint32_t rootPage,
+                                   std::function<Status(std::uint32_t*)> allocate,
+                                   std::function<Status(std::uint32_t, const Bytes&)> write)
+    : owner_(owner), rootPage_(rootPage), allocate_(std::move(allocate)), write_(std::move(write))
+{}
+
+IndexTreeBuilder::~IndexTreeBuilder() = default;
+
+Status IndexTreeBuilder::WriteLeaf(std::uint32_t number, std::uint32_t next)
 {
-    pages->clear();
-    // Leaves: ranges of entries that fill a page.
-    std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, 0}};
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (bytes + entries[i].size() > kIndexEntryArea) {
-            ranges.push_back({i, i});
-            bytes = 0;
-        }
-        bytes += entries[i].size();
-        ranges.back().second = i + 1;
+    IndexDraft leaf;
+    std::size_t start = 0;
+    for (std::size_t end : leafEnds_) {
+        leaf.entries.emplace_back(leafBytes_.data() + start, end - start);
+        start = end;
     }
-    std::vector<Draft> level(ranges.size());
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        if (ranges.size() == 1)
-            level[i].number = rootPage;
-        else
-            JET_RETURN_IF_ERROR(allocate(&level[i].number));
+    leaf.bytes = leafBytes_.size();
+    const std::uint32_t prev = leaves_.empty() ? 0 : leaves_.back().number;
+    JET_RETURN_IF_ERROR(write_(number, Render(leaf, 0, owner_, prev, next)));
+    pages_.push_back(number);
+    IndexDraft done;
+    done.number = number;
+    if (!leaf.entries.empty())
+        done.lastEntry = Bytes(leaf.entries.back());
+    leaves_.push_back(std::move(done));
+    leafBytes_.clear();
+    leafEnds_.clear();
+    return Status::Ok();
+}
+
+Status IndexTreeBuilder::Add(std::string_view entry)
+{
+    if (!leafEnds_.empty() && leafBytes_.size() + entry.size() > kIndexEntryArea) {
+        // The page is full: it and the next one get their numbers, the first leaf last of all
+        // (a tree of one leaf keeps the root's page).
+        if (leaves_.empty())
+            JET_RETURN_IF_ERROR(allocate_(&leafNumber_));
+        std::uint32_t next = 0;
+        JET_RETURN_IF_ERROR(allocate_(&next));
+        JET_RETURN_IF_ERROR(WriteLeaf(leafNumber_, next));
+        leafNumber_ = next;
     }
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        Draft leaf;
-        for (std::size_t k = ranges[i].first; k < ranges[i].second; ++k) {
-            leaf.entries.push_back(entries[k]);
-            leaf.bytes += entries[k].size();
-        }
-        if (!leaf.entries.empty())
-            level[i].lastEntry = Bytes(leaf.entries.back());
-        JET_RETURN_IF_ERROR(write(level[i].number, Render(leaf, 0, owner, i > 0 ? level[i - 1].number : 0,
-                                                          i + 1 < level.size() ? level[i + 1].number : 0)));
-        pages->push_back(level[i].number);
-    }
+    leafBytes_.append(entry);
+    leafEnds_.push_back(leafBytes_.size());
+    return Status::Ok();
+}
+
+Status IndexTreeBuilder::Finish(std::vector<std::uint32_t>* pages)
+{
+    JET_RETURN_IF_ERROR(WriteLeaf(leaves_.empty() ? rootPage_ : leafNumber_, 0));
+    std::vector<IndexDraft> level = std::move(leaves_);
+    const std::uint32_t owner = owner_;
+    const std::uint32_t rootPage = rootPage_;
+    const auto& allocate = allocate_;
+    const auto& write = write_;
+    *pages = std::move(pages_);
     // Node levels until one page remains; it becomes the root.
     std::uint8_t depth = 0;
     std::vector<Bytes> storage;  // node entries of the level being built
@@ -98,14 +122,14 @@ Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_
         ++depth;
         std::vector<Bytes> nodeEntries;
         nodeEntries.reserve(level.size());
-        for (const Draft& child : level) {
+        for (const IndexDraft& child : level) {
             Bytes e = child.lastEntry;
             PutBE32(e, child.number);
             nodeEntries.push_back(std::move(e));
         }
-        std::vector<Draft> parents(1);
+        std::vector<IndexDraft> parents(1);
         for (std::size_t i = 0; i < level.size(); ++i) {
-            Draft& p = parents.back();
+            IndexDraft& p = parents.back();
             const bool lastChild = i + 1 == level.size();
             if (lastChild || p.bytes + nodeEntries[i].size() > kIndexEntryArea) {
                 p.tail = level[i].number;  // the right-most child is named by the tail, not an entry
@@ -120,8 +144,8 @@ Status BuildIndexTree(const std::vector<std::string_view>& entries, std::uint32_
         }
         // A parent left with only a tail takes the previous parent's tail as its entry.
         if (parents.size() > 1 && parents.back().entries.empty()) {
-            Draft& prev = parents[parents.size() - 2];
-            Draft& last = parents.back();
+            IndexDraft& prev = parents[parents.size() - 2];
+            IndexDraft& last = parents.back();
             std::size_t tailChild = 0;
             while (level[tailChild].number != prev.tail)
                 ++tailChild;

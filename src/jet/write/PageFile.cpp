@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 #include "jet/write/Format.h"
 
@@ -60,9 +61,11 @@ Status PageFile::Read(std::uint32_t page, Bytes* contents)
 {
     if (file_ == nullptr)
         return Status::Error("the database file is not open");
-    contents->assign(kPageSize, '\0');
-    if (std::fflush(file_) != 0 || std::fseek(file_, static_cast<long>(page) * kPageSize, SEEK_SET) != 0 ||
-        std::fread(contents->data(), 1, kPageSize, file_) != kPageSize)
+    contents->resize(kPageSize);
+    // Written pages are flushed first; the read itself does not move the stream.
+    if (std::fflush(file_) != 0 ||
+        ::pread(fileno(file_), contents->data(), kPageSize, static_cast<off_t>(page) * kPageSize) !=
+            static_cast<ssize_t>(kPageSize))
         return Status::Fault("cannot read back page " + std::to_string(page) + " of \"" + path_ + "\"");
     return Status::Ok();
 }

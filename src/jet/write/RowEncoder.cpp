@@ -10,48 +10,61 @@
 
 #include "jet/write/RowEncoder.h"
 
+#include <cstring>
+
 namespace jet::write {
 
 Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells)
 {
-    const std::uint16_t fixedSize = def.FixedAreaSize();
-    Bytes row;
-    PutU16(row, def.maxCols);
-    row.append(fixedSize, '\0');
-
-    std::vector<const ColumnDef*> vars(def.numVarCols, nullptr);
+    // Laid out in one buffer of the row's final length.
+    const std::size_t size = EncodedRowSize(def, cells);
+    const std::size_t maskLength = (def.maxCols + 7) / 8;
+    Bytes row(size, '\0');
+    auto put16 = [&row](std::size_t at, std::size_t value) {
+        row[at] = static_cast<char>(value & 0xFF);
+        row[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    };
+    put16(0, def.maxCols);
+    const Cell* vars[256] = {};  // by var index (a table has at most 255 columns)
+    char* mask = row.data() + size - maskLength;
     for (const ColumnDef& c : def.columns) {
         const Cell& cell = cells.at(c.number);
-        if (c.fixed()) {
-            if (c.type != JetType::Boolean && cell.present)
-                row.replace(2 + c.fixedOffset, cell.data.size(), cell.data);
-        } else {
-            vars.at(c.varIndex) = &c;
-        }
-    }
-    const std::size_t maskLength = (def.maxCols + 7) / 8;
-    Bytes mask(maskLength, '\0');
-    for (const ColumnDef& c : def.columns)
-        if (cells.at(c.number).present)
+        if (cell.present)
             mask[c.number / 8] = static_cast<char>(mask[c.number / 8] | (1 << (c.number % 8)));
-
+        if (!c.fixed())
+            vars[c.varIndex] = &cell;
+        else if (c.type != JetType::Boolean && cell.present)
+            std::memcpy(row.data() + 2 + c.fixedOffset, cell.data.data(), cell.data.size());
+    }
     if (def.numVarCols > 0) {
-        std::vector<std::uint16_t> offsets(def.numVarCols);
-        for (std::size_t k = 0; k < vars.size(); ++k) {
-            offsets[k] = static_cast<std::uint16_t>(row.size());
-            if (vars[k] != nullptr) {
-                const Cell& cell = cells.at(vars[k]->number);
-                if (cell.present)
-                    row += cell.data;
+        const std::size_t count = size - maskLength - 2;  // where the var count goes
+        std::size_t at = count - 2 * def.numVarCols - 2;  // EOD, after the var data
+        for (std::size_t k = 0; k < def.numVarCols; ++k)
+            if (vars[k] != nullptr && vars[k]->present)
+                at -= vars[k]->data.size();
+        for (std::size_t k = 0; k < def.numVarCols; ++k) {
+            put16(count - 2 * (k + 1), at);  // offsets in reverse order, var 0 next to the count
+            if (vars[k] != nullptr && vars[k]->present) {
+                std::memcpy(row.data() + at, vars[k]->data.data(), vars[k]->data.size());
+                at += vars[k]->data.size();
             }
         }
-        PutU16(row, static_cast<std::uint16_t>(row.size()));  // EOD
-        for (std::size_t k = offsets.size(); k-- > 0;)
-            PutU16(row, offsets[k]);
-        PutU16(row, def.numVarCols);
+        put16(at, at);  // EOD
+        put16(count, def.numVarCols);
     }
-    row += mask;
     return row;
+}
+
+std::size_t EncodedRowSize(const TableDef& def, const std::vector<Cell>& cells)
+{
+    std::size_t size = 2 + def.FixedAreaSize() + (def.maxCols + 7) / 8;
+    if (def.numVarCols > 0) {
+        size += 2 + 2 * std::size_t{def.numVarCols} + 2;  // EOD, offsets, count
+        for (const ColumnDef& c : def.columns)
+            if (!c.fixed() && cells.at(c.number).present)
+                size += cells.at(c.number).data.size();
+    }
+    return size;
 }
 
 }  // namespace jet::write

@@ -19,5 +19,7 @@ struct Cell {
 
 // `cells` is indexed by column number (size max_cols).
 Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells);
+// The length of EncodeRow(def, cells), without building the row.
+std::size_t EncodedRowSize(const TableDef& def, const std::vector<Cell>& cells);
 
 }  // namespace jet::write

@@ -85,33 +85,47 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
     if (values.size() != def_.maxCols)
         return Status::Error("table " + name_ + " has " + std::to_string(def_.maxCols) + " columns, got " +
                              std::to_string(values.size()) + " values");
-    std::vector<TypedValue> typed(def_.maxCols);
+    // Per-row work space, kept from row to row with the room its strings took.
+    std::vector<TypedValue>& typed = scratch_.typed;
+    typed.resize(def_.maxCols);
     for (const ColumnDef& c : def_.columns) {
-        Value v = values[c.number];
-        if (extras_[c.number].autoNumber && v.isNull())
-            v = Value::Int(static_cast<std::int64_t>(def_.autoNumber) + 1);
-        JET_RETURN_IF_ERROR(ConvertValue(c, v, &typed[c.number]));
+        const Value* v = &values[c.number];
+        Value next;
+        if (extras_[c.number].autoNumber && v->isNull()) {
+            next = Value::Int(static_cast<std::int64_t>(def_.autoNumber) + 1);
+            v = &next;
+        }
+        JET_RETURN_IF_ERROR(ConvertValue(c, *v, &typed[c.number]));
         if (extras_[c.number].required && typed[c.number].null)
             return Status::Error("column [" + c.name + "] of table " + name_ + " requires a value");
     }
-    std::vector<Bytes> keys(indexes_.size());
-    std::vector<bool> skip(indexes_.size(), false);
+    std::vector<Bytes>& keys = scratch_.keys;
+    std::vector<bool>& skip = scratch_.skip;
+    keys.resize(indexes_.size());
+    skip.assign(indexes_.size(), false);
     for (std::size_t k = 0; k < indexes_.size(); ++k) {
         skip[k] = SkipsRow(indexes_[k], typed);
         if (skip[k])
             continue;
         JET_RETURN_IF_ERROR(KeyOf(indexes_[k], typed, &keys[k]));
-        if (UniqueChecked(indexes_[k], typed) && indexes_[k].keys.count(std::string_view(keys[k])))
+        bool duplicate = false;
+        if (UniqueChecked(indexes_[k], typed))
+            JET_RETURN_IF_ERROR(HasKey(indexes_[k], keys[k], &duplicate));
+        if (duplicate)
             return Status::Error("the row would duplicate a key of the unique index " + indexes_[k].name +
                                  " of table " + name_);
     }
     // Stored forms; long values get a placeholder of the right size first so
     // that an over-long row is refused before anything is written.
-    std::vector<Cell> cells(def_.maxCols);
-    std::vector<std::pair<Bytes, Bytes>> longForms(def_.maxCols);
+    std::vector<Cell>& cells = scratch_.cells;
+    std::vector<std::pair<Bytes, Bytes>>& longForms = scratch_.longForms;
+    cells.resize(def_.maxCols);
+    longForms.resize(def_.maxCols);
     for (const ColumnDef& c : def_.columns) {
         const TypedValue& v = typed[c.number];
         Cell& cell = cells[c.number];
+        cell.present = false;
+        cell.data.clear();
         if (c.type == JetType::Boolean) {
             cell.present = v.b;
             continue;
@@ -133,7 +147,7 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
             cell.data = v.bytes;
         }
     }
-    if (EncodeRow(def_, cells).size() > kMaxRowSize)
+    if (EncodedRowSize(def_, cells) > kMaxRowSize)
         return Status::Error("a row of table " + name_ + " is longer than the " +
                              std::to_string(kMaxRowSize) + " bytes a Jet row can hold");
     for (LongValueColumn& lv : longValues_) {
@@ -161,9 +175,9 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
         IndexState& index = indexes_[k];
         if (skip[k])
             continue;
-        const std::string_view stored = index.entries.Add(LeafEntry(keys[k], currentPage_, slot));
+        index.entries.Add(LeafEntry(keys[k], currentPage_, slot));
         if (UniqueChecked(index, typed))
-            index.keys.insert(stored.substr(0, keys[k].size()));
+            index.keys.Insert(keys[k]);
     }
     for (const ColumnDef& c : def_.columns)
         if (extras_[c.number].autoNumber && !typed[c.number].null && typed[c.number].i > def_.autoNumber)
@@ -193,7 +207,7 @@ Status Table::ReadRows(PageFile& file,
     return Status::Ok();
 }
 
-Status Table::AddIndex(PageFile& file, IndexState index)
+Status Table::AddIndex(PageFile& file, IndexState index, std::size_t budget)
 {
     for (const IndexColumn& ic : index.def.columns) {
         const ColumnDef* c = def_.Column(ic.column);
@@ -218,12 +232,17 @@ Status Table::AddIndex(PageFile& file, IndexState index)
             return Status::Ok();
         Bytes key;
         JET_RETURN_IF_ERROR(KeyOf(index, typed, &key));
-        if (UniqueChecked(index, typed) && index.keys.count(std::string_view(key)))
+        bool duplicate = false;
+        if (UniqueChecked(index, typed))
+            JET_RETURN_IF_ERROR(HasKey(index, key, &duplicate));
+        if (duplicate)
             return Status::Error("the rows of table " + name_ + " hold duplicate keys for the unique index " +
                                  index.name);
-        const std::string_view stored = index.entries.Add(LeafEntry(key, page, slot));
+        index.entries.Add(LeafEntry(key, page, slot));
         if (UniqueChecked(index, typed))
-            index.keys.insert(stored.substr(0, key.size()));
+            index.keys.Insert(key);
+        if (spill_ != nullptr && index.entries.heldBytes() > budget)
+            return index.entries.Spill(*spill_);
         return Status::Ok();
     });
     JET_RETURN_IF_ERROR(s);
@@ -258,27 +277,60 @@ std::size_t Table::IndexKeyBytes() const
     return total;
 }
 
+std::size_t Table::HeldKeyBytes() const
+{
+    std::size_t total = 0;
+    for (const IndexState& i : indexes_)
+        total += i.entries.heldBytes();
+    return total;
+}
+
+Status Table::SpillKeys()
+{
+    if (spill_ == nullptr)
+        return Status::Ok();
+    for (IndexState& index : indexes_)
+        JET_RETURN_IF_ERROR(index.entries.Spill(*spill_));
+    return Status::Ok();
+}
+
+Status Table::HasKey(IndexState& index, std::string_view key, bool* found)
+{
+    *found = false;
+    if (!index.keys.MayContain(key))
+        return Status::Ok();
+    // The hash was seen: look for the key itself (a duplicate, or rarely another key of the same hash).
+    return index.entries.ForEachSorted(spill_, [&](std::string_view entry) {
+        if (entry.size() == key.size() + kRowPointerSize && entry.substr(0, key.size()) == key)
+            *found = true;
+        return Status::Ok();
+    });
+}
+
 Status Table::BuildIndexes(PageFile& file, std::uint32_t reserve)
 {
     for (IndexState& index : indexes_) {
-        std::vector<std::string_view>& entries = index.entries.views();
-        std::sort(entries.begin(), entries.end());
-        std::uint32_t distinct = 0;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (i == 0 || entries[i - 1].substr(0, entries[i - 1].size() - kRowPointerSize) !=
-                              entries[i].substr(0, entries[i].size() - kRowPointerSize))
-                ++distinct;
-        index.def.distinctKeys = distinct;
         std::uint32_t root = index.fixedRoot;
         if (root == 0)
             JET_RETURN_IF_ERROR(file.Allocate(&root, reserve));
         index.def.rootPage = root;
-        JET_RETURN_IF_ERROR(BuildIndexTree(
-            entries, tdefPage_, root, [&](std::uint32_t* page) { return file.Allocate(page, reserve); },
-            [&](std::uint32_t page, const Bytes& contents) { return file.Write(page, contents); },
-            &index.pages));
+        IndexTreeBuilder tree(
+            tdefPage_, root, [&](std::uint32_t* page) { return file.Allocate(page, reserve); },
+            [&](std::uint32_t page, const Bytes& contents) { return file.Write(page, contents); });
+        std::uint32_t distinct = 0;
+        Bytes previousKey;
+        JET_RETURN_IF_ERROR(index.entries.ForEachSorted(spill_, [&](std::string_view entry) {
+            const std::string_view key = entry.substr(0, entry.size() - kRowPointerSize);
+            if (distinct == 0 || key != previousKey) {
+                ++distinct;
+                previousKey.assign(key);
+            }
+            return tree.Add(entry);
+        }));
+        JET_RETURN_IF_ERROR(tree.Finish(&index.pages));
+        index.def.distinctKeys = distinct;
         std::sort(index.pages.begin(), index.pages.end());
-        std::unordered_set<std::string_view>().swap(index.keys);
+        index.keys.Clear();
         index.entries.Clear();
     }
     return Status::Ok();

@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "jet/write/DataPage.h"
 #include "jet/write/EntryStore.h"
+#include "jet/write/KeyHashes.h"
 #include "jet/write/LongValues.h"
 #include "jet/write/PageFile.h"
+#include "jet/write/RowEncoder.h"
 #include "jet/write/Status.h"
 #include "jet/write/TableDef.h"
 #include "jet/write/Value.h"
@@ -25,10 +26,10 @@ struct IndexState {
     std::string name;
     RealIndexDef def;
     std::uint8_t logicalType = 0;
-    EntryStore entries;                         // key + row pointer, in insertion order until built
-    std::unordered_set<std::string_view> keys;  // unique indexes: keys seen so far (views into `entries`)
-    std::uint32_t fixedRoot = 0;                // root page chosen in advance (system tables), else 0
-    std::vector<std::uint32_t> pages;           // pages of the built tree
+    EntryStore entries;                // key + row pointer, in insertion order until built
+    KeyHashes keys;                    // unique indexes: keys seen so far
+    std::uint32_t fixedRoot = 0;       // root page chosen in advance (system tables), else 0
+    std::vector<std::uint32_t> pages;  // pages of the built tree
 };
 
 struct ColumnExtras {
@@ -59,8 +60,9 @@ public:
     // Adds a row; `values` is indexed by column number.  Nothing is written when it fails.
     Status Insert(PageFile& file, std::uint32_t reserve, const std::vector<Value>& values);
 
-    // Adds an index over the rows inserted so far (re-read from the pages).
-    Status AddIndex(PageFile& file, IndexState index);
+    // Adds an index over the rows inserted so far (re-read from the pages); its
+    // keys go to the scratch file each time they pass `budget` bytes.
+    Status AddIndex(PageFile& file, IndexState index, std::size_t budget);
 
     // Writes the partly filled data and long-value pages.
     Status Flush(PageFile& file);
@@ -74,8 +76,17 @@ public:
     // Bytes of index keys held so far.
     std::size_t IndexKeyBytes() const;
 
+    // Index entries may go to `spill`.
+    void SetSpill(SpillFile* spill) { spill_ = spill; }
+    // Memory the index entries take now.
+    std::size_t HeldKeyBytes() const;
+    // Moves every index's entries to the scratch file.
+    Status SpillKeys();
+
 private:
     Status KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const;
+    // Whether a unique index already holds `key`.
+    Status HasKey(IndexState& index, std::string_view key, bool* found);
     Status ReadRows(PageFile& file,
                     const std::function<Status(const Bytes&, std::uint32_t, std::uint8_t)>& visit);
 
@@ -91,6 +102,14 @@ private:
     bool haveCurrent_ = false;
     bool lastHasRoom_ = false;
     std::uint32_t firstDataPage_ = 0;
+    struct Scratch {
+        std::vector<TypedValue> typed;
+        std::vector<Bytes> keys;
+        std::vector<bool> skip;
+        std::vector<Cell> cells;
+        std::vector<std::pair<Bytes, Bytes>> longForms;
+    } scratch_;  // Insert's work space
+    SpillFile* spill_ = nullptr;
 };
 
 }  // namespace jet::write

@@ -45,6 +45,9 @@ void PutName(Bytes& b, const std::string& utf8)
 
 const ColumnDef* TableDef::Column(std::uint16_t number) const
 {
+    // Columns are usually numbered in their order: looked up for every value of every row.
+    if (number < columns.size() && columns[number].number == number)
+        return &columns[number];
     for (const ColumnDef& c : columns)
         if (c.number == number)
             return &c;

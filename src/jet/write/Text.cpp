@@ -4,6 +4,11 @@
 
 #include "jet/write/Text.h"
 
+#include <bit>
+#include <cstring>
+
+#include "util/Utf8.h"
+
 namespace jet::write {
 namespace {
 
@@ -15,10 +20,32 @@ constexpr std::size_t kMinCompressedLength = 3;
 std::u16string Utf8ToUtf16(const std::string& utf8)
 {
     std::u16string out;
-    out.reserve(utf8.size());
+    Utf8ToUtf16(utf8, out);
+    return out;
+}
+
+void Utf8ToUtf16(const std::string& utf8, std::u16string& out)
+{
+    // At most one unit a byte: written in place, then cut to size.
+    out.resize(utf8.size());
+    char16_t* dst = out.data();
     std::size_t i = 0;
     const std::size_t n = utf8.size();
     while (i < n) {
+        std::uint64_t eight;  // eight ASCII bytes at a time
+        if (i + 8 <= n && (std::memcpy(&eight, utf8.data() + i, 8), (eight & 0x8080808080808080ull) == 0)) {
+            // d c b a -> 00 d 00 c 00 b 00 a, twice.
+            std::uint64_t low = eight & 0xFFFFFFFFull, high = eight >> 32;
+            low = (low | (low << 16)) & 0x0000FFFF0000FFFFull;
+            high = (high | (high << 16)) & 0x0000FFFF0000FFFFull;
+            low = (low | (low << 8)) & 0x00FF00FF00FF00FFull;
+            high = (high | (high << 8)) & 0x00FF00FF00FF00FFull;
+            std::memcpy(dst, &low, 8);
+            std::memcpy(dst + 4, &high, 8);
+            dst += 8;
+            i += 8;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(utf8[i]);
         std::uint32_t cp = 0;
         std::size_t extra = 0;
@@ -34,7 +61,7 @@ std::u16string Utf8ToUtf16(const std::string& utf8)
             cp = c & 0x07;
             extra = 3;
         } else {
-            out.push_back(kReplacement);
+            *dst++ = kReplacement;
             ++i;
             continue;
         }
@@ -47,22 +74,22 @@ std::u16string Utf8ToUtf16(const std::string& utf8)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         }
         if (bad) {
-            out.push_back(kReplacement);
+            *dst++ = kReplacement;
             ++i;
             continue;
         }
         i += extra + 1;
         if (cp >= 0x10000 && cp <= 0x10FFFF) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *dst++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *dst++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else if (cp > 0x10FFFF) {
-            out.push_back(kReplacement);
+            *dst++ = kReplacement;
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *dst++ = static_cast<char16_t>(cp);
         }
     }
-    return out;
+    out.resize(static_cast<std::size_t>(dst - out.data()));
 }
 
 std::string Utf16ToUtf8(const std::u16string& text)
@@ -75,32 +102,15 @@ std::string Utf16ToUtf8(const std::u16string& text)
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        AppendUtf8(out, cp);
     }
     return out;
 }
 
 Bytes EncodeUtf16(const std::u16string& text)
 {
-    Bytes b;
-    b.reserve(text.size() * 2);
-    for (char16_t c : text)
-        PutU16(b, c);
-    return b;
+    static_assert(std::endian::native == std::endian::little, "the units are copied as they lie in memory");
+    return Bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
 Bytes EncodeUtf16(const std::string& utf8)
@@ -110,18 +120,31 @@ Bytes EncodeUtf16(const std::string& utf8)
 
 Bytes EncodeTextValue(const std::u16string& text, bool compressionAllowed)
 {
-    bool compressible = compressionAllowed && text.size() >= kMinCompressedLength;
-    for (std::size_t i = 0; compressible && i < text.size(); ++i)
-        if (text[i] == 0 || text[i] > 0xFF)
-            compressible = false;
-    if (!compressible)
+    if (!compressionAllowed || text.size() < kMinCompressedLength)
         return EncodeUtf16(text);
-    Bytes b;
-    b.reserve(text.size() + 2);
-    PutU8(b, 0xFF);
-    PutU8(b, 0xFE);
-    for (char16_t c : text)
-        PutU8(b, static_cast<std::uint8_t>(c));
+    // Written as compressed while every unit is in U+0001..U+00FF, four units at a time.
+    constexpr std::uint64_t kHighBytes = 0xFF00FF00FF00FF00ull;
+    constexpr std::uint64_t kOnes = 0x0001000100010001ull;
+    constexpr std::uint64_t kTops = 0x8000800080008000ull;
+    Bytes b(text.size() + 2, '\0');
+    b[0] = static_cast<char>(0xFF);
+    b[1] = static_cast<char>(0xFE);
+    char* dst = b.data() + 2;
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4, dst += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, text.data() + i, 8);
+        if ((four & kHighBytes) != 0 || ((four - kOnes) & ~four & kTops) != 0)
+            return EncodeUtf16(text);  // a unit above U+00FF, or U+0000
+        four = (four | (four >> 8)) & 0x0000FFFF0000FFFFull;
+        const auto packed = static_cast<std::uint32_t>(four | (four >> 16));
+        std::memcpy(dst, &packed, 4);
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] == 0 || text[i] > 0xFF)
+            return EncodeUtf16(text);
+        *dst++ = static_cast<char>(text[i]);
+    }
     return b;
 }
 

@@ -11,6 +11,8 @@ namespace jet::write {
 
 // UTF-8 to UTF-16 code units; invalid sequences become U+FFFD.
 std::u16string Utf8ToUtf16(const std::string& utf8);
+// The same into `out` (replacing what it held, keeping its room).
+void Utf8ToUtf16(const std::string& utf8, std::u16string& out);
 std::string Utf16ToUtf8(const std::u16string& text);
 
 // UTF-16LE bytes of a UTF-8 string.

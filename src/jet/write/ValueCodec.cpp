@@ -92,7 +92,13 @@ Status ToDouble(const ColumnDef& column, const Value& in, double* out)
 
 Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
 {
-    *out = TypedValue{};
+    // Cleared keeping the strings' room: a writer converts row after row into the same values.
+    out->null = true;
+    out->b = false;
+    out->i = 0;
+    out->d = 0;
+    out->text.clear();
+    out->bytes.clear();
     const JetTypeInfo& type = TypeInfo(column.type);
     if (in.isNull()) {
         if (type.valueClass == JetValueClass::Boolean)
@@ -141,21 +147,20 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
         return Status::Ok();
     case JetValueClass::Text: {
         const bool limited = !type.longValue;  // Text, not Memo
-        std::string utf8;
-        if (in.kind == Value::Kind::Text || in.kind == Value::Kind::Binary) {
-            utf8 = in.s;
-        } else if (in.kind == Value::Kind::Int) {
+        std::string utf8;  // the text of a value that is not text
+        if (in.kind == Value::Kind::Int) {
             utf8 = std::to_string(in.i);
         } else if (in.kind == Value::Kind::Bool) {
             utf8 = in.b ? "True" : "False";
-        } else {
+        } else if (in.kind != Value::Kind::Text && in.kind != Value::Kind::Binary) {
             double d = 0;
             JET_RETURN_IF_ERROR(ToDouble(column, in, &d));
             char buf[40];
             std::snprintf(buf, sizeof buf, "%.15g", d);
             utf8 = buf;
         }
-        out->text = Utf8ToUtf16(utf8);
+        const bool text = in.kind == Value::Kind::Text || in.kind == Value::Kind::Binary;
+        Utf8ToUtf16(text ? in.s : utf8, out->text);
         if (limited && out->text.size() * 2 > column.length)
             return Fail(column,
                         "is longer than the column's " + std::to_string(column.length / 2) + " characters");

@@ -26,7 +26,7 @@ Status SpillFile::Open()
     const std::string name = NameBeside(besidePath_);
     fd_ = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
     if (fd_ < 0)
-        return Status::Error("cannot create the scratch file \"" + name + "\": " + std::strerror(errno));
+        return Status::Fault("cannot create the scratch file \"" + name + "\": " + std::strerror(errno));
     ::unlink(name.c_str());
     return Status::Ok();
 }
@@ -41,7 +41,7 @@ Status SpillFile::Append(const char* data, std::size_t size, std::uint64_t* offs
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return Status::Error("cannot write the scratch file beside \"" + besidePath_ +
+            return Status::Fault("cannot write the scratch file beside \"" + besidePath_ +
                                  "\": " + std::strerror(errno));
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -58,7 +58,7 @@ Status SpillFile::Read(std::uint64_t offset, char* data, std::size_t size, std::
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return Status::Error("cannot read the scratch file beside \"" + besidePath_ +
+            return Status::Fault("cannot read the scratch file beside \"" + besidePath_ +
                                  "\": " + std::strerror(errno));
         *got += static_cast<std::size_t>(n);
     }

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "jet/write/Catalog.h"
-#include "jet/write/Checker.h"
+#include "jet/check/Checker.h"
 #include "jet/write/DatabaseWriter.h"
 #include "jet/write/Format.h"
 #include "support/TempDir.h"
@@ -18,6 +18,8 @@
 namespace {
 
 using namespace jet::write;
+using jet::check::CheckDatabase;
+using jet::check::CheckResult;
 
 #define ASSERT_OK(expr)                                                                                      \
     do {                                                                                                     \
@@ -80,7 +82,7 @@ std::vector<std::size_t> DifferentPages(const std::string& a, const std::string&
     for (std::size_t at = 0; at < a.size(); at += kPageSize) {
         if (a.compare(at, kPageSize, b, at, kPageSize) == 0)
             continue;
-        const bool catalogue = static_cast<std::uint8_t>(a[at]) == kPageData &&
+        const bool catalogue = static_cast<std::uint8_t>(a[at]) == jet::kPageData &&
                                static_cast<std::uint8_t>(a[at + 4]) == kMSysObjectsPage && a[at + 5] == 0 &&
                                a[at + 6] == 0 && a[at + 7] == 0;
         if (!catalogue)

@@ -26,14 +26,3 @@ void ThrowSqliteError(sqlite3* db)
 {
     throw EDatabaseError("SQL Error: " + SqliteErrorText(db));
 }
-
-std::string QuoteSqliteName(const std::string& name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}

@@ -86,13 +86,6 @@ std::uint16_t CheckReader::RowCount(std::uint32_t page) const
     return p.empty() ? 0 : GetU16(p, kDataRowCountOffset);
 }
 
-bool CheckReader::RowDeleted(std::uint32_t page, std::uint8_t row) const
-{
-    const Bytes p = Page(page);
-    return (GetU16(p, kDataHeaderSize + 2 * row) & 0xC000) == 0xC000 ||
-           (GetU16(p, kDataHeaderSize + 2 * row) & 0x8000);
-}
-
 bool CheckReader::Row(std::uint32_t page, std::uint8_t row, Bytes* out) const
 {
     for (std::uint32_t hop = 0; hop <= kMaxHops; ++hop) {

@@ -1,9 +1,0 @@
-#pragma once
-// Text read from maps written on Windows may be in the Windows-1252 code page
-// rather than UTF-8.
-
-#include <string>
-
-bool IsValidUtf8(const std::string& text);
-// UTF-8 text unchanged; anything else taken as Windows-1252 and converted.
-std::string Utf8FromUtf8OrCp1252(const std::string& text);

@@ -17,11 +17,6 @@ void RegisterWidgetClassFactory(const QString& className, WidgetFactory factory)
     Registry().insert(className, std::move(factory));
 }
 
-void UnregisterWidgetClass(const QString& className)
-{
-    Registry().remove(className);
-}
-
 WidgetFactory FindWidgetClass(const QString& className)
 {
     return Registry().value(className);

@@ -23,9 +23,6 @@ using WidgetFactory = std::function<QWidget*(QObject* owner)>;
 // Registers (or replaces) the factory for a class name.
 void RegisterWidgetClassFactory(const QString& className, WidgetFactory factory);
 
-// Removes a registration; unknown names are ignored.
-void UnregisterWidgetClass(const QString& className);
-
 // The factory registered under a name (compared exactly), or an empty
 // function when there is none.
 WidgetFactory FindWidgetClass(const QString& className);

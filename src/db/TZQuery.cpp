@@ -6,8 +6,9 @@
 
 namespace {
 
-// Parameter names in order of first use: ":name" outside quotes, brackets
-// and comments.  "::" is not a parameter.
+// Parameter names in order of first use: ":name" outside quoted text and
+// brackets.  "::" is not a parameter.  Comments are not recognised: a ":name"
+// inside one counts as a parameter.
 std::vector<std::string> ParseParamNames(const std::string& sql)
 {
     std::vector<std::string> names;
@@ -157,14 +158,6 @@ const TField& TZQuery::FieldByName(const std::string& name) const
         if (f.FieldName() == name)
             return f;
     throw EDatabaseError("Field '" + name + "' not found");
-}
-
-TParam& TZQuery::ParamByName(const std::string& name)
-{
-    for (auto& p : params_)
-        if (p.Name() == name)
-            return p;
-    throw EDatabaseError("Parameter '" + name + "' not found");
 }
 
 void TZQuery::EnsureLastRow() const

@@ -46,7 +46,6 @@ public:
 
     int ParamCount() const { return static_cast<int>(params_.size()); }
     TParam& Params(int index) { return params_.at(static_cast<std::size_t>(index)); }
-    TParam& ParamByName(const std::string& name);
 
     // Direct reads of the current row by 1-based column number.
     bool IsNull(int column) const;

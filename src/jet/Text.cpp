@@ -20,13 +20,21 @@ constexpr uint8_t kCompressedMark1 = 0xFE;
 constexpr uint16_t kDefaultCodePage = 1252;
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
-// Code points 0x80-0x9F of Windows-1252 (0 = undefined there).
-const uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// Code points of Windows-1252 bytes 0x80-0x9F.  The five bytes the code page
+// leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) are the C1 controls of the
+// same number, as Windows itself converts them: text written on Windows keeps
+// those bytes, and every byte has a character.
+const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 }  // namespace
+
+uint32_t Cp1252CodePoint(uint8_t byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
+}
 
 void AppendCodePoint(uint32_t cp, std::string& out)
 {
@@ -184,7 +192,9 @@ void TextDecoder::DecodeCodePage(const uint8_t* p, size_t n, std::string& out, u
         out.assign(reinterpret_cast<const char*>(p), n);
         return;
     }
-    void* cd = Converter(codePage);
+    // Windows-1252 by our table rather than iconv's, which refuses the five
+    // bytes the code page leaves unassigned.
+    void* cd = codePage == kDefaultCodePage ? nullptr : Converter(codePage);
     if (cd) {
         iconv(static_cast<iconv_t>(cd), nullptr, nullptr, nullptr, nullptr);
         size_t start = out.size();
@@ -208,12 +218,9 @@ void TextDecoder::DecodeCodePage(const uint8_t* p, size_t n, std::string& out, u
         out.resize(size_t(dst - out.data()));
         return;
     }
-    // No converter for this code page: Windows-1252 by table.
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t b = p[i];
-        uint32_t cp = (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80]) ? kCp1252High[b - 0x80] : b;
-        AppendCodePoint(cp, out);
-    }
+    // Windows-1252, or a code page without a converter: Windows-1252 by table.
+    for (size_t i = 0; i < n; ++i)
+        AppendCodePoint(Cp1252CodePoint(p[i]), out);
 }
 
 }  // namespace jet

@@ -17,6 +17,10 @@ namespace jet {
 void AppendUtf16(const uint8_t* p, size_t n, std::string& out);
 // Appends the UTF-8 form of one code point.
 void AppendCodePoint(uint32_t cp, std::string& out);
+// The character a Windows-1252 byte stands for, as Windows converts it: the
+// five bytes the code page leaves unassigned give the C1 control of the same
+// number (0x81 gives U+0081).
+uint32_t Cp1252CodePoint(uint8_t byte);
 
 class TextDecoder {
 public:

@@ -13,14 +13,6 @@ Variant Variant::FromInt(std::int64_t value, VarType type)
     return v;
 }
 
-Variant Variant::FromUInt(std::uint64_t value, VarType type)
-{
-    Variant v;
-    v.type_ = type;
-    v.i_ = static_cast<std::int64_t>(value);
-    return v;
-}
-
 Variant Variant::FromDouble(double value, VarType type)
 {
     Variant v;

@@ -51,7 +51,6 @@ public:
         return v;
     }
     static Variant FromInt(std::int64_t value, VarType type = varInt64);
-    static Variant FromUInt(std::uint64_t value, VarType type = varUInt64);
     static Variant FromDouble(double value, VarType type = varDouble);
     static Variant FromCurrency(std::int64_t scaled);  // value * 10000
     static Variant FromBool(bool value);

@@ -10,6 +10,7 @@
 #include "app/MessageBoxes.h"
 #include "controls/explbtn.h"
 #include "db/TZConnection.h"
+#include "support/Fixtures.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -100,21 +101,6 @@ inline void MakeTesselMap(const std::string& FileName, int Zones, int Rooms, boo
                          ", 1, 'r')");
     db.ExecuteDirect("COMMIT TRANSACTION");
     db.Disconnect();
-}
-
-// True when the Harrow (Access) driver can open this file.
-inline bool HarrowDriverOpens(const std::string& FileName)
-{
-    try {
-        TZConnection db;
-        db.Protocol = "ado";
-        db.Database = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + FileName;
-        db.ReadOnly = true;
-        db.Connect();
-        return db.Connected();
-    } catch (...) {
-        return false;
-    }
 }
 
 // --- user input as events -------------------------------------------------

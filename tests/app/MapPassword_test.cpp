@@ -1,5 +1,6 @@
 // A protected Harrow map in the window: its password is asked for in a
 // dialog once per map, when an inspection or a run needs it, and never shown.
+#include "support/Fixtures.h"
 #include "AppTestKit.h"
 
 #include "app/PasswordDialog.h"
@@ -83,7 +84,7 @@ protected:
     std::string CopyProtectedMap()
     {
         std::string map = InDir("guarded.mdb");
-        fs::copy_file(std::string(QM_FIXTURE_DIR) + "/mdb-reader__V2000_with-password.mdb", map);
+        fs::copy_file(qmtest::Fixture("mdb-reader__V2000_with-password.mdb"), map);
         fs::permissions(map, fs::perms::owner_read | fs::perms::owner_write);
         return map;
     }

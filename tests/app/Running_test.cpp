@@ -244,8 +244,7 @@ TEST_F(Running, CancelClickedWhileRowsAreCopiedStopsTheTransfer)
                                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     };
     Click(Window->GoBtn);
-    if (!posted)
-        GTEST_SKIP() << "the row transfer reports no record progress";
+    ASSERT_TRUE(posted) << "the row transfer reported no record progress";
     EXPECT_EQ(Status(), " Conversion aborted");
     ExpectIdle();
     // The table being copied was cut short, and no later table was read.
@@ -354,14 +353,9 @@ TEST_F(Running, ProgressReportsChangeOnlyWhatTheyCarry)
 
 TEST_F(Running, HarrowMapIntoItsDerivedTesselMap)
 {
-    if (!std::filesystem::exists(std::string(QM_FIXTURE_DIR) + "/format-corpus__reviews.mdb"))
-        GTEST_SKIP() << "the Access fixtures are not here";
-    std::filesystem::copy_file(std::string(QM_FIXTURE_DIR) + "/format-corpus__reviews.mdb",
-                               InDir("town.mdb"));
+    std::filesystem::copy_file(qmtest::Fixture("format-corpus__reviews.mdb"), InDir("town.mdb"));
     std::filesystem::permissions(InDir("town.mdb"), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
-    if (!HarrowDriverOpens(InDir("town.mdb")))
-        GTEST_SKIP() << "the Harrow (Access) driver cannot open maps yet";
     BrowseSource(InDir("town.mdb"), 1);
     ASSERT_EQ(DestFile(), "town.dbm");
     ASSERT_EQ(Dest1(), "Create new file");
@@ -377,17 +371,6 @@ TEST_F(Running, HarrowMapIntoItsDerivedTesselMap)
 
 TEST_F(Running, TesselMapIntoItsDerivedHarrowMap)
 {
-    try {
-        // Writing works when a new Harrow map takes a table.
-        CreateAccessDatabase(InDir("probe.mdb"));
-        TZConnection probe;
-        probe.Protocol = "ado";
-        probe.Database = kJetConnectionPrefix + InDir("probe.mdb");
-        probe.Connect();
-        probe.ExecuteDirect("CREATE TABLE Probe ([Id] INTEGER)");
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "Harrow (Access) maps cannot be written yet: " << e.what();
-    }
     MakeTesselMap(InDir("town.dbm"), 2, 3);
     BrowseSource(InDir("town.dbm"), 2);
     ASSERT_EQ(DestFile(), "town.mdb");

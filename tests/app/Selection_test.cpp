@@ -269,14 +269,9 @@ TEST_F(Selection, ANameWithoutAFolderIsLookedUpInTheWorkingFolder)
     EXPECT_EQ(SourcePath(), "");
 }
 
-TEST_F(Selection, HarrowMapOpensOnceTheDriverDoes)
+TEST_F(Selection, HarrowMapOpensAndSwapsWithATesselMap)
 {
-    const std::string fixture = std::string(QM_FIXTURE_DIR) + "/meza__test.mdb";
-    if (!std::filesystem::exists(fixture))
-        GTEST_SKIP() << "the Access fixtures are not here";
-    std::filesystem::copy_file(fixture, InDir("town.mdb"));
-    if (!HarrowDriverOpens(InDir("town.mdb")))
-        GTEST_SKIP() << "the Harrow (Access) driver cannot open maps yet";
+    std::filesystem::copy_file(qmtest::Fixture("meza__test.mdb"), InDir("town.mdb"));
     MakeTesselMap(InDir("town.dbm"), 1, 1);
     BrowseSource(InDir("town.mdb"), 1);
     EXPECT_EQ(Window->SourceMapFormat(), 0);

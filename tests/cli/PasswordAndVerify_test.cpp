@@ -1,6 +1,7 @@
 // quenmark-convert as a user runs it: protected Harrow maps, skipped tables,
 // the closing summary, --verify and --compare.
 
+#include "support/Fixtures.h"
 #include "cli/CliRun.h"
 #include "jet/ReaderTools.h"
 #include "support/SampleMap.h"
@@ -30,7 +31,7 @@ bool Has(const std::string& text, const std::string& part)
 std::string CopyProtectedMap(const qmtest::TempDir& dir)
 {
     std::string map = dir.File("guarded.mdb");
-    fs::copy_file(jettest::FixtureDir() + "/mdb-reader__V2000_with-password.mdb", map);
+    fs::copy_file(qmtest::Fixture("mdb-reader__V2000_with-password.mdb"), map);
     fs::permissions(map, fs::perms::owner_read | fs::perms::owner_write);
     return map;
 }

@@ -12,6 +12,7 @@
 #include "db/TZConnection.h"
 #include "db/TZQuery.h"
 #include "jet/Database.h"
+#include "support/Fixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-std::string FixtureDir()
-{
-    const char* env = std::getenv("QM_FIXTURE_DIR");
-    return env && *env ? env : QM_FIXTURE_DIR;
-}
 
 std::string Quote(const std::string& s)
 {
@@ -50,18 +45,8 @@ long long CountRows(TZConnection& conn, const std::string& table)
 TEST(AdoConversion, EveryFixtureConvertsToATesselMapWithEveryRow)
 {
     std::string program = std::string(QM_BIN_DIR) + "/quenmark-convert";
-    if (!std::filesystem::exists(program))
-        GTEST_SKIP() << "quenmark-convert is not built";
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(FixtureDir(), ec))
-        if (e.path().extension() == ".mdb" || e.path().extension() == ".accdb")
-            files.push_back(e.path().string());
-    if (files.empty())
-        GTEST_SKIP() << "fixture folder absent";
-    std::sort(files.begin(), files.end());
-
-    for (const std::string& file : files) {
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+    for (const std::string& file : qmtest::FixtureFiles()) {
         if (file.find("with-password") != std::string::npos)
             continue;  // refused on opening, see the driver tests
         SCOPED_TRACE(file);
@@ -104,9 +89,8 @@ TEST(AdoConversion, EveryFixtureConvertsToATesselMapWithEveryRow)
 TEST(AdoConversion, TimeOfDaySurvivesTheConversion)
 {
     std::string program = std::string(QM_BIN_DIR) + "/quenmark-convert";
-    std::string file = FixtureDir() + "/jackcess__test2V2003.mdb";
-    if (!std::filesystem::exists(program) || !std::filesystem::exists(file))
-        GTEST_SKIP() << "quenmark-convert or the fixture is absent";
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+    std::string file = qmtest::Fixture("jackcess__test2V2003.mdb");
     qmtest::TempDir dir;
     std::string source = dir.File("source.mdb");
     std::filesystem::copy_file(file, source);

@@ -5,6 +5,7 @@
 #include "db/TZConnection.h"
 #include "db/TZQuery.h"
 #include "db/jet/AdoDriver.h"
+#include "support/Fixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,26 +17,14 @@
 
 namespace {
 
-std::string FixtureDir()
-{
-    const char* env = std::getenv("QM_FIXTURE_DIR");
-    return env && *env ? env : QM_FIXTURE_DIR;
-}
-
 class AdoDriver : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!std::filesystem::exists(FixtureDir() + "/meza__test.mdb"))
-            GTEST_SKIP() << "fixture folder absent";
-    }
-
     // A connection string of the form the engine builds.
     void Connect(const std::string& fixture)
     {
         conn.Disconnect();
         conn.Protocol = "ado";
-        conn.Database = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + FixtureDir() + "/" + fixture;
+        conn.Database = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + qmtest::Fixture(fixture);
         conn.ReadOnly = true;
         conn.Connect();
     }
@@ -193,7 +182,7 @@ TEST_F(AdoDriver, DataSourceIsTheFileNamedInEitherConnectionString)
 {
     qmtest::TempDir dir;
     std::string odd = dir.File("maps;old.mdb");  // a ";" inside the path
-    std::filesystem::copy_file(FixtureDir() + "/meza__test.mdb", odd);
+    std::filesystem::copy_file(qmtest::Fixture("meza__test.mdb"), odd);
     const std::string strings[] = {
         "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + odd,
         "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=false;Data Source=" + odd,
@@ -216,7 +205,6 @@ TEST_F(AdoDriver, OpeningFailuresAreClear)
         const char* database;
         const char* expected;
     };
-    const std::string dir = FixtureDir();
     const Case cases[] = {
         {"Provider=Microsoft.Jet.OLEDB.4.0;", "Data Source"},
         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/no/such/file.mdb", "/no/such/file.mdb"},
@@ -234,7 +222,7 @@ TEST_F(AdoDriver, OpeningFailuresAreClear)
     }
     TZConnection locked;
     locked.Protocol = "ado";
-    locked.Database = "Data Source=" + dir + "/mdb-reader__V2000_with-password.mdb";
+    locked.Database = "Data Source=" + qmtest::Fixture("mdb-reader__V2000_with-password.mdb");
     try {
         locked.Connect();
         ADD_FAILURE() << "a password-protected map was opened";

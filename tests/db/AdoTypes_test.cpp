@@ -2,6 +2,7 @@
 // column type, the kind each ADO data type becomes, and the Jet SQL type words
 // a new Harrow map takes.
 
+#include "support/Fixtures.h"
 #include "db/jet/AdoTypes.h"
 #include "db/jet/AdoWriteSql.h"
 #include "jet/ColumnTypes.h"
@@ -58,7 +59,7 @@ TEST(AdoTypes, ProviderTypeAndDefinedSizeOfEachJetType)
 
 TEST(AdoTypes, ColumnsOfAnAccessFileReportTheProvidersTypes)
 {
-    auto db = jet::Database::Open(std::string(QM_FIXTURE_DIR) + "/jackcess__testV2000.mdb");
+    auto db = jet::Database::Open(qmtest::Fixture("jackcess__testV2000.mdb"));
     auto t = db->OpenTable("Table1");
     const int expected[] = {adVarWChar, adVarWChar, adUnsignedTinyInt, adSmallInt, adInteger,
                             adDouble,   adDate,     adCurrency,        adBoolean};

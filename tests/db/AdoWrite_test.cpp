@@ -224,3 +224,23 @@ TEST(StaleRunFiles, OnlyFilesOfProcessesThatAreGoneAreRemoved)
     for (const auto& c : cases)
         EXPECT_EQ(std::filesystem::exists(c.name), !c.removed) << c.name;
 }
+
+TEST(StaleRunFiles, ARunFileIsMovedIntoPlaceOrRemoved)
+{
+    qmtest::TempDir dir;
+    const std::string map = dir.File("town.mdb");
+    const std::string runFile = BeginRunFile(map, ".writing-");
+    EXPECT_EQ(runFile, map + ".writing-" + std::to_string(::getpid()));
+    qmtest::WriteFile(runFile, "new");
+    qmtest::WriteFile(map, "old");
+    EXPECT_EQ(MoveRunFileIntoPlace(runFile, map), "");
+    EXPECT_EQ(qmtest::ReadFile(map), "new");
+    EXPECT_FALSE(std::filesystem::exists(runFile));
+    // A folder in the way: the reason comes back and the run file is gone.
+    const std::string blocked = dir.File("blocked.mdb");
+    std::filesystem::create_directories(blocked + "/inside");
+    qmtest::WriteFile(runFile, "new");
+    EXPECT_NE(MoveRunFileIntoPlace(runFile, blocked), "");
+    EXPECT_FALSE(std::filesystem::exists(runFile));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked + "/inside"));
+}

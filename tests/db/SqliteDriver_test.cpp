@@ -167,6 +167,9 @@ TEST_F(SqliteDriver, TextThatIsNotUtf8IsTakenAsWindows1252)
     conn.ExecuteDirect("CREATE TABLE T (S VARCHAR(20))");
     conn.ExecuteDirect("INSERT INTO T VALUES (CAST(X'436166E980' AS TEXT))");  // "Café€" in Windows-1252
     EXPECT_EQ(Scalar("SELECT S FROM T"), "Caf\xC3\xA9\xE2\x82\xAC");
+    // A byte Windows-1252 leaves unassigned: the C1 control of the same number.
+    conn.ExecuteDirect("UPDATE T SET S = CAST(X'61819D' AS TEXT)");
+    EXPECT_EQ(Scalar("SELECT S FROM T"), "a\xC2\x81\xC2\x9D");
 }
 
 TEST_F(SqliteDriver, ExecuteDirectRunsExactlyOneStatement)

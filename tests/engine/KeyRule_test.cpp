@@ -2,6 +2,7 @@
 // are unique once a null counts as 0; otherwise it is an ordinary column and
 // every row is still copied, in both directions and in a repair.
 
+#include "support/Fixtures.h"
 #include "StageFixture.h"
 #include "jet/ReaderTools.h"
 #include "jet/check/Checker.h"
@@ -178,7 +179,7 @@ TEST_F(KeyRule, AUniqueKeyStaysThePrimaryKeyOfAHarrowMapAndBack)
 // nulls.  Every row of every table arrives, with the values mdbtools reads.
 TEST_F(KeyRule, AnAccessWrittenTableWithARepeatingColumnArrivesWhole)
 {
-    const std::string fixture = std::string(QM_FIXTURE_DIR) + "/jackcess__testIndexPropertiesV2003.mdb";
+    const std::string fixture = qmtest::Fixture("jackcess__testIndexPropertiesV2003.mdb");
     if (!std::filesystem::exists(fixture))
         GTEST_SKIP() << "the Access fixtures are not here";
     std::filesystem::copy_file(fixture, File("props.mdb"));

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "ReaderTools.h"
+#include "support/Fixtures.h"
 #include "support/TempDir.h"
 #include "jet/Database.h"
 
@@ -16,9 +17,9 @@ namespace {
 
 constexpr size_t kPage = 4096;
 
-std::string Fixture(const std::string& name)
+std::string FixtureBytes(const std::string& name)
 {
-    return qmtest::ReadFile(jettest::FixtureDir() + "/" + name);
+    return qmtest::ReadFile(qmtest::Fixture(name));
 }
 
 void Put32(std::string& b, size_t at, uint32_t v)
@@ -64,11 +65,6 @@ std::string ReadEverything(const std::string& path)
 
 class DamagedFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (jettest::FixtureFiles().empty())
-            GTEST_SKIP() << "fixture folder absent";
-    }
     std::string Write(const std::string& bytes)
     {
         std::string path = dir_.File("damaged.mdb");
@@ -127,7 +123,7 @@ TEST_F(DamagedFile, StructuralFaultsEndWithAClearMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string bytes = Fixture(c.fixture);
+        std::string bytes = FixtureBytes(c.fixture);
         ASSERT_FALSE(bytes.empty());
         c.damage(bytes);
         std::string message = ReadEverything(Write(bytes));
@@ -140,7 +136,7 @@ TEST_F(DamagedFile, StructuralFaultsEndWithAClearMessage)
 // its second row back at the first must not loop.
 TEST_F(DamagedFile, LongValueChainLoopIsCaught)
 {
-    std::string bytes = Fixture("jackcess__test2V2003.mdb");
+    std::string bytes = FixtureBytes("jackcess__test2V2003.mdb");
     ASSERT_FALSE(bytes.empty());
     // Find the chain rows: rows on LVAL pages whose 4-byte header points on.
     size_t pages = bytes.size() / kPage;
@@ -176,7 +172,7 @@ TEST_F(DamagedFile, RandomByteDamageNeverCrashes)
     for (const char* name : {"meza__test.mdb", "jackcess__test2V2003.mdb", "jackcess__test2V1997.mdb",
                              "jackcess__overflowTestV2000.mdb", "jackcess__binIdxTestV2010.accdb"}) {
         SCOPED_TRACE(name);
-        const std::string original = Fixture(name);
+        const std::string original = FixtureBytes(name);
         ASSERT_FALSE(original.empty());
         std::mt19937 rng(12345);
         int errors = 0;

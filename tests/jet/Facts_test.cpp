@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ReaderTools.h"
+#include "support/Fixtures.h"
 #include "support/TempDir.h"
 #include "jet/Database.h"
 
@@ -14,14 +15,9 @@ namespace {
 
 class Facts : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (jettest::FixtureFiles().empty())
-            GTEST_SKIP() << "fixture folder absent";
-    }
     static std::unique_ptr<jet::Database> Open(const std::string& name, const jet::OpenOptions& o = {})
     {
-        return jet::Database::Open(jettest::FixtureDir() + "/" + name, o);
+        return jet::Database::Open(qmtest::Fixture(name), o);
     }
 };
 
@@ -157,7 +153,7 @@ TEST_F(Facts, SingleAndANegativeDateWithATimeOfDay)
 {
     constexpr size_t kPage = 4096, kTdef = 24 * kPage, kRow = 27 * kPage + 0xFB8;
     constexpr size_t kDescriptors = kTdef + 63 + 12 * 2;  // two real indexes
-    std::string b = qmtest::ReadFile(jettest::FixtureDir() + "/jackcess__testV2000.mdb");
+    std::string b = qmtest::ReadFile(qmtest::Fixture("jackcess__testV2000.mdb"));
     ASSERT_EQ(uint8_t(b[kDescriptors + 25 * 5]), 0x07);  // F is a Double
     ASSERT_EQ(uint8_t(b[kDescriptors + 25 * 6]), 0x08);  // G is a Date/Time
     b[kDescriptors + 25 * 5] = 0x06;                     // F becomes a Single

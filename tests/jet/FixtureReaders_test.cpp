@@ -23,16 +23,12 @@
 #include <map>
 
 #include "ReaderTools.h"
+#include "support/Fixtures.h"
 #include "jet/Database.h"
 
 using jettest::kNullMark;
 
 namespace {
-
-bool FixturesPresent()
-{
-    return !jettest::FixtureFiles().empty();
-}
 
 std::string BaseName(const std::string& path)
 {
@@ -252,9 +248,7 @@ const char* ReaderTypeName(uint8_t type)
 
 TEST(FixtureFiles, PasswordProtectedFileIsRefusedWithAClearMessage)
 {
-    if (!FixturesPresent())
-        GTEST_SKIP() << "fixture folder absent";
-    std::string file = jettest::FixtureDir() + "/mdb-reader__V2000_with-password.mdb";
+    std::string file = qmtest::Fixture("mdb-reader__V2000_with-password.mdb");
     try {
         jet::Database::Open(file);
         FAIL() << "a password-protected file was opened";
@@ -267,9 +261,7 @@ TEST(FixtureFiles, PasswordProtectedFileIsRefusedWithAClearMessage)
 // Table list, row counts and every cell against mdbtools.
 TEST(FixtureFiles, EveryTableMatchesMdbtools)
 {
-    if (!FixturesPresent())
-        GTEST_SKIP() << "fixture folder absent";
-    for (const std::string& file : jettest::FixtureFiles()) {
+    for (const std::string& file : qmtest::FixtureFiles()) {
         if (IsPasswordFixture(file))
             continue;
         SCOPED_TRACE(BaseName(file));
@@ -303,11 +295,7 @@ TEST(FixtureFiles, EveryTableMatchesMdbtools)
 // also gives the column types).
 TEST(FixtureFiles, EveryTableMatchesMdbReader)
 {
-    if (!FixturesPresent())
-        GTEST_SKIP() << "fixture folder absent";
-    if (!jettest::MdbReaderAvailable())
-        GTEST_SKIP() << "mdb-reader not installed: run npm ci in tests/jet/js";
-    for (const std::string& file : jettest::FixtureFiles()) {
+    for (const std::string& file : qmtest::FixtureFiles()) {
         if (IsPasswordFixture(file))
             continue;
         SCOPED_TRACE(BaseName(file));
@@ -350,10 +338,8 @@ TEST(FixtureFiles, EveryTableMatchesMdbReader)
 // DefaultValue and Required against mdb-prop, for every column it lists.
 TEST(FixtureFiles, ColumnPropertiesMatchMdbProp)
 {
-    if (!FixturesPresent())
-        GTEST_SKIP() << "fixture folder absent";
     int defaultsSeen = 0, requiredSeen = 0;
-    for (const std::string& file : jettest::FixtureFiles()) {
+    for (const std::string& file : qmtest::FixtureFiles()) {
         if (IsPasswordFixture(file))
             continue;
         SCOPED_TRACE(BaseName(file));

@@ -1,6 +1,7 @@
 // Maps protected by a database password: the reader opens them only with
 // their password, and the writer protects a new file the way Access does.
 
+#include "support/Fixtures.h"
 #include "jet/Database.h"
 #include "jet/ReaderTools.h"
 #include "jet/check/Checker.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-const std::string kProtected = jettest::FixtureDir() + "/mdb-reader__V2000_with-password.mdb";
-const std::string kUnprotected = jettest::FixtureDir() + "/jackcess__testV2000.mdb";
+const std::string kProtected = qmtest::Fixture("mdb-reader__V2000_with-password.mdb");
+const std::string kUnprotected = qmtest::Fixture("jackcess__testV2000.mdb");
 
 enum class Outcome { Opens, Missing, Wrong };
 

@@ -7,18 +7,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
 namespace jettest {
-
-// The fixture folder: $QM_FIXTURE_DIR when set, else the build's QM_FIXTURE_DIR.
-std::string FixtureDir();
-// The fixture files (*.mdb, *.accdb) there, sorted; empty when the folder is
-// absent.
-std::vector<std::string> FixtureFiles();
 
 // Runs a shell command; returns its standard output.
 std::string Run(const std::string& command, int* exitCode = nullptr);
@@ -53,8 +46,8 @@ struct ReaderTable {
     std::vector<std::pair<std::string, std::string>> columns;  // name, type
     std::vector<std::vector<std::string>> rows;
 };
-// False when node or the installed package is missing (tests/jet/js: npm ci).
-bool MdbReaderAvailable();
+// A table named "<mdb-reader failed: ...>" when node or the package
+// (tests/jet/js, installed by scripts/install-deps.sh) cannot run.
 std::vector<ReaderTable> MdbReader(const std::string& file);
 // The database password mdb-reader decodes from the header, "<none>" for none.
 std::string MdbReaderPassword(const std::string& file);
@@ -78,25 +71,6 @@ inline std::string JsDir()
 }
 
 }  // namespace detail
-
-inline std::string FixtureDir()
-{
-    const char* env = std::getenv("QM_FIXTURE_DIR");
-    return env && *env ? env : QM_FIXTURE_DIR;
-}
-
-inline std::vector<std::string> FixtureFiles()
-{
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(FixtureDir(), ec)) {
-        std::string ext = entry.path().extension().string();
-        if (ext == ".mdb" || ext == ".accdb")
-            files.push_back(entry.path().string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 inline std::string Quote(const std::string& s)
 {
@@ -190,13 +164,6 @@ inline std::vector<ColumnProps> MdbProp(const std::string& file, const std::stri
         }
     }
     return result;
-}
-
-inline bool MdbReaderAvailable()
-{
-    int code = -1;
-    Run("node --version >/dev/null 2>&1", &code);
-    return code == 0 && std::filesystem::exists(detail::JsDir() + "/node_modules/mdb-reader");
 }
 
 inline std::vector<ReaderTable> MdbReader(const std::string& file)

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "support/Fixtures.h"
 #include "support/TempDir.h"
 #include "jet/write/DatabaseWriter.h"
 #include "jet/write_test_support.h"
@@ -68,15 +69,13 @@ std::set<std::size_t> UndefinedTdefBytes(const std::string& page)
 
 TEST(WriteEmptyDatabase, MatchesTheEngineMadeFilePageByPage)
 {
-    if (!std::filesystem::exists(std::string(QM_FIXTURE_DIR) + "/jackcess__adox_jet4.mdb"))
-        GTEST_SKIP() << "the Access fixtures are not here";
     qmtest::TempDir dir;
     const std::string path = dir.File("empty.mdb");
     const jet::write::Status s = jet::write::CreateDatabase(path);
     ASSERT_TRUE(s.ok()) << s.message();
 
     const std::string ours = qmtest::ReadFile(path);
-    const std::string engine = qmtest::ReadFile(std::string(QM_FIXTURE_DIR) + "/jackcess__adox_jet4.mdb");
+    const std::string engine = qmtest::ReadFile(qmtest::Fixture("jackcess__adox_jet4.mdb"));
     ASSERT_EQ(engine.size(), 16 * kPage);
     ASSERT_EQ(ours.size(), engine.size());
     for (std::size_t p = 0; p < engine.size() / kPage; ++p) {

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <string>
 
 #include "jet/check/Checker.h"
 #include "jet/write/IndexKey.h"
 #include "jet/write/Text.h"
+#include "support/Fixtures.h"
 
 namespace {
 
@@ -122,8 +121,6 @@ TEST(WriteIndexKey, SurrogateUnitsHaveKeysAsAccessWritesThem)
 // Finnish, Cyrillic, Greek, Chinese and Japanese kana and kanji).
 TEST(WriteIndexKey, ReproducesEveryIndexOfAccessWrittenFiles)
 {
-    if (!std::filesystem::exists(QM_FIXTURE_DIR))
-        GTEST_SKIP() << "the Access fixtures are not here";
     const char* files[] = {"jackcess__adox_jet4.mdb",
                            "jackcess__test2V2003.mdb",
                            "jackcess__testIndexPropertiesV2003.mdb",
@@ -141,7 +138,7 @@ TEST(WriteIndexKey, ReproducesEveryIndexOfAccessWrittenFiles)
     lenient.strict = false;
     std::size_t derived = 0;
     for (const char* f : files) {
-        const CheckResult r = CheckDatabase(std::string(QM_FIXTURE_DIR) + "/" + f, lenient);
+        const CheckResult r = CheckDatabase(qmtest::Fixture(f), lenient);
         for (const std::string& p : r.problems)
             ADD_FAILURE() << f << ": " << p;
         EXPECT_GT(r.derivedEntries, 0u) << f;

@@ -194,33 +194,29 @@ TEST(WriteTables, RowsOfEveryTypeReadBackThroughMdbtoolsAndPassTheChecker)
     EXPECT_NE(schema.find("ADD UNIQUE INDEX `ByWhenCost` (`When`, `Cost` DESC);"), std::string::npos)
         << schema;
     EXPECT_NE(schema.find("ADD INDEX `ByNotes` (`Notes` DESC, `Title`);"), std::string::npos) << schema;
-    // The npm package mdb-reader, a second independent reader.
-    if (jettest::MdbReaderAvailable()) {
-        const std::vector<jettest::ReaderTable> tables = jettest::MdbReader(path);
-        ASSERT_EQ(tables.size(), 1u);
-        ASSERT_EQ(tables[0].name, "Rooms");
-        EXPECT_EQ(tables[0].rowCount, kRows);
-        ASSERT_EQ(tables[0].rows.size(), static_cast<std::size_t>(kRows));
-        const std::string kNull = "\xfd";
-        for (int i = 0; i < kRows; ++i) {
-            const Row r = MakeRow(i);
-            const std::vector<std::string>& got = tables[0].rows[i];
-            ASSERT_EQ(got.size(), 11u);
-            EXPECT_EQ(got[0], std::to_string(i + 1));
-            EXPECT_EQ(got[1], r.values[1].s);
-            EXPECT_EQ(got[2], r.values[2].s);
-            EXPECT_EQ(got[3], r.values[3].isNull() ? kNull : r.values[3].s) << "row " << i;
-            EXPECT_EQ(got[4], r.values[4].b ? "1" : "0");
-            EXPECT_EQ(got[8], std::to_string(i - 200));
-            EXPECT_EQ(got[9].size(), r.values[9].isNull() ? kNull.size() : 2 * r.values[9].s.size())
-                << "row " << i;
-        }
-    } else {
-        std::printf("mdb-reader is not installed (tests/jet/js: npm ci): second reader skipped\n");
-    }
     const std::string props = Shell("mdb-prop " + Quote(path) + " Rooms");
     EXPECT_NE(props.find("name: Name\n\tRequired: yes"), std::string::npos) << props;
     EXPECT_NE(props.find("name: Dark\n\tDefaultValue: False"), std::string::npos) << props;
+    // The npm package mdb-reader, a second independent reader.
+    const std::vector<jettest::ReaderTable> tables = jettest::MdbReader(path);
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(tables[0].name, "Rooms");
+    EXPECT_EQ(tables[0].rowCount, kRows);
+    ASSERT_EQ(tables[0].rows.size(), static_cast<std::size_t>(kRows));
+    const std::string kNull = "\xfd";
+    for (int i = 0; i < kRows; ++i) {
+        const Row r = MakeRow(i);
+        const std::vector<std::string>& got = tables[0].rows[i];
+        ASSERT_EQ(got.size(), 11u);
+        EXPECT_EQ(got[0], std::to_string(i + 1));
+        EXPECT_EQ(got[1], r.values[1].s);
+        EXPECT_EQ(got[2], r.values[2].s);
+        EXPECT_EQ(got[3], r.values[3].isNull() ? kNull : r.values[3].s) << "row " << i;
+        EXPECT_EQ(got[4], r.values[4].b ? "1" : "0");
+        EXPECT_EQ(got[8], std::to_string(i - 200));
+        EXPECT_EQ(got[9].size(), r.values[9].isNull() ? kNull.size() : 2 * r.values[9].s.size())
+            << "row " << i;
+    }
 }
 
 TEST(WriteTables, LargeTableBuildsMultiLevelIndexesAndStreamsRows)

@@ -4,6 +4,7 @@
 // source file is never changed.
 
 #include "RobustTools.h"
+#include "support/Fixtures.h"
 #include "support/SampleMap.h"
 #include "support/TempDir.h"
 
@@ -23,11 +24,6 @@ constexpr std::size_t kTdefTableType = 40;  // 'N' user table, 'S' system table
 constexpr std::size_t kTdefOwnedRef = 55;   // row pointer to the owned-pages usage map
 constexpr std::size_t kRowOffsets = 14;     // data page: u16 offsets of its rows
 constexpr char kDataPage = 0x01, kTdefPage = 0x02, kUserTable = 'N';
-
-std::string FixtureDir()
-{
-    return std::string(QM_FIXTURE_DIR);
-}
 
 std::uint32_t Get32(const std::string& b, std::size_t at)
 {
@@ -91,10 +87,9 @@ class DamagedHarrow : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        std::string fixture = FixtureDir() + "/" + GetParam();
+        std::string fixture = qmtest::Fixture(GetParam());
         original_ = qmtest::ReadFile(fixture);
-        if (original_.empty())
-            GTEST_SKIP() << "fixture folder absent";
+        ASSERT_FALSE(original_.empty()) << fixture;
         // The rows a successful run must carry over, as mdbtools counts them
         // (names with a space are system objects to the engine: skipped).
         std::string tables = robust::Run({"/usr/bin/mdb-tables", "-1", fixture}).output;

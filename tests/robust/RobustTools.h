@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <cstdlib>
 #include <map>
 #include <poll.h>
 #include <string>
@@ -20,6 +21,19 @@
 #include <vector>
 
 namespace robust {
+
+// Built with AddressSanitizer, as the programs these tests run then are.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 inline std::string Bin(const std::string& program)
 {
@@ -64,6 +78,17 @@ inline RunResult Run(const std::vector<std::string>& args, double limitSeconds =
                      rlim_t memoryLimit = rlim_t{4} << 30, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     RunResult result;
+    // A sanitized program reserves far more address space than any cap for
+    // its shadow memory: it gets the sanitizer's own limits instead, under
+    // which an allocation that is too large fails as it would under the cap.
+    std::string asanOptions;
+    if (kAddressSanitizer) {
+        const char* given = std::getenv("ASAN_OPTIONS");
+        const std::string mb = std::to_string(memoryLimit >> 20);
+        asanOptions = std::string(given ? given : "") +
+                      ":allocator_may_return_null=1:max_allocation_size_mb=" + mb +
+                      ":hard_rss_limit_mb=" + mb;
+    }
     int fds[2];
     if (pipe(fds) != 0)
         return result;
@@ -73,8 +98,12 @@ inline RunResult Run(const std::vector<std::string>& args, double limitSeconds =
         dup2(fds[1], STDERR_FILENO);
         close(fds[0]);
         close(fds[1]);
-        rlimit limit{memoryLimit, memoryLimit};
-        setrlimit(RLIMIT_AS, &limit);
+        if (kAddressSanitizer) {
+            setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+        } else {
+            rlimit limit{memoryLimit, memoryLimit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         if (fileSizeLimit != RLIM_INFINITY) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit fileSize{fileSizeLimit, fileSizeLimit};

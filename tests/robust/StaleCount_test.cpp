@@ -2,6 +2,7 @@
 // counts are off by any amount converts with every row its pages hold, and
 // the run logs the difference; the driver tells both figures apart.
 
+#include "support/Fixtures.h"
 #include "RobustTools.h"
 #include "jet/Database.h"
 #include "jet/TableDef.h"
@@ -47,7 +48,7 @@ class StaleCount : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StaleCount, EveryRowArrivesAndTheDifferenceIsLogged)
 {
-    std::string fixture = std::string(QM_FIXTURE_DIR) + "/" + GetParam();
+    std::string fixture = qmtest::Fixture(GetParam());
     std::string original = qmtest::ReadFile(fixture);
     if (original.empty())
         GTEST_SKIP() << "fixture folder absent";

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 #include "db/DbError.h"
 #include "db/jet/AdoWriteSql.h"
@@ -107,8 +106,7 @@ constexpr const char* kWritingMarker = ".writing-";
 
 AdoWriteSession::AdoWriteSession(std::string path, const std::string& password) : path_(std::move(path))
 {
-    RemoveStaleRunFiles(path_, kWritingMarker);
-    tempPath_ = path_ + kWritingMarker + std::to_string(::getpid());
+    tempPath_ = BeginRunFile(path_, kWritingMarker);
     Check(jet::write::DatabaseWriter::Create(tempPath_, &writer_), path_);
     if (!password.empty())
         Check(writer_->SetPassword(password));
@@ -227,9 +225,7 @@ void AdoWriteSession::Finish()
         std::filesystem::remove(tempPath_, ec);
         Check(s.WithContext("Cannot complete the Harrow map " + path_ + ": "));
     }
-    std::filesystem::rename(tempPath_, path_, ec);
-    if (ec) {
-        std::filesystem::remove(tempPath_, ec);
-        throw EStoreFault("Cannot move the written Harrow map into place as " + path_ + ": " + ec.message());
-    }
+    const std::string moveError = MoveRunFileIntoPlace(tempPath_, path_);
+    if (!moveError.empty())
+        throw EStoreFault("Cannot move the written Harrow map into place as " + path_ + ": " + moveError);
 }

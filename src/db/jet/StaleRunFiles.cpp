@@ -55,3 +55,20 @@ void RemoveStaleRunFiles(const std::string& path, const std::string& marker)
         }
     }
 }
+
+std::string BeginRunFile(const std::string& path, const std::string& marker)
+{
+    RemoveStaleRunFiles(path, marker);
+    return path + marker + std::to_string(::getpid());
+}
+
+std::string MoveRunFileIntoPlace(const std::string& runFile, const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::rename(runFile, path, ec);
+    if (!ec)
+        return "";
+    const std::string reason = ec.message();
+    std::filesystem::remove(runFile, ec);
+    return reason;
+}

@@ -9,3 +9,10 @@
 // scratch files named from them, whose process no longer exists.  Files of
 // running processes (and of this one) are left alone.
 void RemoveStaleRunFiles(const std::string& path, const std::string& marker);
+
+// The file this run writes `path` under, "<path><marker><pid>", once the stale
+// ones are removed.
+std::string BeginRunFile(const std::string& path, const std::string& marker);
+// Moves a finished run file into place as `path`.  On failure the run file is
+// removed and the reason returned; "" on success.
+std::string MoveRunFileIntoPlace(const std::string& runFile, const std::string& path);

@@ -5,7 +5,7 @@
 #include "db/sqlite/SqliteCursor.h"
 #include "db/sqlite/SqliteHandle.h"
 #include "db/sqlite/SqliteStatement.h"
-#include "util/Cp1252.h"
+#include "db/sqlite/Cp1252.h"
 
 #include <algorithm>
 #include <tuple>

@@ -3,7 +3,7 @@
 #include "db/DbError.h"
 #include "db/sqlite/SqliteColumnKind.h"
 #include "db/sqlite/SqliteValues.h"
-#include "util/Cp1252.h"
+#include "db/sqlite/Cp1252.h"
 
 #include <cmath>
 #include <map>

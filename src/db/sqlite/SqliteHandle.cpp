@@ -55,14 +55,3 @@ void ThrowSqliteError(int code, const std::string& message)
         throw EStoreFault(message);
     throw EDatabaseError(message);
 }
-
-std::string QuoteSqliteName(const std::string& name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}

@@ -24,6 +24,3 @@ SqliteStmt PrepareSqlite(sqlite3* db, const std::string& sql);
 [[noreturn]] void ThrowSqliteError(int code, const std::string& message);
 // The connection's last error message, followed by its file's name.
 std::string SqliteErrorText(sqlite3* db);
-
-// An identifier quoted for SQLite: "name" with inner quotes doubled.
-std::string QuoteSqliteName(const std::string& name);

@@ -95,13 +95,6 @@ std::uint16_t CheckReader::RowCount(std::uint32_t page) const
     return p.empty() ? 0 : GetU16(p, f.dataRowCount);
 }
 
-bool CheckReader::RowDeleted(std::uint32_t page, std::uint8_t row) const
-{
-    const Bytes p = Page(page);
-    return (GetU16(p, f.dataRowTable + 2 * row) & kRowDeleted) == kRowDeleted ||
-           (GetU16(p, f.dataRowTable + 2 * row) & kRowNotLive);
-}
-
 bool CheckReader::Row(std::uint32_t page, std::uint8_t row, Bytes* out) const
 {
     for (std::uint32_t hop = 0; hop <= kMaxHops; ++hop) {

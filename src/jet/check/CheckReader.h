@@ -64,7 +64,6 @@ public:
     bool Row(std::uint32_t page, std::uint8_t row, Bytes* out) const;
     // Number of row slots on a data page.
     std::uint16_t RowCount(std::uint32_t page) const;
-    bool RowDeleted(std::uint32_t page, std::uint8_t row) const;
 
     // Pages listed in a usage map referenced by a row pointer.
     Status MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,

@@ -177,5 +177,4 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
         }
 }
 
-// Property blob: "MR2\0", then blocks of u32 length (with its 6-byte header) and u16 type.
 }  // namespace jet::check

@@ -284,28 +284,6 @@ void DatabaseWriter::SetKeyMemory(std::size_t bytes)
     keyMemory_ = bytes;
 }
 
-Status DatabaseWriter::InsertColumns(const std::string& tableName, const std::vector<std::string>& columns,
-                                     const std::vector<Value>& values)
-{
-    Table* table = FindUserTable(tableName);
-    if (table == nullptr)
-        return Status::Error("no table named " + tableName);
-    if (columns.size() != values.size())
-        return Status::Error("the numbers of columns and values differ");
-    std::vector<Value> row(table->def().maxCols, Value::Null());
-    std::vector<bool> seen(row.size(), false);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const int number = table->FindColumn(columns[i]);
-        if (number < 0)
-            return Status::Error("table " + tableName + " has no column " + columns[i]);
-        if (seen[number])
-            return Status::Error("column " + columns[i] + " is named twice");
-        seen[number] = true;
-        row[number] = values[i];
-    }
-    return Insert(tableName, row);
-}
-
 Status DatabaseWriter::Close()
 {
     if (closed_)

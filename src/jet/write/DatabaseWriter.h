@@ -43,9 +43,6 @@ public:
     Status Insert(const std::string& table, const std::vector<Value>& values);
     // The same for a table found before (FindTable), without looking it up again.
     Status Insert(const Table& table, const std::vector<Value>& values);
-    // Values for the named columns; the others are NULL (AutoNumber: the next number).
-    Status InsertColumns(const std::string& table, const std::vector<std::string>& columns,
-                         const std::vector<Value>& values);
     Status Close();
     // Protects the database with `password` (UTF-8, at most 20 UTF-16 code
     // units); Access then asks for it on open.

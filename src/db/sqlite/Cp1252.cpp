@@ -1,5 +1,6 @@
-#include "util/Cp1252.h"
-#include "util/Utf8.h"
+#include "db/sqlite/Cp1252.h"
+
+#include "jet/Text.h"
 
 #include <cstdint>
 #include <cstring>
@@ -47,31 +48,13 @@ bool IsValidUtf8(const std::string& text)
     return true;
 }
 
-namespace {
-
-// Windows-1252 bytes 0x80 to 0x9F; the five unassigned ones map to the C1
-// control of the same number, as Windows does.
-const std::uint16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-}  // namespace
-
 std::string Utf8FromUtf8OrCp1252(const std::string& text)
 {
     if (IsValidUtf8(text))
         return text;
     std::string out;
     out.reserve(text.size() + text.size() / 2);
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80)
-            out += ch;
-        else if (c < 0xA0)
-            AppendUtf8(out, kHigh[c - 0x80]);
-        else
-            AppendUtf8(out, c);
-    }
+    for (char ch : text)
+        jet::AppendCodePoint(jet::Cp1252CodePoint(static_cast<std::uint8_t>(ch)), out);
     return out;
 }

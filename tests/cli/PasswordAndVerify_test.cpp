@@ -107,7 +107,6 @@ TEST(QuenmarkConvertPassword, ARepairedMapKeepsItsPasswordAndAConvertedOneHasNon
 
     // Readers nobody here wrote: mdb-reader finds the password in the new
     // header, mdbtools reads the rows.
-    ASSERT_TRUE(jettest::MdbReaderAvailable()) << "tests/jet/js: npm ci";
     EXPECT_EQ(jettest::MdbReaderPassword(map), kPassword);
     EXPECT_EQ(jettest::MdbExport(map, "Table1").rows.size(), 3u);
     // And we demand it again.

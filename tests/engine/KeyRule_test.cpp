@@ -180,8 +180,6 @@ TEST_F(KeyRule, AUniqueKeyStaysThePrimaryKeyOfAHarrowMapAndBack)
 TEST_F(KeyRule, AnAccessWrittenTableWithARepeatingColumnArrivesWhole)
 {
     const std::string fixture = qmtest::Fixture("jackcess__testIndexPropertiesV2003.mdb");
-    if (!std::filesystem::exists(fixture))
-        GTEST_SKIP() << "the Access fixtures are not here";
     std::filesystem::copy_file(fixture, File("props.mdb"));
     ASSERT_TRUE(Run("props.mdb", "props.dbm", kHarrowFormat, kTesselFormat));
     for (const std::string& table : jettest::MdbTables(File("props.mdb"))) {

@@ -94,8 +94,6 @@ TEST_F(TesselValuesInHarrow, TextsLongerThanDeclaredWidenTheColumnAndIndexedEmoj
 
     ExpectConsistent();
     EXPECT_EQ(jettest::MdbCount(File("dst.mdb"), "Rooms"), 3);
-    if (!jettest::MdbReaderAvailable())
-        GTEST_SKIP() << "mdb-reader is not installed (tests/jet/js: npm ci)";
     EXPECT_EQ(ReaderRows("Rooms"),
               (std::vector<std::string>{"1|" + tavern + "|" + fifty + "|ok", "2|Inn|" + long300 + "|",
                                         "3|Caf\xC3\xA9 \xF0\x9F\x98\x80|short|caf\xC3\xA9"}));

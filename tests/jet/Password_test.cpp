@@ -86,7 +86,6 @@ TEST(Password, AWrittenPasswordIsTheOneAccessAndMdbReaderFind)
     jet::check::CheckResult check = jet::check::CheckDatabase(file);
     EXPECT_TRUE(check.ok()) << (check.problems.empty() ? "" : check.problems[0]);
 
-    ASSERT_TRUE(jettest::MdbReaderAvailable()) << "tests/jet/js: npm ci";
     EXPECT_EQ(jettest::MdbReaderPassword(file), password);
     std::vector<jettest::ReaderTable> tables = jettest::MdbReader(file);
     ASSERT_EQ(tables.size(), 1u);

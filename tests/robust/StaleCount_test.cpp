@@ -50,8 +50,6 @@ TEST_P(StaleCount, EveryRowArrivesAndTheDifferenceIsLogged)
 {
     std::string fixture = qmtest::Fixture(GetParam());
     std::string original = qmtest::ReadFile(fixture);
-    if (original.empty())
-        GTEST_SKIP() << "fixture folder absent";
     std::map<std::string, long long> rows = robust::ReadWholeMap(fixture, kHarrowFormat);
     std::vector<CountedTable> tables = CountedTables(fixture);
     ASSERT_FALSE(tables.empty());

@@ -192,7 +192,7 @@ QWidget* TConvMain::BuildSourceColumn(QWidget* Parent)
     SourcePath->setObjectName(QStringLiteral("SourcePath"));
     SourceFormat = new TLabeledCombo(QStringLiteral("Format:"), FormatItems(), LeftPanel);
     SourceFormat->setObjectName(QStringLiteral("SourceFormat"));
-    SourceFormat->SetItemIndex(kHarrowFormat);
+    SourceFormat->SetItemIndex(FormatIndex(kHarrowFormat));
     ZoneLbl = NewInfoLabel(LeftPanel, "ZoneLbl");
     RoomLbl = NewInfoLabel(LeftPanel, "RoomLbl");
     TButtonLook repair;
@@ -247,7 +247,7 @@ QWidget* TConvMain::BuildDestColumn(QWidget* Parent)
     DestPath->setObjectName(QStringLiteral("DestPath"));
     DestFormat = new TLabeledCombo(QStringLiteral("Format:"), FormatItems(), RightPanel);
     DestFormat->setObjectName(QStringLiteral("DestFormat"));
-    DestFormat->SetItemIndex(kTesselFormat);
+    DestFormat->SetItemIndex(FormatIndex(kTesselFormat));
     DestLbl1 = NewInfoLabel(RightPanel, "DestLbl1");
     DestLbl2 = NewInfoLabel(RightPanel, "DestLbl2");
     StackColumn(RightPanel, cxHeader2, DestFilename, DestPath, DestFormat, DestLbl1, DestLbl2, nullptr);

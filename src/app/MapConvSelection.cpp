@@ -37,12 +37,12 @@ std::string TConvMain::GetDestFile() const
 
 MapFormat TConvMain::SourceMapFormat() const
 {
-    return SourceFormat->ItemIndex();
+    return FormatAt(SourceFormat->ItemIndex());
 }
 
 MapFormat TConvMain::DestMapFormat() const
 {
-    return DestFormat->ItemIndex();
+    return FormatAt(DestFormat->ItemIndex());
 }
 
 TFileNameEdit* TConvMain::FileField(TSide Side) const
@@ -69,9 +69,9 @@ void TConvMain::CheckSource()
 {
     const std::string full = GetSourceFile();
     if (OpenMap(full, SourceMapFormat(), *SourceDB)) {
-        const MapFormat destFormat = 1 - SourceMapFormat();
-        DestFormat->SetItemIndex(destFormat);
-        SelectFullName(TSide::Dest, ChangeExtension(full, kMapExtensions[destFormat]));
+        const MapFormat destFormat = OtherFormat(SourceMapFormat());
+        DestFormat->SetItemIndex(FormatIndex(destFormat));
+        SelectFullName(TSide::Dest, ChangeExtension(full, kMapExtensions[FormatIndex(destFormat)]));
     }
     FAllowChange = false;
     SourceFilename->SetText(Q(FileNamePart(full)));
@@ -111,7 +111,7 @@ void TConvMain::SourceFilenameChange()
     if (!FAllowChange)
         return;
     const int position = FormatFromExt(GetSourceFile());
-    if (position > 0 && position - 1 != SourceMapFormat())
+    if (position > 0 && position - 1 != FormatIndex(SourceMapFormat()))
         SourceFormat->SetItemIndex(position - 1);
     CheckSource();
 }
@@ -121,18 +121,18 @@ void TConvMain::DestFilenameChange()
     if (!FAllowChange)
         return;
     const int position = FormatFromExt(GetDestFile());
-    if (position > 0 && position - 1 != DestMapFormat())
+    if (position > 0 && position - 1 != FormatIndex(DestMapFormat()))
         DestFormat->SetItemIndex(position - 1);
     CheckDestination();
 }
 
 void TConvMain::SourceFormatChange()
 {
-    SourceFilename->FilterIndex = SourceMapFormat() + 1;
+    SourceFilename->FilterIndex = FormatIndex(SourceMapFormat()) + 1;
     if (SourceDB->Connected()) {
         // Only a source that is open moves on to its sibling of the other format.
         const QString name = SourceFilename->Text();
-        const QString forced = Q(ForceExt(S(name), SourceMapFormat() + 1));
+        const QString forced = Q(ForceExt(S(name), FormatIndex(SourceMapFormat()) + 1));
         if (forced != name)
             SourceFilename->SetText(forced);
     }
@@ -141,9 +141,9 @@ void TConvMain::SourceFormatChange()
 
 void TConvMain::DestFormatChange()
 {
-    DestFilename->FilterIndex = DestMapFormat() + 1;
+    DestFilename->FilterIndex = FormatIndex(DestMapFormat()) + 1;
     const QString name = DestFilename->Text();
-    const QString forced = Q(ForceExt(S(name), DestMapFormat() + 1));
+    const QString forced = Q(ForceExt(S(name), FormatIndex(DestMapFormat()) + 1));
     if (forced != name)
         DestFilename->SetText(forced);
     CheckDestination();

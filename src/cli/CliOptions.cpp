@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include <filesystem>
+#include <optional>
 #include <getopt.h>
 
 const char* const kCliUsage =
@@ -71,7 +72,7 @@ std::string Absolute(const std::string& name, const std::string& currentDir)
 
 // What the options say, before the names are checked against them.
 struct Switches {
-    MapFormat from = -1, to = -1;
+    std::optional<MapFormat> from, to;
     bool repair = false, compare = false;
 };
 
@@ -83,27 +84,27 @@ std::string OffendingOption(char* const* argv)
     return argv[optind - 1];
 }
 
-MapFormat NamedFormat(const std::string& name, const std::string& absolute, MapFormat given,
+MapFormat NamedFormat(const std::string& name, const std::string& absolute, std::optional<MapFormat> given,
                       const char* option)
 {
-    MapFormat format = given >= 0 ? given : FormatOfName(absolute);
-    if (format < 0)
+    std::optional<MapFormat> format = given ? given : FormatOfName(absolute);
+    if (!format)
         throw CliUsageError{"cannot tell the format of " + name + " (use " + option + " mdb|dbm)"};
-    return format;
+    return *format;
 }
 
 }  // namespace
 
-MapFormat FormatOfName(const std::string& name)
+std::optional<MapFormat> FormatOfName(const std::string& name)
 {
     std::string ext = std::filesystem::path(name).extension().string();
     for (char& c : ext)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);
     for (MapFormat f : {kHarrowFormat, kTesselFormat})
-        if (ext == kExtensions[f])
+        if (ext == kExtensions[FormatIndex(f)])
             return f;
-    return -1;
+    return std::nullopt;
 }
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args, const std::string& currentDir)
@@ -180,7 +181,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const std::stri
     options.sourceFormat = NamedFormat(names[0], options.source, sw.from, "--from");
 
     if (sw.repair) {
-        if (sw.to >= 0 && sw.to != options.sourceFormat)
+        if (sw.to && *sw.to != options.sourceFormat)
             throw CliUsageError{"--repair keeps the map's format: --to must match it"};
         options.action = CliOptions::Action::Repair;
         options.destination = options.source;
@@ -194,9 +195,9 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const std::stri
         options.destination = Absolute(names[1], currentDir);
         options.destFormat = NamedFormat(names[1], options.destination, sw.to, "--to");
     } else {
-        options.destFormat = sw.to >= 0 ? sw.to : 1 - options.sourceFormat;
+        options.destFormat = sw.to ? *sw.to : OtherFormat(options.sourceFormat);
         std::filesystem::path p(options.source);
-        p.replace_extension(kExtensions[options.destFormat]);
+        p.replace_extension(kExtensions[FormatIndex(options.destFormat)]);
         options.destination = p.string();
     }
     return options;

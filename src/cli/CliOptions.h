@@ -3,6 +3,8 @@
 
 #include "engine/MapFormat.h"
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ struct CliUsageError {
 CliOptions ParseCliOptions(const std::vector<std::string>& args, const std::string& currentDir);
 
 // The format of a file name by its extension (".mdb" or ".dbm", any case);
-// -1 when it has neither.
-MapFormat FormatOfName(const std::string& name);
+// none when it has neither.
+std::optional<MapFormat> FormatOfName(const std::string& name);
 
 extern const char* const kCliUsage;

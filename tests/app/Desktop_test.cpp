@@ -24,11 +24,16 @@ protected:
     // What the two columns show.
     std::vector<std::string> Shown(const TConvMain& W) const
     {
-        return {W.SourceFilename->Text().toStdString(), W.SourcePath->Text().toStdString(),
-                std::to_string(W.SourceMapFormat()),    W.ZoneLbl->text().toStdString(),
-                W.RoomLbl->text().toStdString(),        W.DestFilename->Text().toStdString(),
-                W.DestPath->Text().toStdString(),       std::to_string(W.DestMapFormat()),
-                W.DestLbl1->text().toStdString(),       W.DestLbl2->text().toStdString()};
+        return {W.SourceFilename->Text().toStdString(),
+                W.SourcePath->Text().toStdString(),
+                std::to_string(FormatIndex(W.SourceMapFormat())),
+                W.ZoneLbl->text().toStdString(),
+                W.RoomLbl->text().toStdString(),
+                W.DestFilename->Text().toStdString(),
+                W.DestPath->Text().toStdString(),
+                std::to_string(FormatIndex(W.DestMapFormat())),
+                W.DestLbl1->text().toStdString(),
+                W.DestLbl2->text().toStdString()};
     }
 
     // A file manager's drag of `Urls`, entering, moving over and dropped on
@@ -129,7 +134,7 @@ TEST_F(Desktop, AMapFileDroppedOnASideFillsThatSide)
     ASSERT_TRUE(DropOn(Window->SourcePath->Edit(), {town}));
     EXPECT_EQ(SourceFile(), "town.dbm");
     EXPECT_EQ(SourcePath(), Dir());
-    EXPECT_EQ(Window->SourceMapFormat(), 1);
+    EXPECT_EQ(Window->SourceMapFormat(), kTesselFormat);
     EXPECT_EQ(Zone(), "2 Zones");
     EXPECT_EQ(DestFile(), "town.mdb");
 
@@ -137,7 +142,7 @@ TEST_F(Desktop, AMapFileDroppedOnASideFillsThatSide)
     ASSERT_TRUE(DropOn(Window->DestLbl2, {cave}));
     EXPECT_EQ(DestFile(), "cave.dbm");
     EXPECT_EQ(DestPath(), Dir());
-    EXPECT_EQ(Window->DestMapFormat(), 1);
+    EXPECT_EQ(Window->DestMapFormat(), kTesselFormat);
     EXPECT_EQ(Dest1(), "Backup existing file");
     EXPECT_EQ(SourceFile(), "town.dbm");  // the other side stays
 

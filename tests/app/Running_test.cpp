@@ -89,7 +89,7 @@ protected:
     {
         BrowseDest(InDir("copy.dbm"), 2);
         ASSERT_EQ(DestFile(), "copy.dbm");
-        ASSERT_EQ(Window->DestMapFormat(), 1);
+        ASSERT_EQ(Window->DestMapFormat(), kTesselFormat);
     }
 
     std::vector<std::string> Reports;  // the per-table texts reported, in order
@@ -129,7 +129,7 @@ TEST_F(Running, GoConvertsAndComesBackIdleWithTheDerivedDestination)
     EXPECT_TRUE(Window->SourceDBOpen());
     EXPECT_EQ(Zone(), "2 Zones");
     EXPECT_EQ(DestFile(), "town.mdb");
-    EXPECT_EQ(Window->DestMapFormat(), 0);
+    EXPECT_EQ(Window->DestMapFormat(), kHarrowFormat);
 }
 
 TEST_F(Running, StatusTextsArePaintedAtOnceFromStartToOutcome)
@@ -251,7 +251,7 @@ TEST_F(Running, CancelClickedWhileRowsAreCopiedStopsTheTransfer)
     ASSERT_GE(Reports.size(), 2u);
     EXPECT_EQ(Reports.back().rfind("Converting ", 0), 0u);
     TZConnection copy;
-    ASSERT_TRUE(OpenMap(InDir("copy.dbm"), 1, copy));
+    ASSERT_TRUE(OpenMap(InDir("copy.dbm"), kTesselFormat, copy));
     const TMapCounts counts = CountZonesAndRooms(copy);
     EXPECT_LT(counts.Zones + counts.Rooms, 1400);
 }
@@ -381,7 +381,7 @@ TEST_F(Running, TesselMapIntoItsDerivedHarrowMap)
     // The new Harrow map opens with its counts once the sides are swapped.
     Click(Window->SwapBtn);
     EXPECT_EQ(SourceFile(), "town.mdb");
-    EXPECT_EQ(Window->SourceMapFormat(), 0);
+    EXPECT_EQ(Window->SourceMapFormat(), kHarrowFormat);
     EXPECT_EQ(Zone(), "2 Zones");
     EXPECT_EQ(Room(), "3 Rooms");
 }

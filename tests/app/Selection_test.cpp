@@ -29,14 +29,14 @@ TEST_F(Selection, BrowsingToATesselMapShowsItsCountsAndDerivesTheDestination)
 
     EXPECT_EQ(SourceFile(), "town.dbm");
     EXPECT_EQ(SourcePath(), Dir());
-    EXPECT_EQ(Window->SourceMapFormat(), 1);
+    EXPECT_EQ(Window->SourceMapFormat(), kTesselFormat);
     EXPECT_EQ(Window->SourceFilename->FilterIndex, 2);
     EXPECT_EQ(Zone(), "2 Zones");
     EXPECT_EQ(Room(), "3 Rooms");
     EXPECT_TRUE(Window->SourceDBOpen());  // stays open after a look
     EXPECT_EQ(DestFile(), "town.mdb");
     EXPECT_EQ(DestPath(), Dir());
-    EXPECT_EQ(Window->DestMapFormat(), 0);
+    EXPECT_EQ(Window->DestMapFormat(), kHarrowFormat);
     EXPECT_EQ(Dest1(), kCreate);
     EXPECT_EQ(Dest2(), "");
     EXPECT_FALSE(Window->DestDBOpen());  // only ever open inside its check
@@ -80,11 +80,11 @@ TEST_F(Selection, TheFilterBrowsedWithSetsTheFormatUnlessItIsAllFiles)
     MakeTesselMap(InDir("town.bak"), 2, 3);
     BrowseSource(InDir("town.bak"), 3);
     EXPECT_EQ(Window->SourceFilename->FilterIndex, 3);
-    EXPECT_EQ(Window->SourceMapFormat(), 0);
+    EXPECT_EQ(Window->SourceMapFormat(), kHarrowFormat);
     EXPECT_EQ(Zone(), kMissing);
     // Browsed with the Tessel filter, the format follows the filter.
     BrowseSource(InDir("town.bak"), 2);
-    EXPECT_EQ(Window->SourceMapFormat(), 1);
+    EXPECT_EQ(Window->SourceMapFormat(), kTesselFormat);
     // The destination side: an existing Tessel map is backed up.
     MakeTesselMap(InDir("copy.dbm"), 1, 1);
     BrowseDest(InDir("copy.dbm"), 2);
@@ -92,7 +92,7 @@ TEST_F(Selection, TheFilterBrowsedWithSetsTheFormatUnlessItIsAllFiles)
     EXPECT_EQ(Dialogs.Requests.back().FilterIndex, 2);
     EXPECT_EQ(DestFile(), "copy.dbm");
     EXPECT_EQ(DestPath(), Dir());
-    EXPECT_EQ(Window->DestMapFormat(), 1);
+    EXPECT_EQ(Window->DestMapFormat(), kTesselFormat);
     EXPECT_EQ(Dest1(), kBackup);
     EXPECT_EQ(Dest2(), kCreate);
 }
@@ -119,11 +119,11 @@ TEST_F(Selection, SwapWithBothMapsExisting)
     // the destination is derived from it again.
     EXPECT_EQ(SourceFile(), "city.dbm");
     EXPECT_EQ(SourcePath(), Dir());
-    EXPECT_EQ(Window->SourceMapFormat(), 1);
+    EXPECT_EQ(Window->SourceMapFormat(), kTesselFormat);
     EXPECT_EQ(Zone(), "4 Zones");
     EXPECT_EQ(Room(), "5 Rooms");
     EXPECT_EQ(DestFile(), "city.mdb");
-    EXPECT_EQ(Window->DestMapFormat(), 0);
+    EXPECT_EQ(Window->DestMapFormat(), kHarrowFormat);
     EXPECT_EQ(Dest1(), kCreate);
 }
 
@@ -136,7 +136,7 @@ TEST_F(Selection, SwapWhileTheDestinationDoesNotExistYet)
     Click(Window->SwapBtn);
     EXPECT_EQ(DestFile(), "town.dbm");
     EXPECT_EQ(DestPath(), Dir());
-    EXPECT_EQ(Window->DestMapFormat(), 1);
+    EXPECT_EQ(Window->DestMapFormat(), kTesselFormat);
     EXPECT_EQ(Dest1(), kBackup);
     EXPECT_EQ(Dest2(), kCreate);
     EXPECT_EQ(SourceFile(), "town.mdb");
@@ -150,7 +150,7 @@ TEST_F(Selection, CapitalsInTheExtension)
 {
     MakeTesselMap(InDir("TOWN.DBM"), 2, 3);
     PasteText(Window->SourceFilename->Edit(), InDir("TOWN.DBM"));
-    EXPECT_EQ(Window->SourceMapFormat(), 1);  // the extension test ignores case
+    EXPECT_EQ(Window->SourceMapFormat(), kTesselFormat);  // the extension test ignores case
     EXPECT_EQ(SourceFile(), "TOWN.DBM");
     EXPECT_EQ(Zone(), "2 Zones");
     EXPECT_EQ(DestFile(), "TOWN.mdb");
@@ -164,7 +164,7 @@ TEST_F(Selection, CapitalsInTheExtension)
     // field already holds the folder).
     qmtest::WriteFile(InDir("CITY.MDB"), "x");
     PasteText(Window->SourceFilename->Edit(), "CITY.MDB");
-    EXPECT_EQ(Window->SourceMapFormat(), 0);
+    EXPECT_EQ(Window->SourceMapFormat(), kHarrowFormat);
     EXPECT_EQ(SourceFile(), "CITY.MDB");
 }
 
@@ -179,14 +179,14 @@ TEST_F(Selection, PickingTheOtherFormatMovesAnOpenSourceToItsSibling)
     EXPECT_EQ(Room(), "");
     // The source no longer opens, so the destination stays as it was.
     EXPECT_EQ(DestFile(), "town.mdb");
-    EXPECT_EQ(Window->DestMapFormat(), 0);
+    EXPECT_EQ(Window->DestMapFormat(), kHarrowFormat);
 }
 
 TEST_F(Selection, PickingAFormatForAClosedSourceLooksAtTheSameFileAgain)
 {
     MakeTesselMap(InDir("town.bak"), 2, 3);
     PasteText(Window->SourceFilename->Edit(), InDir("town.bak"));
-    EXPECT_EQ(Window->SourceMapFormat(), 0);
+    EXPECT_EQ(Window->SourceMapFormat(), kHarrowFormat);
     EXPECT_EQ(Zone(), kMissing);
     PickFormat(Window->SourceFormat, 1);
     EXPECT_EQ(SourceFile(), "town.bak");
@@ -274,19 +274,19 @@ TEST_F(Selection, HarrowMapOpensAndSwapsWithATesselMap)
     std::filesystem::copy_file(qmtest::Fixture("meza__test.mdb"), InDir("town.mdb"));
     MakeTesselMap(InDir("town.dbm"), 1, 1);
     BrowseSource(InDir("town.mdb"), 1);
-    EXPECT_EQ(Window->SourceMapFormat(), 0);
+    EXPECT_EQ(Window->SourceMapFormat(), kHarrowFormat);
     EXPECT_EQ(Zone(), "0 Zones");  // a database without the map tables
     EXPECT_EQ(Room(), "0 Rooms");
     EXPECT_EQ(DestFile(), "town.dbm");
-    EXPECT_EQ(Window->DestMapFormat(), 1);
+    EXPECT_EQ(Window->DestMapFormat(), kTesselFormat);
     EXPECT_EQ(Dest1(), kBackup);
     // Swap with both maps existing.
     Click(Window->SwapBtn);
     EXPECT_EQ(SourceFile(), "town.dbm");
-    EXPECT_EQ(Window->SourceMapFormat(), 1);
+    EXPECT_EQ(Window->SourceMapFormat(), kTesselFormat);
     EXPECT_EQ(Zone(), "1 Zones");
     EXPECT_EQ(DestFile(), "town.mdb");
-    EXPECT_EQ(Window->DestMapFormat(), 0);
+    EXPECT_EQ(Window->DestMapFormat(), kHarrowFormat);
     EXPECT_EQ(Dest1(), kBackup);
 }
 

@@ -37,11 +37,11 @@ TEST(WindowCreated, NothingReactsOrOpensBeforeTheWindowIsShown)
     TConvMain window(&boxes, &dialogs);
 
     EXPECT_EQ(window.StatusText().toStdString(), "v1.0 BETA");
-    EXPECT_EQ(window.SourceMapFormat(), 0);
-    EXPECT_EQ(window.DestMapFormat(), 1);
+    EXPECT_EQ(window.SourceMapFormat(), kHarrowFormat);
+    EXPECT_EQ(window.DestMapFormat(), kTesselFormat);
     // A name written before the window is shown is not inspected.
     window.SourceFilename->SetText(QString::fromStdString(temp.File("town.dbm")));
-    EXPECT_EQ(window.SourceMapFormat(), 0);
+    EXPECT_EQ(window.SourceMapFormat(), kHarrowFormat);
     EXPECT_FALSE(window.SourceDBOpen());
     EXPECT_FALSE(window.DestDBOpen());
     for (QLabel* label : {window.ZoneLbl, window.RoomLbl, window.DestLbl1, window.DestLbl2})

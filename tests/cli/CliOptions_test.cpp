@@ -17,13 +17,13 @@ TEST(CliOptions, FormatsAndDestinationFollowTheNames)
         MapFormat from, to;
     };
     const Case cases[] = {
-        {{"town.mdb"}, "/home/me/town.mdb", "/home/me/town.dbm", 0, 1},
-        {{"maps/Town.DBM"}, "/home/me/maps/Town.DBM", "/home/me/maps/Town.mdb", 1, 0},
-        {{"/m/a.mdb", "../b.dbm"}, "/m/a.mdb", "/home/b.dbm", 0, 1},
-        {{"a.mdb", "b.MDB"}, "/home/me/a.mdb", "/home/me/b.MDB", 0, 0},
-        {{"--from", "dbm", "a.sqlite"}, "/home/me/a.sqlite", "/home/me/a.mdb", 1, 0},
-        {{"--to=dbm", "a.mdb", "b.out"}, "/home/me/a.mdb", "/home/me/b.out", 0, 1},
-        {{"-q", "--", "-odd.mdb"}, "/home/me/-odd.mdb", "/home/me/-odd.dbm", 0, 1},
+        {{"town.mdb"}, "/home/me/town.mdb", "/home/me/town.dbm", kHarrowFormat, kTesselFormat},
+        {{"maps/Town.DBM"}, "/home/me/maps/Town.DBM", "/home/me/maps/Town.mdb", kTesselFormat, kHarrowFormat},
+        {{"/m/a.mdb", "../b.dbm"}, "/m/a.mdb", "/home/b.dbm", kHarrowFormat, kTesselFormat},
+        {{"a.mdb", "b.MDB"}, "/home/me/a.mdb", "/home/me/b.MDB", kHarrowFormat, kHarrowFormat},
+        {{"--from", "dbm", "a.sqlite"}, "/home/me/a.sqlite", "/home/me/a.mdb", kTesselFormat, kHarrowFormat},
+        {{"--to=dbm", "a.mdb", "b.out"}, "/home/me/a.mdb", "/home/me/b.out", kHarrowFormat, kTesselFormat},
+        {{"-q", "--", "-odd.mdb"}, "/home/me/-odd.mdb", "/home/me/-odd.dbm", kHarrowFormat, kTesselFormat},
     };
     for (const Case& c : cases) {
         CliOptions o = Parse(c.args);

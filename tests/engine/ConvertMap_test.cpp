@@ -214,7 +214,7 @@ TEST(CreateMapConnection, BuildsUnopenedConnections)
     EXPECT_EQ(tessel->Protocol, "sqlite-3");
     EXPECT_EQ(tessel->Database, dir.File("none.dbm"));
     EXPECT_FALSE(tessel->Connected());
-    auto other = CreateMapConnection("x", 2);
+    auto other = CreateMapConnection("x", static_cast<MapFormat>(2));
     EXPECT_EQ(other->Protocol, "");
     EXPECT_EQ(other->Database, "");
     EXPECT_THROW(other->Connect(), std::exception);

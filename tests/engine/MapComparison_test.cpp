@@ -99,7 +99,7 @@ TEST(MapComparison, ARepairMatchesItsBackupOnlyWithTheDeletedFlagsCleared)
         EXPECT_EQ(LastRun.DestinationFile, map);
         std::string backup = LastRun.SourceFile;
         EXPECT_NE(backup, map);
-        EXPECT_FALSE(CompareMaps(backup, format, map, format, true).Differs()) << format;
+        EXPECT_FALSE(CompareMaps(backup, format, map, format, true).Differs()) << FormatIndex(format);
         // ObjectTbl's row 2 and Notes' row 1 had Deleted set.
         MapComparison plain = CompareMaps(backup, format, map, format, false);
         EXPECT_TRUE(plain.Differs());

@@ -107,14 +107,14 @@ TEST_P(Interrupted, KillAtManyMomentsLosesNothing)
     const char* ext[] = {".mdb", ".dbm"};
     std::string tessel = dir.File("made.dbm");
     robust::MakeBigMap(tessel, kTables, kRows);
-    std::string source = dir.File(std::string("world") + ext[s.sourceFormat]);
+    std::string source = dir.File(std::string("world") + ext[FormatIndex(s.sourceFormat)]);
     if (s.sourceFormat == kHarrowFormat)
         ASSERT_EQ(robust::Run({robust::Bin("quenmark-convert"), "-q", tessel, source}, 120).status, 0);
     else
         fs::copy_file(tessel, source);
-    std::string dest = s.repair ? source : dir.File(std::string("out") + ext[s.destFormat]);
-    std::string backup = s.repair ? dir.File(std::string("world_bak") + ext[s.sourceFormat])
-                                  : dir.File(std::string("out_bak") + ext[s.destFormat]);
+    std::string dest = s.repair ? source : dir.File(std::string("out") + ext[FormatIndex(s.destFormat)]);
+    std::string backup = s.repair ? dir.File(std::string("world_bak") + ext[FormatIndex(s.sourceFormat)])
+                                  : dir.File(std::string("out_bak") + ext[FormatIndex(s.destFormat)]);
     // An old destination to be set aside: a small map of the destination's format.
     std::string oldDest;
     if (!s.repair) {

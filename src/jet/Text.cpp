@@ -8,7 +8,7 @@
 #include <string>
 
 #include "jet/Bytes.h"
-#include "util/Utf8.h"
+#include "jet/Utf8.h"
 
 static_assert(std::endian::native == std::endian::little, "AppendUtf16 reads four units as one word");
 

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstring>
 
-#include "util/Utf8.h"
+#include "jet/Utf8.h"
 
 namespace jet::write {
 namespace {

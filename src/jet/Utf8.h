@@ -1,9 +1,11 @@
 #pragma once
-// The UTF-8 encoder: one code point to its one to four bytes.  Header-only,
-// so that the Jet library can use it without linking the rest of util.
+// The UTF-8 encoder: one code point to its one to four bytes.  Header-only:
+// the hot paths of text decoding inline it.
 
 #include <cstdint>
 #include <string>
+
+namespace jet {
 
 // Writes the UTF-8 form of `cp` (at most U+10FFFF) at `out`; returns the end.
 inline char* PutUtf8(char* out, std::uint32_t cp)
@@ -31,3 +33,5 @@ inline void AppendUtf8(std::string& out, std::uint32_t cp)
     char bytes[4];
     out.append(bytes, static_cast<std::size_t>(PutUtf8(bytes, cp) - bytes));
 }
+
+}  // namespace jet

@@ -115,9 +115,8 @@ void PrintSkippedTables()
 
 void PrintSummary(bool repair)
 {
-    std::printf("%s %d table(s) and %lld row(s) into %s in %.1f s\n",
-                repair ? "Repaired: wrote" : "Converted", LastRun.Tables, LastRun.Rows,
-                LastRun.DestinationFile.c_str(), LastRun.Seconds);
+    std::printf("%s %d table(s) and %lld row(s) into %s in %.1f s\n", repair ? "Repaired" : "Converted",
+                LastRun.Tables, LastRun.Rows, LastRun.DestinationFile.c_str(), LastRun.Seconds);
 }
 
 // Prints the comparison; true when the maps match.

@@ -62,7 +62,7 @@ TEST(JetText, Jet4Text)
          std::string(255, 'a') + "\U0001F600\u00e9zzzzzz"},
         {"a long ASCII value", Utf16(std::u16string(1000, u'q')), std::string(1000, 'q')},
         {"high surrogate last", Utf16(u"abcd\xD83D"), "abcd\ufffd"},
-        {"low surrogate alone", Utf16(u"abcd\xDC00" u"e"), "abcd\ufffde"},
+        {"low surrogate alone", Utf16(std::u16string(u"abcd\xDC00") + u"e"), "abcd\ufffde"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Decode(d, c.stored), c.utf8) << c.what;

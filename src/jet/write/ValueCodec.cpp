@@ -147,7 +147,8 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
         return Status::Ok();
     case JetValueClass::Text: {
         const bool limited = !type.longValue;  // Text, not Memo
-        std::string utf8;  // the text of a value that is not text
+        // The text of a value that is not text.
+        std::string utf8;
         if (in.kind == Value::Kind::Int) {
             utf8 = std::to_string(in.i);
         } else if (in.kind == Value::Kind::Bool) {

@@ -1,18 +1,12 @@
 #include "app/MapFileNames.h"
 
+#include "util/AsciiCase.h"
+
 #include <sys/stat.h>
 
 namespace {
 
 constexpr char kSeparator = '/';
-
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // Index of the extension's "." in FullName, or npos.
 std::size_t ExtensionStart(const std::string& FullName)
@@ -54,7 +48,7 @@ int FormatFromExt(const std::string& FullName)
 {
     if (!MapFileExists(FullName))
         return -1;
-    std::string extension = LowerAscii(ExtensionPart(FullName));
+    std::string extension = AsciiLower(ExtensionPart(FullName));
     for (std::size_t i = 0; i < kMapExtensions.size(); ++i)
         if (extension == kMapExtensions[i])
             return static_cast<int>(i) + 1;
@@ -70,7 +64,7 @@ std::string ChangeExtension(const std::string& FullName, const std::string& Exte
 std::string ForceExt(const std::string& FullName, int Position)
 {
     const std::string target = kMapExtensions.at(static_cast<std::size_t>(Position - 1));
-    if (LowerAscii(ExtensionPart(FullName)) == target)
+    if (AsciiLower(ExtensionPart(FullName)) == target)
         return FullName;
     return ChangeExtension(FullName, target);
 }

@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "util/AsciiCase.h"
+
 #include <filesystem>
 #include <optional>
 #include <getopt.h>
@@ -97,10 +99,7 @@ MapFormat NamedFormat(const std::string& name, const std::string& absolute, std:
 
 std::optional<MapFormat> FormatOfName(const std::string& name)
 {
-    std::string ext = std::filesystem::path(name).extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
+    const std::string ext = AsciiLower(std::filesystem::path(name).extension().string());
     for (MapFormat f : {kHarrowFormat, kTesselFormat})
         if (ext == kExtensions[FormatIndex(f)])
             return f;

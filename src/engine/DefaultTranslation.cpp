@@ -1,5 +1,7 @@
 #include "engine/DefaultTranslation.h"
 
+#include "util/AsciiCase.h"
+
 #include <array>
 #include <cctype>
 
@@ -27,14 +29,6 @@ std::string Undouble(const std::string& inner, char quote)
             ++i;
     }
     return out;
-}
-
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 constexpr std::array kRepairTrueNames = {"DrawDef", "Tested", "Enabled", "Enable"};

@@ -13,6 +13,7 @@
 
 #include "engine/SqlNames.h"
 #include "log/Log.h"
+#include "util/AsciiCase.h"
 
 #include <algorithm>
 #include <set>
@@ -53,12 +54,9 @@ std::vector<SourceIndex> ReadNonUniqueIndexes(TZConnection& source, const std::s
 }
 
 // SQLite compares names without regard to the case of ASCII letters.
-std::string NameKey(std::string name)
+std::string NameKey(const std::string& name)
 {
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return name;
+    return AsciiLower(name);
 }
 
 // Every name in an SQLite destination's catalogue: tables, indexes, views

@@ -2,6 +2,7 @@
 
 #include "engine/DBConvert.h"
 #include "engine/SqlNames.h"
+#include "util/AsciiCase.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,14 +13,6 @@
 #include <map>
 
 namespace {
-
-std::string Folded(std::string name)
-{
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return name;
-}
 
 // ---- values in one form, whatever store they come from -----------------
 
@@ -127,7 +120,7 @@ TableSide ReadTable(TZConnection& connection, MapFormat format, const std::strin
 
     std::vector<std::pair<std::string, int>> order;  // folded name, field index
     for (int i = 0; i < query.FieldCount(); ++i)
-        order.emplace_back(Folded(query.Fields(i).FieldName()), i);
+        order.emplace_back(AsciiLower(query.Fields(i).FieldName()), i);
     std::sort(order.begin(), order.end());
     for (const auto& [folded, index] : order)
         read.Columns.push_back(folded);
@@ -226,7 +219,7 @@ MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, c
     MapComparison comparison;
     std::map<std::string, std::size_t> byName;  // folded name -> entry
     auto entry = [&](const std::string& name) -> TableComparison& {
-        auto [at, added] = byName.emplace(Folded(name), comparison.Tables.size());
+        auto [at, added] = byName.emplace(AsciiLower(name), comparison.Tables.size());
         if (added) {
             comparison.Tables.emplace_back();
             comparison.Tables.back().Name = name;

@@ -6,6 +6,7 @@
 #include "db/jet/AdoWrite.h"
 #include "jet/ColumnTypes.h"
 #include "jet/Database.h"
+#include "util/AsciiCase.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -265,9 +266,7 @@ private:
 std::string AdoDataSource(const std::string& connectionString)
 {
     static const std::string kKey = "data source=";
-    std::string lower;
-    for (char c : connectionString)
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    const std::string lower = AsciiLower(connectionString);
     std::size_t at = lower.find(kKey);
     if (at == std::string::npos)
         return {};

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kLongestVarchar = 255;
-
 // An SQLite destination's page size and default cache, set once per run.
 constexpr const char* kPageSizePragma = "PRAGMA page_size=8192";
 constexpr const char* kDefaultCachePragma = "PRAGMA default_cache_size=8000";

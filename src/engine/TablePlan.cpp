@@ -1,14 +1,13 @@
 #include "engine/TablePlan.h"
 
 #include "engine/SqlNames.h"
+#include "engine/TableDefinition.h"
 #include "engine/ValueSurvey.h"
 #include "log/Log.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kLongestVarchar = 255;
 
 // A Harrow map holds each text to its column's declared size; a Tessel map
 // does not.
@@ -97,11 +96,11 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
         int longest = survey.LongestText[k];
         if (longest <= plan.Sizes[static_cast<std::size_t>(field)])
             continue;
-        log.LogMessage(
-            "Table ", TableName, ": column ", query.Fields(field).FieldName(), " holds texts of up to ",
-            std::to_string(longest), " characters, more than its declared ",
-            std::to_string(plan.Sizes[static_cast<std::size_t>(field)]), ": it is widened to ",
-            longest > kLongestVarchar ? std::string("MEMO") : "VARCHAR(" + std::to_string(longest) + ")");
+        log.LogMessage("Table ", TableName, ": column ", query.Fields(field).FieldName(),
+                       " holds texts of up to ", std::to_string(longest),
+                       " characters, more than its declared ",
+                       std::to_string(plan.Sizes[static_cast<std::size_t>(field)]), ": it is widened to ",
+                       ColumnTypeText(ftWideString, longest, kHarrowFormat, 0).value_or(""));
         plan.Sizes[static_cast<std::size_t>(field)] = longest;
     }
     return plan;

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// The longest character column declared with a size; a longer one is a
+// long-text column (MEMO in a Harrow map, TEXT in a Tessel map).
+inline constexpr int kLongestVarchar = 255;
+
 struct TTablePlan {
     // The field written as the primary key, or -1.  It is the first ftInteger
     // or ftWord field, unless its values repeat once a null counts as 0 (the

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "platform/Paths.h"
 #include "util/AsciiCase.h"
 
 #include <filesystem>
@@ -66,10 +67,10 @@ MapFormat ParseFormatWord(const std::string& word)
 
 std::string Absolute(const std::string& name, const std::string& currentDir)
 {
-    std::filesystem::path p(name);
+    const std::filesystem::path p = platform::PathFromUtf8(name);
     if (p.is_absolute())
-        return p.lexically_normal().string();
-    return (std::filesystem::path(currentDir) / p).lexically_normal().string();
+        return platform::Utf8FromPath(p.lexically_normal());
+    return platform::Utf8FromPath((platform::PathFromUtf8(currentDir) / p).lexically_normal());
 }
 
 // What the options say, before the names are checked against them.
@@ -99,7 +100,7 @@ MapFormat NamedFormat(const std::string& name, const std::string& absolute, std:
 
 std::optional<MapFormat> FormatOfName(const std::string& name)
 {
-    const std::string ext = AsciiLower(std::filesystem::path(name).extension().string());
+    const std::string ext = AsciiLower(platform::Utf8FromPath(platform::PathFromUtf8(name).extension()));
     for (MapFormat f : {kHarrowFormat, kTesselFormat})
         if (ext == kExtensions[FormatIndex(f)])
             return f;
@@ -173,7 +174,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const std::stri
     // The engine gives a name without an extension one of its own, which
     // would name another file than the one typed.
     for (const std::string& n : names)
-        if (std::filesystem::path(n).extension().empty())
+        if (platform::PathFromUtf8(n).extension().empty())
             throw CliUsageError{n + " has no extension"};
 
     options.source = Absolute(names[0], currentDir);
@@ -195,9 +196,9 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args, const std::stri
         options.destFormat = NamedFormat(names[1], options.destination, sw.to, "--to");
     } else {
         options.destFormat = sw.to ? *sw.to : OtherFormat(options.sourceFormat);
-        std::filesystem::path p(options.source);
+        std::filesystem::path p = platform::PathFromUtf8(options.source);
         p.replace_extension(kExtensions[FormatIndex(options.destFormat)]);
-        options.destination = p.string();
+        options.destination = platform::Utf8FromPath(p);
     }
     return options;
 }

@@ -7,13 +7,14 @@
 #include "engine/DBConvert.h"
 #include "engine/MapComparison.h"
 #include "log/Log.h"
+#include "platform/Console.h"
+#include "platform/Paths.h"
 #include "util/Version.h"
 
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -132,7 +133,7 @@ bool PrintComparison(const MapComparison& comparison, const std::string& firstLa
 int Compare(const CliOptions& options)
 {
     for (const std::string& file : {options.source, options.destination})
-        if (!std::filesystem::is_regular_file(file)) {
+        if (!platform::IsRegularFile(file)) {
             std::fprintf(stderr, "quenmark-convert: map not found: %s\n", file.c_str());
             return kSourceMissing;
         }
@@ -146,11 +147,12 @@ int Compare(const CliOptions& options)
 
 int main(int argc, char** argv)
 {
+    platform::PrepareConsole();
     CliOptions options;
     std::unique_ptr<PasswordSource> passwords;
     try {
-        options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc),
-                                  std::filesystem::current_path().string());
+        options = ParseCliOptions(platform::Utf8Arguments(argc, argv),
+                                  platform::Utf8FromPath(std::filesystem::current_path()));
         if (options.action == CliOptions::Action::Convert || options.action == CliOptions::Action::Repair ||
             options.action == CliOptions::Action::Compare)
             passwords = std::make_unique<PasswordSource>(options.passwordFile);
@@ -182,7 +184,7 @@ int main(int argc, char** argv)
         }
     }
 
-    ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0);
+    ProgressLine progress(stderr, platform::IsTerminal(platform::Stream::Error));
     ProgressCallback = [&](const std::string& text, int position, int maximum) {
         TakeInterrupt();
         if (!options.quiet)

@@ -2,8 +2,7 @@
 #include "engine/DBConvert.h"
 #include "engine/EngineError.h"
 #include "jet/write/CreateDatabase.h"
-
-#include <filesystem>
+#include "platform/Paths.h"
 
 void CreateAccessDatabase(const std::string& FileName)
 {
@@ -13,7 +12,7 @@ void CreateAccessDatabase(const std::string& FileName)
     jet::write::Status status = jet::write::CreateDatabase(temp);
     if (!status.ok()) {
         std::error_code ec;
-        std::filesystem::remove(temp, ec);
+        platform::RemoveFile(temp, ec);
         throw EConvertError("Cannot create " + FileName + ": " + status.message());
     }
     const std::string moveError = MoveRunFileIntoPlace(temp, FileName);

@@ -2,6 +2,7 @@
 
 #include "engine/DBConvert.h"
 #include "engine/SqlNames.h"
+#include "platform/Paths.h"
 #include "util/AsciiCase.h"
 
 #include <algorithm>
@@ -157,7 +158,8 @@ OpenMap Open(const std::string& file, MapFormat format)
     // A run from a map without tables leaves an empty file for a Tessel map:
     // SQLite's empty database, which has no header to recognise it by.
     std::error_code error;
-    if (format == kTesselFormat && std::filesystem::file_size(file, error) == 0 && !error)
+    if (format == kTesselFormat && std::filesystem::file_size(platform::PathFromUtf8(file), error) == 0 &&
+        !error)
         return OpenMap{nullptr, format, {}};
     OpenMap map{CreateMapConnection(file, format), format, {}};
     map.connection->ReadOnly = true;

@@ -2,11 +2,10 @@
 
 #include "engine/EngineError.h"
 
-#include <cerrno>
+#include "platform/File.h"
+#include "platform/Paths.h"
+
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -16,35 +15,19 @@ constexpr const char* kSqlite3Text = "SQLite format 3";
 
 bool IsExistingFile(const std::string& name)
 {
-    struct stat st;
-    return !name.empty() && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return platform::IsRegularFile(name);
 }
 
 // Reads up to 64 bytes; returns false with `error` set when it cannot.
 bool ReadHeader(const std::string& name, char (&buffer)[kHeaderBytes], std::string& error)
 {
-    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    std::error_code ec;
+    const platform::File file = platform::File::Open(name, platform::OpenMode::Read, ec);
+    if (!file.IsOpen() || file.ReadAt(0, buffer, kHeaderBytes, ec) < 0) {
+        error = ec.message();
         return false;
     }
-    std::size_t got = 0;
-    bool ok = true;
-    while (got < kHeaderBytes) {
-        ssize_t n = read(fd, buffer + got, kHeaderBytes - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = std::strerror(errno);
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    return ok;
+    return true;
 }
 
 }  // namespace

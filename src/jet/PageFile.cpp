@@ -1,54 +1,38 @@
 #include "jet/PageFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "jet/Error.h"
 #include "jet/Rc4.h"
+#include "platform/File.h"
 
 namespace jet {
 
 PageFile::PageFile(const std::string& path) : path_(path)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
-        throw Error(path + ": cannot open the file: " + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
+    std::error_code error;
+    const platform::File file = platform::File::Open(path, platform::OpenMode::Read, error);
+    if (!file.IsOpen())
+        throw Error(path + ": cannot open the file: " + error.message());
+    if (!file.IsRegular())
         throw Error(path + ": not a regular file");
-    }
-    size_ = uint64_t(st.st_size);
-    if (size_ == 0) {
-        ::close(fd_);
+    const std::int64_t size = file.Size(error);
+    if (size < 0)
+        throw Error(path + ": cannot read the file's size: " + error.message());
+    size_ = uint64_t(size);
+    if (size_ == 0)
         throw Error(path + ": the file is empty");
-    }
-    map_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
-    if (map_ == MAP_FAILED) {
-        int err = errno;
-        ::close(fd_);
-        throw Error(path + ": cannot map the file: " + std::strerror(err));
-    }
-    data_ = static_cast<const uint8_t*>(map_);
+    // The mapping keeps the file's contents; the handle closes here.
+    if (!map_.Map(file, size_, error))
+        throw Error(path + ": cannot map the file: " + error.message());
+    data_ = map_.Data();
 }
 
-PageFile::~PageFile()
-{
-    if (map_ && map_ != MAP_FAILED)
-        ::munmap(map_, size_);
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+PageFile::~PageFile() = default;
 
 void PageFile::ReleaseResidentPages() const
 {
     fetches_ = 0;
-    if (data_ == map_ && map_ && map_ != MAP_FAILED)
-        ::madvise(map_, size_, MADV_DONTNEED);
+    if (data_ == map_.Data())
+        map_.ReleaseResidentPages();
 }
 
 void PageFile::SetPageSize(uint32_t pageSize)

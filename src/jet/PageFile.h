@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Mapping.h"
+
 namespace jet {
 
 class PageFile {
@@ -49,8 +51,7 @@ private:
     void ReleaseResidentPages() const;
 
     std::string path_;
-    int fd_ = -1;
-    void* map_ = nullptr;
+    platform::ReadOnlyMapping map_;
     uint64_t size_ = 0;
     const uint8_t* data_ = nullptr;
     std::vector<uint8_t> decoded_;

@@ -1,7 +1,5 @@
 #include "jet/Text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -18,7 +16,6 @@ namespace {
 constexpr uint8_t kCompressedMark0 = 0xFF;
 constexpr uint8_t kCompressedMark1 = 0xFE;
 constexpr uint16_t kDefaultCodePage = 1252;
-const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
 // Code points of Windows-1252 bytes 0x80-0x9F.  The five bytes the code page
 // leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) are the C1 controls of the
@@ -107,13 +104,7 @@ TextDecoder::TextDecoder(bool jet3, uint16_t codePage, bool forced)
     : jet3_(jet3), codePage_(codePage ? codePage : kDefaultCodePage), forced_(forced)
 {}
 
-TextDecoder::~TextDecoder()
-{
-    if (main_)
-        iconv_close(static_cast<iconv_t>(main_));
-    if (other_)
-        iconv_close(static_cast<iconv_t>(other_));
-}
+TextDecoder::~TextDecoder() = default;
 
 void TextDecoder::Decode(const uint8_t* p, size_t n, std::string& out, uint16_t codePage)
 {
@@ -162,25 +153,12 @@ void TextDecoder::DecodeName(const uint8_t* p, size_t n, std::string& out)
         AppendUtf16(p, n, out);
 }
 
-void* TextDecoder::Converter(uint16_t codePage)
+platform::CodePageDecoder* TextDecoder::Converter(uint16_t codePage)
 {
-    auto open = [](uint16_t cp) -> void* {
-        std::string name = "CP" + std::to_string(cp);
-        iconv_t cd = iconv_open("UTF-8", name.c_str());
-        return cd == kNoIconv ? nullptr : static_cast<void*>(cd);
-    };
-    if (codePage == codePage_) {
-        if (!main_)
-            main_ = open(codePage);
-        return main_;
-    }
-    if (otherCodePage_ != codePage) {
-        if (other_)
-            iconv_close(static_cast<iconv_t>(other_));
-        other_ = open(codePage);
-        otherCodePage_ = codePage;
-    }
-    return other_;
+    std::unique_ptr<platform::CodePageDecoder>& slot = codePage == codePage_ ? main_ : other_;
+    if (!slot || slot->CodePage() != codePage)
+        slot = std::make_unique<platform::CodePageDecoder>(codePage);
+    return slot->Valid() ? slot.get() : nullptr;
 }
 
 void TextDecoder::DecodeCodePage(const uint8_t* p, size_t n, std::string& out, uint16_t codePage)
@@ -192,30 +170,11 @@ void TextDecoder::DecodeCodePage(const uint8_t* p, size_t n, std::string& out, u
         out.assign(reinterpret_cast<const char*>(p), n);
         return;
     }
-    // Windows-1252 by our table rather than iconv's, which refuses the five
-    // bytes the code page leaves unassigned.
-    void* cd = codePage == kDefaultCodePage ? nullptr : Converter(codePage);
-    if (cd) {
-        iconv(static_cast<iconv_t>(cd), nullptr, nullptr, nullptr, nullptr);
-        size_t start = out.size();
-        out.resize(start + n * 4 + 4);
-        char* in = const_cast<char*>(reinterpret_cast<const char*>(p));
-        size_t inLeft = n;
-        char* dst = out.data() + start;
-        size_t outLeft = n * 4 + 4;
-        while (inLeft > 0) {
-            size_t r = iconv(static_cast<iconv_t>(cd), &in, &inLeft, &dst, &outLeft);
-            if (r != size_t(-1))
-                break;
-            // An unmappable or cut-off byte: write U+FFFD and go on.
-            if (outLeft < 3)
-                break;
-            *dst++ = char(0xEF), *dst++ = char(0xBF), *dst++ = char(0xBD);
-            outLeft -= 3;
-            ++in;
-            --inLeft;
-        }
-        out.resize(size_t(dst - out.data()));
+    // Windows-1252 by our table rather than the system's converter, which
+    // refuses the five bytes the code page leaves unassigned.
+    platform::CodePageDecoder* converter = codePage == kDefaultCodePage ? nullptr : Converter(codePage);
+    if (converter) {
+        converter->Decode(p, n, out);
         return;
     }
     // Windows-1252, or a code page without a converter: Windows-1252 by table.

@@ -4,11 +4,15 @@
 // Jet 4 text is UTF-16LE, or "compressed": a value that starts with FF FE is
 // read byte-wise, each byte one character U+0000-U+00FF, and a 00 byte toggles
 // between that mode and plain UTF-16LE.  Jet 3 text is single- or double-byte
-// text in the code page the header (or the column) names, read through iconv.
+// text in the code page the header (or the column) names, read through the
+// system's converter for it.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/CodePage.h"
 
 namespace jet {
 
@@ -42,15 +46,15 @@ public:
 
 private:
     void DecodeCodePage(const uint8_t* p, size_t n, std::string& out, uint16_t codePage);
-    void* Converter(uint16_t codePage);
+    // Null when the system has no converter for the code page.
+    platform::CodePageDecoder* Converter(uint16_t codePage);
 
     bool jet3_;
     uint16_t codePage_;
     bool forced_;
-    // iconv handles for the database code page and for the last other one asked for.
-    void* main_ = nullptr;
-    uint16_t otherCodePage_ = 0;
-    void* other_ = nullptr;
+    // Converters for the database code page and for the last other one asked for.
+    std::unique_ptr<platform::CodePageDecoder> main_;
+    std::unique_ptr<platform::CodePageDecoder> other_;
 };
 
 }  // namespace jet

@@ -1,19 +1,20 @@
 #include "log/LogKit.h"
 
-#include <cerrno>
-#include <climits>
-#include <unistd.h>
+#include "platform/Paths.h"
 
 namespace qmlog {
 
 std::string ProgramFileName()
 {
-    char path[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string name =
-        n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(program_invocation_name);
-    std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string name = platform::ExecutablePath();
+    const std::size_t separator = platform::LastPathSeparator(name);
+    if (separator != std::string::npos)
+        name.erase(0, separator + 1);
+    // The same name on every system: "quenmark-convert", not "quenmark-convert.exe".
+    constexpr std::string_view kProgramExtension = ".exe";
+    if (name.size() > kProgramExtension.size() && name.ends_with(kProgramExtension))
+        name.resize(name.size() - kProgramExtension.size());
+    return name;
 }
 
 TLogKit::TLogKit() : TLogKit(ProgramFileName(), TargetFromEnvironment()) {}

@@ -21,7 +21,7 @@
 
 namespace qmlog {
 
-// The program file's name without its folder.
+// The program file's name without its folder (and without ".exe").
 std::string ProgramFileName();
 
 class TLogKit {

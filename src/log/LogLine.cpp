@@ -1,5 +1,7 @@
 #include "log/LogLine.h"
 
+#include "platform/Time.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -65,7 +67,7 @@ std::string FormatTimestamp(std::chrono::system_clock::time_point when)
         --seconds;
     }
     std::tm utc{};
-    gmtime_r(&seconds, &utc);
+    platform::UtcCalendar(seconds, utc);
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", utc.tm_year + 1900,
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);

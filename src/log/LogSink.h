@@ -4,6 +4,8 @@
 // process receive SIGPIPE.
 
 #include "log/LogTarget.h"
+#include "platform/File.h"
+#include "platform/Socket.h"
 
 #include <cstddef>
 #include <memory>
@@ -41,10 +43,12 @@ public:
     std::size_t DroppedLines() const { return dropped_; }
 
 private:
-    explicit TTcpLogSink(int fd) : fd_(fd) {}
+    explicit TTcpLogSink(std::unique_ptr<platform::TcpConnection> connection)
+        : connection_(std::move(connection))
+    {}
     bool Flush();  // false when the connection has failed
 
-    int fd_;
+    std::unique_ptr<platform::TcpConnection> connection_;
     std::string pending_;
     std::size_t dropped_ = 0;
 };
@@ -59,10 +63,8 @@ public:
     bool Write(std::string_view line) override;
 
 private:
-    TFileLogSink(int fd, bool isPipe) : fd_(fd), isPipe_(isPipe) {}
-    bool WriteAll(std::string_view line);
-    int fd_;
-    bool isPipe_;
+    explicit TFileLogSink(platform::File file) : file_(std::move(file)) {}
+    platform::File file_;
 };
 
 }  // namespace qmlog

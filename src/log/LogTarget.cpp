@@ -1,8 +1,9 @@
 #include "log/LogTarget.h"
 
-#include <arpa/inet.h>
+#include "platform/Process.h"
+#include "platform/Socket.h"
+
 #include <charconv>
-#include <cstdlib>
 
 namespace qmlog {
 
@@ -32,9 +33,8 @@ bool ApplyOption(TLogTarget& target, std::string_view key, std::string_view valu
     long number = 0;
     if (target.kind == TLogTarget::Kind::Tcp) {
         if (key == "host") {
-            in_addr address{};
             std::string host(value);
-            if (inet_pton(AF_INET, host.c_str(), &address) != 1)
+            if (!platform::IsIpv4Address(host))
                 return false;
             target.host = host;
             return true;
@@ -94,11 +94,11 @@ std::optional<TLogTarget> ParseConnections(std::string_view connections)
 
 TLogTarget TargetFromEnvironment()
 {
-    const char* file = std::getenv(kFileVariable);
-    if (file && *file)
+    const std::string file = platform::EnvironmentVariable(kFileVariable);
+    if (!file.empty())
         return TLogTarget::File(file);
-    const char* connections = std::getenv(kConnectionsVariable);
-    if (connections && *connections)
+    const std::string connections = platform::EnvironmentVariable(kConnectionsVariable);
+    if (!connections.empty())
         return ParseConnections(connections).value_or(TLogTarget::None());
     return TLogTarget();
 }

@@ -4,26 +4,18 @@
 #include "util/UTILS.h"
 
 #include <chrono>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
+#include "platform/Paths.h"
 #include "util/NoReplaceRename.h"
 
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
-// Whether anything, even a dangling symbolic link, carries the name.
-bool NameExists(const std::string& name)
-{
-    struct stat st;
-    return ::lstat(name.c_str(), &st) == 0;
-}
-
 void WaitUntilGone(const std::string& name)
 {
-    while (NameExists(name))
+    while (platform::NameExists(name))
         std::this_thread::sleep_for(kPollInterval);
 }
 
@@ -31,8 +23,9 @@ void WaitUntilGone(const std::string& name)
 
 std::string BackupFileName(const std::string& FileName, int Number)
 {
-    // Scan back to the last "." or "/"; only a "." there marks an extension.
-    std::size_t n = FileName.find_last_of("./");
+    // Scan back to the last "." or folder separator; only a "." there marks
+    // an extension.
+    std::size_t n = FileName.find_last_of(std::string(".").append(platform::PathSeparators()));
     bool hasExtension = n != std::string::npos && FileName[n] == '.';
     std::string marker = Number == 0 ? std::string("_bak") : "_" + std::to_string(Number);
     if (hasExtension)
@@ -42,7 +35,8 @@ std::string BackupFileName(const std::string& FileName, int Number)
 
 bool DeleteFileAndWait(const std::string& FileName)
 {
-    if (::unlink(FileName.c_str()) != 0)
+    std::error_code error;
+    if (!platform::RemoveFile(FileName, error))
         return false;
     WaitUntilGone(FileName);
     return true;

@@ -1,31 +1,22 @@
 #include "util/NoReplaceRename.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/Paths.h"
 
 namespace qm {
 
 bool RenameNoReplace(const std::string& oldName, const std::string& newName)
 {
-    if (::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    // EINVAL: the file system does not support the flag; ENOSYS: neither does
-    // the kernel.  Every other error is a refusal of the rename itself.
-    if (errno == EINVAL || errno == ENOSYS)
-        return RenameByLink(oldName, newName);
-    return false;
+    std::error_code error;
+    return platform::RenameNoReplace(oldName, newName, error);
 }
 
 bool RenameByLink(const std::string& oldName, const std::string& newName)
 {
-    if (::link(oldName.c_str(), newName.c_str()) != 0)
+    std::error_code error;
+    if (!platform::HardLink(oldName, newName, error))
         return false;
-    if (::unlink(oldName.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(newName.c_str());
-        errno = saved;
+    if (!platform::RemoveFile(oldName, error)) {
+        platform::RemoveFile(newName, error);
         return false;
     }
     return true;

@@ -17,7 +17,8 @@
 // Number "_" and its decimal form ("/maps/world_3.dbm").  A name without an
 // extension gets ".bak" ("/maps/world" -> "/maps/world.bak",
 // "/maps/world_3.bak").  The extension is found by scanning back from the end
-// to the first "." or "/".  Touches no file.
+// to the first "." or folder separator ("/", and "\" on Windows).  Touches no
+// file.
 std::string BackupFileName(const std::string& FileName, int Number);
 
 // Deletes a file.  False at once when the system refuses (a missing file, a

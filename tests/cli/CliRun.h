@@ -1,43 +1,24 @@
 #pragma once
 // Runs the quenmark-convert program itself, for the command-line tests.
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
+
+#include "support/RunProgram.h"
 
 namespace clitest {
 
-struct RunResult {
-    int status;
-    std::string output;  // standard output and standard error
-};
+using RunResult = qmtest::ProgramResult;
 
-// Runs a shell command; its standard output and exit status (-1 when it
-// did not exit).
-inline RunResult RunShell(const std::string& command)
-{
-    RunResult result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, n);
-    int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
-
-// `args` go to the shell as they stand; standard input is /dev/null, so the
-// program never finds a terminal to ask on.
+// `args` are split into words as a shell would split them (quoted with Q);
+// `environment` likewise holds "NAME=value" words.  Standard input reads
+// nothing, so the program never finds a terminal to ask on.
 inline RunResult RunConvert(const std::string& args, const std::string& environment = "")
 {
-    return RunShell(environment + " " + std::string(QM_BIN_DIR) + "/quenmark-convert " + args +
-                    " </dev/null 2>&1");
+    return qmtest::RunProgram(qmtest::BuiltProgram("quenmark-convert"), qmtest::SplitWords(args),
+                              qmtest::SplitWords(environment));
 }
 
-// A file name quoted for the shell.
+// A file name quoted for RunConvert.
 inline std::string Q(const std::string& name)
 {
     return "'" + name + "'";

@@ -12,14 +12,23 @@
 
 namespace {
 
-std::string Bin(const std::string& program)
-{
-    return std::string(QM_BIN_DIR) + "/" + program;
-}
-
+// The standard output of a shell command (mdbtools).
 std::string Output(const std::string& command)
 {
-    return clitest::RunShell(command).output;
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string JetCheck(const std::string& map)
+{
+    return qmtest::RunProgram(qmtest::BuiltProgram("jetcheck"), {map}).output;
 }
 
 std::vector<std::string> Rows(const std::string& map, const std::string& table)
@@ -35,12 +44,12 @@ TEST(HarrowRoundTrip, TesselToHarrowAndBackKeepsTablesAndValues)
     std::string town = dir.File("town.dbm"), harrow = dir.File("town.mdb"), back = dir.File("back.dbm");
     qmtest::MakeSampleMap(town);
 
-    ASSERT_EQ(std::system((Bin("quenmark-convert") + " -q '" + town + "' '" + harrow + "'").c_str()), 0);
-    EXPECT_NE(Output(Bin("jetcheck") + " '" + harrow + "'").find("consistent"), std::string::npos);
+    ASSERT_EQ(clitest::RunConvert("-q " + clitest::Q(town) + " " + clitest::Q(harrow)).status, 0);
+    EXPECT_NE(JetCheck(harrow).find("consistent"), std::string::npos);
     EXPECT_EQ(Output("mdb-count '" + harrow + "' ObjectTbl"), "3\n");
     EXPECT_NE(Output("mdb-export '" + harrow + "' ZoneTbl").find("1,\"Town\",1"), std::string::npos);
 
-    ASSERT_EQ(std::system((Bin("quenmark-convert") + " -q '" + harrow + "' '" + back + "'").c_str()), 0);
+    ASSERT_EQ(clitest::RunConvert("-q " + clitest::Q(harrow) + " " + clitest::Q(back)).status, 0);
     EXPECT_EQ(Rows(back, "ZoneTbl"), Rows(town, "ZoneTbl"));
     EXPECT_EQ(qmtest::QuerySqlite(back, "SELECT sql FROM sqlite_master WHERE name = 'ObjZone'"),
               std::vector<std::string>{"CREATE INDEX ObjZone ON ObjectTbl ([ZoneId])"});
@@ -53,12 +62,12 @@ TEST(HarrowRoundTrip, RepairOfAHarrowMapRewritesItConsistently)
     qmtest::TempDir dir;
     std::string town = dir.File("town.dbm"), harrow = dir.File("town.mdb");
     qmtest::MakeSampleMap(town);
-    ASSERT_EQ(std::system((Bin("quenmark-convert") + " -q '" + town + "' '" + harrow + "'").c_str()), 0);
+    ASSERT_EQ(clitest::RunConvert("-q " + clitest::Q(town) + " " + clitest::Q(harrow)).status, 0);
     const std::string before = qmtest::ReadFile(harrow);
 
-    ASSERT_EQ(std::system((Bin("quenmark-convert") + " -q --repair '" + harrow + "'").c_str()), 0);
+    ASSERT_EQ(clitest::RunConvert("-q --repair " + clitest::Q(harrow)).status, 0);
     EXPECT_EQ(qmtest::ReadFile(dir.File("town_bak.mdb")), before);
-    EXPECT_NE(Output(Bin("jetcheck") + " '" + harrow + "'").find("consistent"), std::string::npos);
+    EXPECT_NE(JetCheck(harrow).find("consistent"), std::string::npos);
     // The repair clears every row's Deleted flag.
     EXPECT_EQ(Output("mdb-export -H '" + harrow + "' ObjectTbl | cut -d, -f4 | sort -u"), "0\n");
 }

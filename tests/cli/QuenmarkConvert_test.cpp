@@ -11,6 +11,7 @@
 
 namespace {
 
+using clitest::Q;
 using clitest::RunConvert;
 using clitest::RunResult;
 
@@ -49,9 +50,9 @@ TEST(QuenmarkConvert, RelativeNamesAreResolvedAgainstTheCurrentFolder)
 {
     qmtest::TempDir dir;
     qmtest::MakeSampleMap(dir.File("town.dbm"));
-    std::string command =
-        "cd '" + dir.Path().string() + "' && " + QM_BIN_DIR + "/quenmark-convert -q town.dbm copy.dbm";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    RunResult r = qmtest::RunProgram(qmtest::BuiltProgram("quenmark-convert"), {"-q", "town.dbm", "copy.dbm"},
+                                     {}, dir.File(""));
+    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir.File("copy.dbm")));
 }
 
@@ -78,9 +79,9 @@ TEST(QuenmarkConvert, LoggingToAFileRecordsTheStatements)
     qmtest::TempDir dir;
     qmtest::MakeSampleMap(dir.File("town.dbm"));
     std::string log = dir.File("run.log");
-    std::string command = "QM_LOG_FILE='" + log + "' " + std::string(QM_BIN_DIR) + "/quenmark-convert -q '" +
-                          dir.File("town.dbm") + "' '" + dir.File("o.dbm") + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    RunResult r =
+        RunConvert("-q " + Q(dir.File("town.dbm")) + " " + Q(dir.File("o.dbm")), "QM_LOG_FILE=" + Q(log));
+    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(qmtest::ReadFile(log).find("CREATE TABLE ZoneTbl"), std::string::npos);
 }
 

@@ -13,25 +13,16 @@
 #include "db/TZQuery.h"
 #include "jet/Database.h"
 #include "support/Fixtures.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 namespace {
-
-std::string Quote(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 long long CountRows(TZConnection& conn, const std::string& table)
 {
@@ -44,7 +35,7 @@ long long CountRows(TZConnection& conn, const std::string& table)
 
 TEST(AdoConversion, EveryFixtureConvertsToATesselMapWithEveryRow)
 {
-    std::string program = std::string(QM_BIN_DIR) + "/quenmark-convert";
+    const std::string program = qmtest::BuiltProgram("quenmark-convert");
     ASSERT_TRUE(std::filesystem::exists(program)) << program;
     for (const std::string& file : qmtest::FixtureFiles()) {
         if (file.find("with-password") != std::string::npos)
@@ -54,11 +45,8 @@ TEST(AdoConversion, EveryFixtureConvertsToATesselMapWithEveryRow)
         std::string source = dir.File("source" + std::filesystem::path(file).extension().string());
         std::filesystem::copy_file(file, source);
         std::string dest = dir.File("dest.dbm");
-        int status = std::system((Quote(program) + " -q --from mdb " + Quote(source) + " " + Quote(dest) +
-                                  " > " + Quote(dir.File("log.txt")) + " 2>&1")
-                                     .c_str());
-        std::string log = qmtest::ReadFile(dir.File("log.txt"));
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "quenmark-convert failed: " << log;
+        const qmtest::ProgramResult run = qmtest::RunProgram(program, {"-q", "--from", "mdb", source, dest});
+        ASSERT_EQ(run.status, 0) << "quenmark-convert failed: " << run.output;
 
         auto db = jet::Database::Open(source);
         TZConnection conn;
@@ -88,16 +76,15 @@ TEST(AdoConversion, EveryFixtureConvertsToATesselMapWithEveryRow)
 // turn 17:00 into midnight).
 TEST(AdoConversion, TimeOfDaySurvivesTheConversion)
 {
-    std::string program = std::string(QM_BIN_DIR) + "/quenmark-convert";
+    const std::string program = qmtest::BuiltProgram("quenmark-convert");
     ASSERT_TRUE(std::filesystem::exists(program)) << program;
     std::string file = qmtest::Fixture("jackcess__test2V2003.mdb");
     qmtest::TempDir dir;
     std::string source = dir.File("source.mdb");
     std::filesystem::copy_file(file, source);
     std::string dest = dir.File("dest.dbm");
-    ASSERT_EQ(std::system(
-                  (Quote(program) + " -q " + Quote(source) + " " + Quote(dest) + " >/dev/null 2>&1").c_str()),
-              0);
+    const qmtest::ProgramResult run = qmtest::RunProgram(program, {"-q", source, dest});
+    ASSERT_EQ(run.status, 0) << run.output;
     TZConnection conn;
     conn.Protocol = "sqlite-3";
     conn.Database = dest;

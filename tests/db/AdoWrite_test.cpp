@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <filesystem>
 
 #include "db/DbError.h"
@@ -16,6 +14,7 @@
 #include "jet/check/Checker.h"
 #include "jet/write/DatabaseWriter.h"
 #include "jet/write_test_support.h"
+#include "platform/Process.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -200,8 +199,8 @@ TEST(StaleRunFiles, OnlyFilesOfProcessesThatAreGoneAreRemoved)
     qmtest::TempDir dir;
     const std::string map = dir.File("town.mdb");
     // A process number that is not in use, found by asking the system.
-    pid_t gone = 4000000;
-    while (::kill(gone, 0) == 0 || errno != ESRCH)
+    int gone = 4000000;
+    while (platform::ProcessAlive(gone))
         --gone;
     const std::string dead = std::to_string(gone);
     const struct {
@@ -230,7 +229,7 @@ TEST(StaleRunFiles, ARunFileIsMovedIntoPlaceOrRemoved)
     qmtest::TempDir dir;
     const std::string map = dir.File("town.mdb");
     const std::string runFile = BeginRunFile(map, ".writing-");
-    EXPECT_EQ(runFile, map + ".writing-" + std::to_string(::getpid()));
+    EXPECT_EQ(runFile, map + ".writing-" + std::to_string(platform::CurrentProcessId()));
     qmtest::WriteFile(runFile, "new");
     qmtest::WriteFile(map, "old");
     EXPECT_EQ(MoveRunFileIntoPlace(runFile, map), "");

@@ -1,18 +1,34 @@
 #include "support/TempDir.h"
 
-#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/Paths.h"
 
 namespace qmtest {
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qmtest-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    path_ = pattern;
+    // A name nobody holds yet: create_directory is false for one that exists.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path parent = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate = parent / ("qmtest-" + std::to_string(random() % 1000000000));
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+std::string TempDir::File(const std::string& name) const
+{
+    return platform::Utf8FromPath(path_ / platform::PathFromUtf8(name));
 }
 
 TempDir::~TempDir()
@@ -23,13 +39,13 @@ TempDir::~TempDir()
 
 void WriteFile(const std::string& name, const std::string& bytes)
 {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::PathFromUtf8(name), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadFile(const std::string& name)
 {
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(platform::PathFromUtf8(name), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

@@ -14,14 +14,14 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    // Full name of a file inside the folder.
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    // Full name of a file inside the folder (names in UTF-8).
+    std::string File(const std::string& name) const;
 
 private:
     std::filesystem::path path_;
 };
 
-// Writes bytes to a file, replacing it.
+// Writes bytes to a file, replacing it (names in UTF-8 here too).
 void WriteFile(const std::string& name, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& name);

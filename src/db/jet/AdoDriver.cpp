@@ -6,10 +6,10 @@
 #include "db/jet/AdoWrite.h"
 #include "jet/ColumnTypes.h"
 #include "jet/Database.h"
+#include "platform/Paths.h"
 #include "util/AsciiCase.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -275,8 +275,7 @@ std::string AdoDataSource(const std::string& connectionString)
     // whole rest is taken when it names a file, else the part up to ";".
     std::string value = connectionString.substr(begin);
     std::size_t end = value.find(';');
-    std::error_code ec;
-    if (end != std::string::npos && !std::filesystem::is_regular_file(value, ec))
+    if (end != std::string::npos && !platform::IsRegularFile(value))
         value.resize(end);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);

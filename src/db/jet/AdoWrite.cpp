@@ -2,12 +2,12 @@
 #include "db/jet/StaleRunFiles.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "db/DbError.h"
 #include "db/jet/AdoWriteSql.h"
 #include "jet/ColumnTypes.h"
 #include "jet/write/DatabaseWriter.h"
+#include "platform/Paths.h"
 #include "util/Variant.h"
 
 namespace {
@@ -117,7 +117,7 @@ AdoWriteSession::~AdoWriteSession()
     if (!finished_) {
         writer_.reset();
         std::error_code ec;
-        std::filesystem::remove(tempPath_, ec);
+        platform::RemoveFile(tempPath_, ec);
     }
 }
 
@@ -222,7 +222,7 @@ void AdoWriteSession::Finish()
     writer_.reset();
     std::error_code ec;
     if (!s.ok()) {
-        std::filesystem::remove(tempPath_, ec);
+        platform::RemoveFile(tempPath_, ec);
         Check(s.WithContext("Cannot complete the Harrow map " + path_ + ": "));
     }
     const std::string moveError = MoveRunFileIntoPlace(tempPath_, path_);

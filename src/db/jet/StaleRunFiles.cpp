@@ -1,9 +1,9 @@
 #include "db/jet/StaleRunFiles.h"
 
-#include <cerrno>
-#include <csignal>
 #include <filesystem>
-#include <unistd.h>
+
+#include "platform/Paths.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace {
 const char* const kRunFileSuffixes[] = {"", ".sort"};
 
 // The process number at the end of a name (before one of the suffixes), or 0 when there is none.
-pid_t TrailingPid(std::string rest)
+int TrailingPid(std::string rest)
 {
     for (const char* suffix : kRunFileSuffixes) {
         const std::string s = suffix;
@@ -22,7 +22,7 @@ pid_t TrailingPid(std::string rest)
     }
     if (rest.empty() || rest.size() > 9)
         return 0;
-    pid_t pid = 0;
+    int pid = 0;
     for (char c : rest) {
         if (c < '0' || c > '9')
             return 0;
@@ -36,20 +36,20 @@ pid_t TrailingPid(std::string rest)
 void RemoveStaleRunFiles(const std::string& path, const std::string& marker)
 {
     namespace fs = std::filesystem;
-    const fs::path map(path);
-    const std::string prefix = map.filename().string() + marker;
+    const fs::path map = platform::PathFromUtf8(path);
+    const std::string prefix = platform::Utf8FromPath(map.filename()) + marker;
     fs::path folder = map.parent_path();
     if (folder.empty())
         folder = ".";
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = platform::Utf8FromPath(it->path().filename());
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        pid_t pid = TrailingPid(name.substr(prefix.size()));
-        if (pid <= 0 || pid == ::getpid())
+        const int pid = TrailingPid(name.substr(prefix.size()));
+        if (pid <= 0 || pid == platform::CurrentProcessId())
             continue;
-        if (::kill(pid, 0) == -1 && errno == ESRCH) {
+        if (!platform::ProcessAlive(pid)) {
             std::error_code removeError;
             fs::remove(it->path(), removeError);
         }
@@ -59,16 +59,15 @@ void RemoveStaleRunFiles(const std::string& path, const std::string& marker)
 std::string BeginRunFile(const std::string& path, const std::string& marker)
 {
     RemoveStaleRunFiles(path, marker);
-    return path + marker + std::to_string(::getpid());
+    return path + marker + std::to_string(platform::CurrentProcessId());
 }
 
 std::string MoveRunFileIntoPlace(const std::string& runFile, const std::string& path)
 {
     std::error_code ec;
-    std::filesystem::rename(runFile, path, ec);
-    if (!ec)
+    if (platform::RenameReplacing(runFile, path, ec))
         return "";
     const std::string reason = ec.message();
-    std::filesystem::remove(runFile, ec);
+    platform::RemoveFile(runFile, ec);
     return reason;
 }

@@ -6,6 +6,7 @@
 
 #include "jet/write/HeaderPage.h"
 #include "jet/write/Text.h"
+#include "platform/Paths.h"
 
 namespace jet::check {
 
@@ -32,7 +33,7 @@ std::string ReadName(const Bytes& b, std::size_t& at)
 
 Status CheckReader::Open(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
     if (!in)
         return Status::Error("cannot open \"" + path + "\"");
     data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -10,6 +10,7 @@
 #include "jet/write/MapWriter.h"
 #include "jet/write/Properties.h"
 #include "jet/write/Text.h"
+#include "platform/Time.h"
 
 namespace jet::write {
 namespace {
@@ -30,8 +31,8 @@ double NowAsJetDate()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
-    const std::time_t asUtc = timegm(&local);  // local wall-clock time, as Access stores it
+    platform::LocalCalendar(now, local);
+    const std::time_t asUtc = platform::SecondsFromUtc(local);  // local wall-clock time, as Access stores it
     return kUnixEpochAsJetDate + static_cast<double>(asUtc) / kSecondsPerDay;
 }
 

@@ -1,55 +1,40 @@
 #include "jet/write/PageFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
-
 #include "jet/write/Format.h"
 
 namespace jet::write {
 
-PageFile::~PageFile()
-{
-    if (file_ != nullptr)
-        std::fclose(file_);
-}
-
 Status PageFile::Create(const std::string& path)
 {
     path_ = path;
-    file_ = std::fopen(path.c_str(), "wb+");
-    if (file_ == nullptr)
-        return Status::Fault("cannot create \"" + path + "\": " + std::strerror(errno));
+    std::error_code error;
+    file_ = platform::File::Open(path, platform::OpenMode::CreateAlways, error);
+    if (!file_.IsOpen())
+        return Status::Fault("cannot create \"" + path + "\": " + error.message());
     pageCount_ = 0;
     return Status::Ok();
 }
 
 Status PageFile::Close()
 {
-    if (file_ == nullptr)
+    if (!file_.IsOpen())
         return writeError_;
-    const bool failed = std::fflush(file_) != 0;
-    const bool closeFailed = std::fclose(file_) != 0;
-    file_ = nullptr;
-    if (!writeError_.ok())
-        return writeError_;
-    if (failed || closeFailed)
-        return Status::Fault("cannot finish writing \"" + path_ + "\": " + std::strerror(errno));
-    return Status::Ok();
+    file_.Close();
+    return writeError_;
 }
 
 Status PageFile::Write(std::uint32_t page, const Bytes& contents)
 {
-    if (file_ == nullptr)
+    if (!file_.IsOpen())
         return Status::Error("the database file is not open");
     if (!writeError_.ok())
         return writeError_;
     if (contents.size() != kPageSize)
         return Status::Error("internal error: a page must be 4096 bytes");
-    if (std::fseek(file_, static_cast<long>(page) * kPageSize, SEEK_SET) != 0 ||
-        std::fwrite(contents.data(), 1, contents.size(), file_) != contents.size()) {
+    std::error_code error;
+    if (!file_.WriteAt(std::uint64_t(page) * kPageSize, contents.data(), contents.size(), error)) {
         writeError_ = Status::Fault("cannot write page " + std::to_string(page) + " of \"" + path_ +
-                                    "\": " + std::strerror(errno));
+                                    "\": " + error.message());
         return writeError_;
     }
     if (page >= pageCount_)
@@ -59,13 +44,12 @@ Status PageFile::Write(std::uint32_t page, const Bytes& contents)
 
 Status PageFile::Read(std::uint32_t page, Bytes* contents)
 {
-    if (file_ == nullptr)
+    if (!file_.IsOpen())
         return Status::Error("the database file is not open");
     contents->resize(kPageSize);
-    // Written pages are flushed first; the read itself does not move the stream.
-    if (std::fflush(file_) != 0 ||
-        ::pread(fileno(file_), contents->data(), kPageSize, static_cast<off_t>(page) * kPageSize) !=
-            static_cast<ssize_t>(kPageSize))
+    std::error_code error;
+    if (file_.ReadAt(std::uint64_t(page) * kPageSize, contents->data(), kPageSize, error) !=
+        std::int64_t(kPageSize))
         return Status::Fault("cannot read back page " + std::to_string(page) + " of \"" + path_ + "\"");
     return Status::Ok();
 }

@@ -3,18 +3,18 @@
 // format's 2 GB limit.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "jet/write/Bytes.h"
 #include "jet/write/Status.h"
+#include "platform/File.h"
 
 namespace jet::write {
 
 class PageFile {
 public:
     PageFile() = default;
-    ~PageFile();
+    ~PageFile() = default;
     PageFile(const PageFile&) = delete;
     PageFile& operator=(const PageFile&) = delete;
 
@@ -40,7 +40,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    std::FILE* file_ = nullptr;
+    platform::File file_;
     std::string path_;
     std::uint32_t pageCount_ = 0;
     Status writeError_;  // the first failed write: the file is unusable from then on

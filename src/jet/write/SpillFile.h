@@ -1,12 +1,14 @@
 #pragma once
 // A scratch file for index entries that do not fit in memory, created beside
-// the database being written.  It has no name on disk once opened, so it goes
-// away with the process however the process ends.
+// the database being written.  It goes away with the process however the
+// process ends: it has no name on disk once opened, or (on Windows) the system
+// deletes it when its handle closes.
 
 #include <cstdint>
 #include <string>
 
 #include "jet/write/Status.h"
+#include "platform/File.h"
 
 namespace jet::write {
 
@@ -14,7 +16,7 @@ class SpillFile {
 public:
     // `besidePath`: the database file; the scratch file goes in its folder.
     explicit SpillFile(std::string besidePath) : besidePath_(std::move(besidePath)) {}
-    ~SpillFile();
+    ~SpillFile() = default;
     SpillFile(const SpillFile&) = delete;
     SpillFile& operator=(const SpillFile&) = delete;
 
@@ -23,14 +25,15 @@ public:
     // Reads up to `size` bytes from `offset`; `*got` receives how many.
     Status Read(std::uint64_t offset, char* data, std::size_t size, std::size_t* got);
 
-    // The name the file has while it is opened, when the system cannot make a nameless one.
+    // The name the file has while it is opened (on Windows, while it is open),
+    // when the system cannot make a nameless one.
     static std::string NameBeside(const std::string& besidePath) { return besidePath + ".sort"; }
 
 private:
     Status Open();
 
     std::string besidePath_;
-    int fd_ = -1;
+    platform::File file_;
     std::uint64_t size_ = 0;
 };
 

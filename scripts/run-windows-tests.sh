@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Cross-builds the tests of platform, util, log, jet, db, engine and cli for
+# Windows into build-windows-tests/ and runs them under wine64, through
+# CTest and CMAKE_CROSSCOMPILING_EMULATOR.  Wine keeps its own prefix in
+# build-windows-tests/wineprefix (never ~/.wine).  The tests left out on
+# Windows, and why, are listed in tests/CMakeLists.txt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$root/build-windows-tests
+
+source scripts/windows-common.sh
+qm_windows_packages wine64 googletest
+qm_windows_sqlite "$root/build-windows/sqlite"
+
+# GoogleTest, built for Windows from Debian's sources of it.
+gtest=$out/googletest
+if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$out/googletest-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$gtest" -DBUILD_GMOCK=OFF >/dev/null
+  cmake --build "$out/googletest-build" >/dev/null
+  cmake --install "$out/googletest-build" >/dev/null
+fi
+
+# Wine through a wrapper with its own prefix: CTest and the build-time test
+# discovery run every Windows program through it.
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64)
+mkdir -p "$out"
+cat >"$out/wine-run" <<WRAPPER
+#!/bin/sh
+export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+exec "$wine" "\$@"
+WRAPPER
+chmod +x "$out/wine-run"
+export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver=$(dirname "$wine")/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+# One wine server for the whole run, not one per test program.
+"$out/wine-run" wineboot --init >/dev/null 2>&1
+"$wineserver" -p
+trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+
+cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DQM_BUILD_GUI=OFF -DQM_BUILD_TESTS=ON -DQM_SKIP_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$out/wine-run" -DGTest_DIR="$gtest/lib/cmake/GTest" \
+  $(qm_windows_sqlite_options "$root/build-windows/sqlite") >/dev/null
+targets=(quenmark-convert)
+for dir in platform util log jet db engine cli; do
+  [ -d "tests/$dir" ] && targets+=("test_$dir")
+done
+cmake --build "$out" --target "${targets[@]}"
+cd "$out"
+ctest --output-on-failure -j2 --timeout 900 -R '^[A-Za-z]'

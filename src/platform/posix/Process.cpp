@@ -1,0 +1,26 @@
+#include "platform/Process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace platform {
+
+std::string EnvironmentVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+int CurrentProcessId()
+{
+    return static_cast<int>(::getpid());
+}
+
+bool ProcessAlive(int pid)
+{
+    return !(::kill(pid_t(pid), 0) == -1 && errno == ESRCH);
+}
+
+}  // namespace platform

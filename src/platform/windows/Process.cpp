@@ -1,0 +1,39 @@
+#include "platform/Process.h"
+
+#include <windows.h>
+
+#include "platform/windows/Wide.h"
+
+namespace platform {
+
+std::string EnvironmentVariable(const char* name)
+{
+    const std::wstring wideName = WideFromUtf8(name);
+    std::wstring value(256, L'\0');
+    for (;;) {
+        const DWORD n = ::GetEnvironmentVariableW(wideName.c_str(), value.data(), DWORD(value.size()));
+        if (n == 0)
+            return std::string();
+        if (n < value.size())
+            return Utf8FromWide(value.data(), n);
+        value.resize(n);
+    }
+}
+
+int CurrentProcessId()
+{
+    return int(::GetCurrentProcessId());
+}
+
+bool ProcessAlive(int pid)
+{
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (process == nullptr)
+        return ::GetLastError() != ERROR_INVALID_PARAMETER;  // no such process; else one we may not query
+    DWORD exitCode = 0;
+    const bool running = ::GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+}
+
+}  // namespace platform

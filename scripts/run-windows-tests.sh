@@ -4,6 +4,8 @@
 # CTest and CMAKE_CROSSCOMPILING_EMULATOR.  Wine keeps its own prefix in
 # build-windows-tests/wineprefix (never ~/.wine).  The tests left out on
 # Windows, and why, are listed in tests/CMakeLists.txt.
+#
+# Arguments, when given, name the test folders to build and run (e.g. util jet).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -38,18 +40,23 @@ export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msh
 wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 # One wine server for the whole run, not one per test program.
+"$wineserver" -p || true
 "$out/wine-run" wineboot --init >/dev/null 2>&1
-"$wineserver" -p
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DQM_BUILD_GUI=OFF -DQM_BUILD_TESTS=ON -DQM_SKIP_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$out/wine-run" -DGTest_DIR="$gtest/lib/cmake/GTest" \
   $(qm_windows_sqlite_options "$root/build-windows/sqlite") >/dev/null
-targets=(quenmark-convert)
-for dir in platform util log jet db engine cli; do
-  [ -d "tests/$dir" ] && targets+=("test_$dir")
+dirs=("$@")
+((${#dirs[@]})) || dirs=(platform util log jet db engine cli)
+targets=()
+for dir in "${dirs[@]}"; do
+  targets+=("test_$dir")
+  # Their tests run the program as a user would.
+  [[ $dir == db || $dir == cli ]] && targets+=(quenmark-convert)
 done
 cmake --build "$out" --target "${targets[@]}"
 cd "$out"
-ctest --output-on-failure -j2 --timeout 900 -R '^[A-Za-z]'
+labels=$(IFS='|'; echo "${dirs[*]}")
+ctest --output-on-failure -j2 --timeout 900 -L "^($labels)\$"

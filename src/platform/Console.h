@@ -13,7 +13,8 @@ enum class Stream { Input, Output, Error };
 // argv holds them in the ANSI code page).
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
-// Makes the console show UTF-8 output as text (Windows); nothing on POSIX.
+// Makes the console show UTF-8 output as text, and keeps "\n" as it is on
+// standard output and standard error (Windows); nothing on POSIX.
 void PrepareConsole();
 
 bool IsTerminal(Stream stream);

@@ -7,6 +7,9 @@ namespace platform {
 
 // The value of an environment variable in UTF-8; "" when it is not set.
 std::string EnvironmentVariable(const char* name);
+// Sets (or, with Unset, removes) a variable of this process's environment.
+void SetEnvironment(const char* name, const std::string& value);
+void UnsetEnvironment(const char* name);
 
 int CurrentProcessId();
 

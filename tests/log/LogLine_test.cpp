@@ -1,5 +1,6 @@
 #include "log/LogLine.h"
 #include "log/LogTarget.h"
+#include "platform/Process.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -92,23 +93,23 @@ TEST(LogTarget, ConnectionStrings)
 
 TEST(LogTarget, EnvironmentChoosesFileThenConnectionsThenViewer)
 {
-    unsetenv(kFileVariable);
-    unsetenv(kConnectionsVariable);
+    platform::UnsetEnvironment(kFileVariable);
+    platform::UnsetEnvironment(kConnectionsVariable);
     EXPECT_EQ(TargetFromEnvironment().kind, TLogTarget::Kind::Tcp);
     EXPECT_EQ(TargetFromEnvironment().port, kDefaultPort);
 
-    setenv(kConnectionsVariable, "tcp(port=5001)", 1);
+    platform::SetEnvironment(kConnectionsVariable, "tcp(port=5001)");
     EXPECT_EQ(TargetFromEnvironment().port, 5001);
-    setenv(kConnectionsVariable, "tcp(port=bad)", 1);
+    platform::SetEnvironment(kConnectionsVariable, "tcp(port=bad)");
     EXPECT_EQ(TargetFromEnvironment().kind, TLogTarget::Kind::None);
 
-    setenv(kFileVariable, "/tmp/a,b).log", 1);  // any name, taken whole
+    platform::SetEnvironment(kFileVariable, "/tmp/a,b).log");  // any name, taken whole
     TLogTarget t = TargetFromEnvironment();
     EXPECT_EQ(t.kind, TLogTarget::Kind::File);
     EXPECT_EQ(t.fileName, "/tmp/a,b).log");
 
-    setenv(kFileVariable, "", 1);  // empty counts as not set
+    platform::SetEnvironment(kFileVariable, "");  // empty counts as not set
     EXPECT_EQ(TargetFromEnvironment().kind, TLogTarget::Kind::None);
-    unsetenv(kFileVariable);
-    unsetenv(kConnectionsVariable);
+    platform::UnsetEnvironment(kFileVariable);
+    platform::UnsetEnvironment(kConnectionsVariable);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/File.h"
 #include "platform/Paths.h"
+#include "platform/System.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,9 @@ TEST(PlatformFile, OffsetsBeyondFourGigabytesAreKept)
     EXPECT_EQ(back[0], 'r');
 }
 
-TEST(PlatformFile, AnOpenFileCanBeRenamedOverAndDeleted)
+// POSIX replaces a file that is open; Windows refuses, and changes nothing,
+// so a run closes a map before it replaces it.  Either system deletes one.
+TEST(PlatformFile, AnOpenFileIsReplacedOnPosixAndLeftWholeOnWindows)
 {
     qmtest::TempDir dir;
     const std::string held = dir.File("held.mdb"), fresh = dir.File("fresh.mdb");
@@ -48,9 +51,10 @@ TEST(PlatformFile, AnOpenFileCanBeRenamedOverAndDeleted)
     qmtest::WriteFile(fresh, "new");
     File reader = OpenOrFail(held, OpenMode::Read);
     std::error_code error;
-    // A finished map replaces the one a reader still holds.
-    ASSERT_TRUE(platform::RenameReplacing(fresh, held, error)) << error.message();
-    EXPECT_EQ(qmtest::ReadFile(held), "new");
+    const bool replaced = platform::RenameReplacing(fresh, held, error);
+    EXPECT_EQ(replaced, !platform::kWindows) << error.message();
+    EXPECT_EQ(qmtest::ReadFile(held), replaced ? "new" : "old");
+    EXPECT_EQ(platform::NameExists(fresh), !replaced);
     char first = 0;
     EXPECT_EQ(reader.ReadAt(0, &first, 1, error), 1);
     EXPECT_EQ(first, 'o');  // the reader keeps the file it opened

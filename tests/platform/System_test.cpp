@@ -31,6 +31,7 @@ TEST(PlatformProcessChild, Echo)
     const std::string value = platform::EnvironmentVariable(kEchoVariable);
     if (value.empty())
         GTEST_SKIP() << "the child of the process tests";
+    platform::PrepareConsole();
     // gtest keeps the arguments as main received them; on Windows those are
     // in the ANSI code page, so the program reads its wide command line.
     std::vector<std::string> arguments = platform::Utf8Arguments(0, nullptr);

@@ -1,3 +1,4 @@
+#include "platform/System.h"
 #include "util/NoReplaceRename.h"
 #include "util/UTILS.h"
 
@@ -6,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using qmtest::ReadFile;
@@ -27,8 +27,9 @@ TEST(FileRoutines, BackupFileNameCases)
         {"/maps/world", 3, "/maps/world_3.bak"},
         {"/my.maps/world", 0, "/my.maps/world.bak"},  // the scan stops at the "/"
         {"/my.maps/world", 3, "/my.maps/world_3.bak"},
-        {"my.maps\\world", 0, "my_bak.maps\\world"},  // a backslash is an ordinary character here
-        {"world.tar.dbm", 0, "world.tar_bak.dbm"},    // only the last dot counts
+        // A backslash ends a folder name on Windows only.
+        {"my.maps\\world", 0, platform::kWindows ? "my.maps\\world.bak" : "my_bak.maps\\world"},
+        {"world.tar.dbm", 0, "world.tar_bak.dbm"},  // only the last dot counts
         {".dbm", 0, "_bak.dbm"},
         {"/maps/.dbm", 0, "/maps/_bak.dbm"},
         {"world.", 0, "world_bak."},

@@ -13,6 +13,16 @@ std::string EnvironmentVariable(const char* name)
     return value != nullptr ? std::string(value) : std::string();
 }
 
+void SetEnvironment(const char* name, const std::string& value)
+{
+    ::setenv(name, value.c_str(), 1);
+}
+
+void UnsetEnvironment(const char* name)
+{
+    ::unsetenv(name);
+}
+
 int CurrentProcessId()
 {
     return static_cast<int>(::getpid());

@@ -1,7 +1,10 @@
 #include "platform/Console.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <shellapi.h>
 
 #include "platform/windows/Wide.h"
@@ -25,6 +28,11 @@ void PrepareConsole()
 {
     ::SetConsoleOutputCP(CP_UTF8);
     ::SetConsoleCP(CP_UTF8);
+    // The same bytes as on POSIX: "\n" stays "\n", in a console and in a file.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
 bool IsTerminal(Stream stream)

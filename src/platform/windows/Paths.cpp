@@ -42,6 +42,12 @@ bool RemoveFile(const std::string& name, std::error_code& error)
 
 bool RenameNoReplace(const std::string& oldName, const std::string& newName, std::error_code& error)
 {
+    // Windows renames a file onto a name of its own (the same name, or one
+    // differing in case) where POSIX refuses: refused here too.
+    if (NameExists(newName)) {
+        error = std::error_code(ERROR_ALREADY_EXISTS, LastError().category());
+        return false;
+    }
     return Succeeded(0 != ::MoveFileExW(WideFromUtf8(oldName).c_str(), WideFromUtf8(newName).c_str(),
                                         MOVEFILE_WRITE_THROUGH),
                      error);

@@ -20,6 +20,16 @@ std::string EnvironmentVariable(const char* name)
     }
 }
 
+void SetEnvironment(const char* name, const std::string& value)
+{
+    ::SetEnvironmentVariableW(WideFromUtf8(name).c_str(), WideFromUtf8(value).c_str());
+}
+
+void UnsetEnvironment(const char* name)
+{
+    ::SetEnvironmentVariableW(WideFromUtf8(name).c_str(), nullptr);
+}
+
 int CurrentProcessId()
 {
     return int(::GetCurrentProcessId());

@@ -75,8 +75,8 @@ struct ConversionContext {
     long long RowsWritten = 0;  // by the row transfer, over all tables
 };
 
-// Runs one statement on the destination; a failure raises the layer's
-// message, CR LF and the whole statement.
+// Runs one statement on the destination; a failure logs the statement and
+// raises the layer's message.
 void ExecuteDestinationSQL(ConversionContext& Context, const std::string& SQL);
 
 // --- the per-table stages -------------------------------------------------

@@ -233,7 +233,7 @@ int main(int argc, char** argv)
     }
     // A skipped table is a warning, not progress: it is named even with -q.
     PrintSkippedTables();
-    TakeInterrupt();
+    // A Ctrl-C the run did not take in time came too late: the run finished.
     if (CancelRequested) {
         if (!options.quiet)
             PrintSummary(repair);

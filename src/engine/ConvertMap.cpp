@@ -61,9 +61,13 @@ int ChooseBackupNumber(const std::string& dest, const std::optional<qm::FileIden
     return n;
 }
 
-// A failure's message, saying that the run left every file as it was.
-std::string NothingChanged(std::string message)
+// A failure's message, naming the map by its own name rather than the one
+// it was written under, and saying that the run left every file as it was.
+std::string NothingChanged(std::string message, const std::string& tempPath, const std::string& destPath)
 {
+    for (std::size_t at = tempPath.empty() ? std::string::npos : message.find(tempPath);
+         at != std::string::npos; at = message.find(tempPath, at + destPath.size()))
+        message.replace(at, tempPath.size(), destPath);
     while (!message.empty() && (message.back() == '.' || message.back() == ' '))
         message.pop_back();
     return message + "; nothing was changed";
@@ -213,6 +217,7 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
     const bool sameFile = qm::IdentifyFile(destPath) == sourceId;
     const int backupNumber = ChooseBackupNumber(destPath, sameFile ? std::nullopt : sourceId);
     const std::string backupPath = BackupFileName(destPath, backupNumber);
+    std::string tempPath;
     try {
         std::string password;
         if (SourceFormat == kHarrowFormat)
@@ -222,13 +227,16 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
         // The new map is written beside the destination and put in place
         // once complete; until then every file stays as it was.
         PendingMap pending(destPath, backupPath, backupNumber);
+        tempPath = pending.Path();
         if (!WriteMap(sourcePath, SourceFormat, pending, DestFormat, Repair, password))
             return true;  // cancelled
         pending.Commit();
+        // A cancel that came after the last check is too late: the run has finished.
+        CancelRequested = false;
     } catch (const EPasswordError&) {
         throw;
     } catch (const std::exception& e) {
-        throw EConvertError(NothingChanged(e.what()));
+        throw EConvertError(NothingChanged(e.what(), tempPath, destPath));
     }
     if (sameFile)
         LastRun.SourceFile = backupPath;  // the old map, now under its backup name

@@ -235,8 +235,6 @@ int main(int argc, char** argv)
     PrintSkippedTables();
     // A Ctrl-C the run did not take in time came too late: the run finished.
     if (CancelRequested) {
-        if (!options.quiet)
-            PrintSummary(repair);
         std::fprintf(stderr, "quenmark-convert: cancelled; nothing was changed\n");
         return kCancelled;
     }

@@ -98,8 +98,9 @@ TEST_P(RunFaults, LeaveEveryFileAsItWas)
     std::string small = work.File("small.dbm");
     qmtest::MakeSampleMap(small);
     ASSERT_EQ(robust::Run({robust::Bin("quenmark-convert"), "-q", small, backup}).status, 0);
-    if (!s.repair)
+    if (!s.repair) {
         ASSERT_EQ(robust::Run({robust::Bin("quenmark-convert"), "-q", small, dest}).status, 0);
+    }
     const Files before = Snapshot(dir.Path());
     const std::string oldDest = before.at(fs::path(dest).filename().string());
     auto restore = [&] {
@@ -215,9 +216,12 @@ std::vector<Param> AllParams()
     return params;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, RunFaults, ::testing::ValuesIn(AllParams()), [](const auto& info) {
-    const char* faults[] = {"DiskFull", "CtrlC", "Killed"};
-    return std::string(info.param.scenario.name) + "_" + faults[static_cast<int>(info.param.fault)];
-});
+std::string ParamName(const ::testing::TestParamInfo<Param>& info)
+{
+    static const char* const kFaultNames[] = {"DiskFull", "CtrlC", "Killed"};
+    return std::string(info.param.scenario.name) + "_" + kFaultNames[static_cast<int>(info.param.fault)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunFaults, ::testing::ValuesIn(AllParams()), ParamName);
 
 }  // namespace

@@ -230,7 +230,12 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
         tempPath = pending.Path();
         if (!WriteMap(sourcePath, SourceFormat, pending, DestFormat, Repair, password))
             return true;  // cancelled
+        const auto commitStart = std::chrono::steady_clock::now();
         pending.Commit();
+        SiMain().LogFmtMessage(
+            "Put the new map in place in %.3f ms",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - commitStart)
+                .count());
         // A cancel that came after the last check is too late: the run has finished.
         CancelRequested = false;
     } catch (const EPasswordError&) {

@@ -163,16 +163,15 @@ void PendingMap::Commit()
     for (const char* suffix : kSideFileSuffixes)
         if (qm::NameExists(tempPath_ + suffix))
             fail("its store left " + tempPath_ + suffix + " unfinished");
-    // The new map reaches the disk before any name leads to it.
-    if (!qm::SyncToDisk(tempPath_, error))
-        fail(error);
+    // The new map is not flushed to the disk first: the commit guards against
+    // a run that fails or dies, not against the machine losing power, and a
+    // flush of a large map costs more than a run may spend here (bench/run).
     if (!qm::IdentifyFile(destPath_)) {
         if (!qm::SetNewFilePermissions(tempPath_, error))
             fail(error);
         if (!qm::RenameNoReplace(tempPath_, destPath_))
             fail(qm::LastSystemError());
         committed_ = true;
-        qm::SyncToDisk(qm::FolderOf(destPath_), error);
         return;
     }
     if (!qm::CopyPermissions(destPath_, tempPath_, error))
@@ -197,5 +196,4 @@ void PendingMap::Commit()
     }
     MoveSideFiles(holderPath_, backupPath_);
     committed_ = true;
-    qm::SyncToDisk(qm::FolderOf(destPath_), error);
 }

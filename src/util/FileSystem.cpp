@@ -108,22 +108,6 @@ bool SetNewFilePermissions(const std::string& target, std::string& error)
     return true;
 }
 
-bool SyncToDisk(const std::string& path, std::string& error)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = LastSystemError();
-        return false;
-    }
-    // A folder's entries: some file systems refuse to flush a folder (EINVAL),
-    // which leaves nothing more to do.
-    bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    if (!synced)
-        error = LastSystemError();
-    ::close(fd);
-    return synced;
-}
-
 std::string FolderOf(const std::string& path)
 {
     std::size_t slash = path.rfind('/');

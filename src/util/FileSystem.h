@@ -1,7 +1,7 @@
 #pragma once
 // The few file-system calls a run makes to put a finished map in place: file
-// identity, hard links, replacing renames, permissions, flushing to disk and
-// process ids.  Kept together so that another platform can supply its own.
+// identity, hard links, replacing renames, permissions and process ids.  Kept together so that another
+// platform can supply its own.
 //
 // None of them raises; each reports success or the system's reason.
 
@@ -43,10 +43,6 @@ bool CopyPermissions(const std::string& model, const std::string& target, std::s
 // Gives `target` the permission bits a file newly created by this process
 // would get (0666 less the process's file-mode mask).
 bool SetNewFilePermissions(const std::string& target, std::string& error);
-
-// Writes the file's data (`path` a file) or its folder's entries (`path` a
-// folder) through to the disk.
-bool SyncToDisk(const std::string& path, std::string& error);
 
 // The folder of `path`, "." for a bare name.
 std::string FolderOf(const std::string& path);

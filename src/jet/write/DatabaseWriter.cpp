@@ -140,7 +140,8 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted)
         return Status::Error("a table named " + clash->name() + " already exists");
     for (const auto& system : systemTables_)
         if (FoldCase(system->name()) == FoldCase(wanted.name))
-            return Status::Error("the name " + wanted.name + " is taken by the system table " + system->name());
+            return Status::Error("the name " + wanted.name + " is taken by the system table " +
+                                 system->name());
     if (wanted.columns.empty() || wanted.columns.size() > kMaxColumns)
         return Status::Error("table " + wanted.name + " must have 1 to 255 columns");
     std::vector<ColumnShape> shapes;

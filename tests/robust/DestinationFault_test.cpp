@@ -86,6 +86,8 @@ TEST(DestinationFault, AFullDiskEndsTheRunOnceAndChangesNothing)
         EXPECT_EQ(Occurrences(r.output, "quenmark-convert: "), 1u) << r.output;
         EXPECT_EQ(Occurrences(r.output, "Error converting record"), 0u) << r.output.substr(0, 2000);
         EXPECT_NE(r.output.find(map), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(".new-"), std::string::npos) << "the message names a temporary file\n"
+                                                             << r.output;
         // The cause as the system gives it (Harrow) or as SQLite words it.
         EXPECT_NE(r.output.find(c.extension == ".mdb" ? "File too large" : "disk I/O error"),
                   std::string::npos)

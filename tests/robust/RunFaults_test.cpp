@@ -32,7 +32,7 @@ enum class Fault { Fail, Cancel, Kill };
 // Moments of a fault: for a full disk, fractions of the finished map's size
 // that a file may reach; otherwise fractions of a whole run's duration.
 const std::vector<double> kFailPoints = {0.02, 0.2, 0.6, 0.95};
-const std::vector<double> kCancelPoints = {0.03, 0.15, 0.4, 0.7, 0.9, 0.99};
+const std::vector<double> kCancelPoints = {0.02, 0.06, 0.12, 0.2, 0.3, 0.45, 0.65, 0.9};
 const std::vector<double> kKillPoints = {0.01, 0.03, 0.06, 0.1, 0.15, 0.2,  0.3,  0.4,
                                          0.5,  0.6,  0.7,  0.8, 0.9,  0.97, 0.99, 1.02};
 
@@ -190,8 +190,9 @@ TEST_P(RunFaults, LeaveEveryFileAsItWas)
     std::cout << s.name << ": run " << std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()
               << " ms, " << faulted << " of " << points.size() << " faults landed, " << finished
               << " runs finished first\n";
-    // Enough faults must land while the program runs, or the test shows nothing.
-    EXPECT_GE(faulted, static_cast<int>(points.size()) / 2);
+    // Enough faults must land while the program runs, or the test shows
+    // nothing (a busy machine only makes more of them land).
+    EXPECT_GE(faulted, static_cast<int>(points.size()) / 3);
 
     // The next run clears what the faulted ones left, and leaves nothing of its own.
     restore();

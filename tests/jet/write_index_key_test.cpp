@@ -82,6 +82,10 @@ TEST(WriteIndexKey, MatchesTheKeysAccessWrites)
         {JetType::Text, Str("O'Brien"), true, "7f 64 4c 69 59 51 62 01 01 01 01 80 0b 06 80 00"},
         {JetType::Text, Str("abc"), false, "80 b5 b3 b2 fe ff 00"},
         {JetType::Text, Str("Databases"), true, "7f 4f 4a 6d 4a 4c 4a 6b 51 6b 01 00"},
+        // A German Northwind product: the sharp s counts twice in the hyphens' offsets.
+        {JetType::Text, Str("NuNuCa Nuß-Nougat-Creme"), true,
+         "7f 62 6f 62 6f 4d 4a 07 62 6f 6b 6b 62 64 6f 55 4a 6d 4d 69 51 60 51 01 01 01 01 "
+         "80 33 06 82 80 4b 06 82 00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Key(c.type, c.value, c.ascending), c.key) << c.key;

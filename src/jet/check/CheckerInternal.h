@@ -29,9 +29,10 @@ inline std::string Hex(const Bytes& b)
     static const char* digits = "0123456789abcdef";
     std::string s;
     for (unsigned char c : b) {
+        if (!s.empty())
+            s += ' ';
         s += digits[c >> 4];
         s += digits[c & 15];
-        s += ' ';
     }
     return s;
 }

@@ -18,6 +18,13 @@ namespace {
 constexpr const Format& f = kJet4;
 constexpr std::uint32_t kMaxHops = 1;
 
+// Whether the header names the engine `name` ("Standard Jet DB" ...).
+bool NameIs(const Bytes& header, const char* name)
+{
+    return header.size() >= kHeaderNameOffset + kHeaderNameLength &&
+           header.compare(kHeaderNameOffset, kHeaderNameLength, name) == 0;
+}
+
 // The header page with its masked region in clear.
 Bytes Unmasked(Bytes h)
 {
@@ -47,8 +54,7 @@ Status CheckReader::Open(const std::string& path)
         return Status::Error("cannot open \"" + path + "\"");
     data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     version_ = GetU8(data_, kHeaderVersion);
-    jet3_ =
-        version_ == kVersionJet3 && data_.compare(kHeaderNameOffset, kHeaderNameLength, kHeaderJetName) == 0;
+    jet3_ = version_ == kVersionJet3 && NameIs(data_, kHeaderJetName);
     if (jet3_)
         return Status::Ok();
     if (data_.size() < 3 * f.pageSize)
@@ -85,10 +91,10 @@ void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) c
     const Bytes h = Unmasked(Page(kHeaderPage));
     const bool ace = version_ == kVersionAce12 || version_ == kVersionAce14 || version_ == kVersionAce16 ||
                      version_ == kVersionAce17;
-    const bool aceName = h.compare(kHeaderNameOffset, kHeaderNameLength, kHeaderAceName) == 0;
+    const bool aceName = NameIs(h, kHeaderAceName);
     if (h.compare(0, sizeof kHeaderMagic, reinterpret_cast<const char*>(kHeaderMagic), sizeof kHeaderMagic) !=
             0 ||
-        !(h.compare(kHeaderNameOffset, kHeaderNameLength, kHeaderJetName) == 0 || (aceName && !strict)))
+        !(NameIs(h, kHeaderJetName) || (aceName && !strict)))
         problems.push_back("header magic wrong");
     if (version_ != kVersionJet4 && !(ace && !strict))
         problems.push_back("header version " + std::to_string(version_) + " is not Jet 4");

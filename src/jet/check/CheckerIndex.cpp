@@ -18,8 +18,6 @@ namespace jet::check {
 
 using write::AppendKeyColumn;
 using write::IsIndexableType;
-using write::PutBE24;
-using write::PutU8;
 using write::Utf16ToUtf8;
 
 namespace {
@@ -130,7 +128,7 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             const TypedValue v = Typed(*c, row.cells[ic.column]);
             allNull = allNull && v.null;
             anyNull = anyNull || v.null;
-            AppendKeyColumn(key, c->type, v, ic.ascending);
+            (void)AppendKeyColumn(key, c->type, v, ic.ascending);  // every type here is indexable
         }
         if (allNull && (ri.flags & kIdxIgnoreNulls))
             continue;

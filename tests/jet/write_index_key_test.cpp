@@ -7,9 +7,11 @@
 #include <string>
 
 #include "jet/check/Checker.h"
+#include "jet/write/DatabaseWriter.h"
 #include "jet/write/IndexKey.h"
 #include "jet/write/Text.h"
 #include "support/Fixtures.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -117,6 +119,37 @@ TEST(WriteIndexKey, SurrogateUnitsHaveKeysAsAccessWritesThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(units(c.text), c.key) << c.key;
+}
+
+// A Harrow map of ours holding a German Northwind product in an indexed
+// column stores the entry Access would: the hyphens' offsets count the sharp
+// s twice.
+TEST(WriteIndexKey, AMapStoresTheSharpSEntryAsAccessDoes)
+{
+    qmtest::TempDir dir;
+    const std::string path = dir.File("products.mdb");
+    std::unique_ptr<DatabaseWriter> db;
+    ASSERT_TRUE(DatabaseWriter::Create(path, &db).ok());
+    NewColumn id, name;
+    id.name = "ProductId";
+    id.type = JetType::Long;
+    name.name = "ProductName";
+    name.type = JetType::Text;
+    name.textLength = 40;
+    ASSERT_TRUE(db->CreateTable(NewTable{"Products", {id, name}}).ok());
+    ASSERT_TRUE(
+        db->CreateIndex("Products", NewIndex{"ProductName", {{"ProductName", true}}, false, false}).ok());
+    ASSERT_TRUE(db->Insert("Products", {Value::Int(25), Value::Text("NuNuCa Nuß-Nougat-Creme")}).ok());
+    ASSERT_TRUE(db->Close().ok());
+
+    const std::string file = qmtest::ReadFile(path);
+    const std::string accessKey(
+        "\x7f\x62\x6f\x62\x6f\x4d\x4a\x07\x62\x6f\x6b\x6b\x62\x64\x6f\x55\x4a\x6d\x4d\x69"
+        "\x51\x60\x51\x01\x01\x01\x01\x80\x33\x06\x82\x80\x4b\x06\x82\x00",
+        36);
+    EXPECT_NE(file.find(accessKey), std::string::npos);
+    const CheckResult check = CheckDatabase(path);
+    EXPECT_TRUE(check.ok()) << (check.problems.empty() ? "" : check.problems[0]);
 }
 
 // Every index of these Access-written files is re-derived from the rows with

@@ -134,9 +134,9 @@ TEST_F(TableDefinition, UnknownFieldTypeStopsTheRunBeforeThatTablesCreate)
         Convert();
         FAIL() << "no exception";
     } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "Unknown field type: Big");
+        EXPECT_STREQ(e.what(), "Unknown field type: Big; nothing was changed");
     }
-    EXPECT_EQ(Texts(File("dst.dbm"), "SELECT name FROM sqlite_master"), std::vector<std::string>{"T1"});
+    EXPECT_FALSE(std::filesystem::exists(File("dst.dbm")));
     EXPECT_EQ(LoggedSql("Creating Table").size(), 1u);
 }
 

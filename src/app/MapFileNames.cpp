@@ -1,8 +1,7 @@
 #include "app/MapFileNames.h"
 
+#include "platform/Paths.h"
 #include "util/AsciiCase.h"
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -40,8 +39,7 @@ std::string ExtensionPart(const std::string& FullName)
 
 bool MapFileExists(const std::string& FullName)
 {
-    struct stat st;
-    return !FullName.empty() && stat(FullName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return platform::IsRegularFile(FullName);
 }
 
 int FormatFromExt(const std::string& FullName)

@@ -5,6 +5,7 @@
 #include "engine/SQLiteUtils.h"
 #include "engine/SqlNames.h"
 #include "log/Log.h"
+#include "platform/Paths.h"
 #include "util/FileSystem.h"
 #include "util/UTILS.h"
 
@@ -13,18 +14,17 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
 struct SplitName {
-    std::string folder;  // up to and including the last "/"
+    std::string folder;  // up to and including the last folder separator
     std::string name;
 };
 
 SplitName Split(const std::string& path)
 {
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = platform::LastPathSeparator(path);
     if (slash == std::string::npos)
         return {"", path};
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
@@ -43,11 +43,10 @@ std::string WithExtension(const std::string& name, const std::string& extension)
 
 std::string ExecutableFolder()
 {
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
+    const std::string program = platform::ExecutablePath();
+    if (program.empty())
         return "./";
-    return Split(std::string(buffer, static_cast<std::size_t>(n))).folder;
+    return Split(program).folder;
 }
 
 // The number of the backup name for `dest` that is not the source file

@@ -4,12 +4,14 @@
 // user's original map), so a run holds an exclusive lock on its destination
 // from before it moves anything until it ends, and a second run is refused.
 //
-// The lock is an advisory flock on "<map>.lock" beside the map: a name that
-// stays put while the map itself is moved to its backup name and rewritten.
-// The kernel drops the lock when its holder dies, so a run that was killed
-// leaves at most an unlocked file, which the next run takes over.
+// The lock is held on "<map>.lock" beside the map: a name that stays put
+// while the map itself is moved to its backup name and rewritten.  The system
+// drops the lock when its holder dies, so a run that was killed leaves at
+// most an unlocked file, which the next run takes over.
 
 #include <string>
+
+#include "platform/LockFile.h"
 
 class TMapLock {
 public:
@@ -25,7 +27,7 @@ public:
 
 private:
     std::string lockPath_;
-    int fd_ = -1;
+    platform::LockFile lock_;
 };
 
 // The name of the lock file of the map at `mapPath`: "<map>.lock", cut

@@ -3,6 +3,7 @@
 #include "db/jet/StaleRunFiles.h"
 #include "engine/EngineError.h"
 #include "engine/RunFileNames.h"
+#include "platform/Paths.h"
 #include "util/FileSystem.h"
 #include "util/NoReplaceRename.h"
 #include "util/UTILS.h"
@@ -90,11 +91,12 @@ void SettleHeldMap(const std::string& holder, const std::string& destPath, const
 std::vector<std::string> NamesBeginningWith(const std::string& stem, const std::string& marker)
 {
     namespace fs = std::filesystem;
-    const std::string prefix = fs::path(stem).filename().string() + marker;
+    const std::string prefix = platform::Utf8FromPath(platform::PathFromUtf8(stem).filename()) + marker;
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(qm::FolderOf(stem), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(platform::PathFromUtf8(qm::FolderOf(stem)), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = platform::Utf8FromPath(it->path().filename());
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
             names.push_back(name.substr(prefix.size()));
     }

@@ -1,4 +1,5 @@
 #include "engine/RunFileNames.h"
+#include "platform/Paths.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +25,7 @@ std::uint64_t NameHash(const std::string& text)
 
 std::string RunFileStem(const std::string& mapPath, std::size_t room)
 {
-    std::size_t slash = mapPath.rfind('/');
+    std::size_t slash = platform::LastPathSeparator(mapPath);
     std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     if (mapPath.size() - nameStart + room <= kLongestFileName)
         return mapPath;

@@ -19,4 +19,13 @@ void PrepareConsole();
 
 bool IsTerminal(Stream stream);
 
+// Shows `prompt` on standard error and reads one line from the terminal on
+// standard input with echo off, without its line end.  False when standard
+// input is no terminal, when the input ends before a character, or when a
+// signal that ends a program arrives meanwhile (Ctrl-C; on POSIX also
+// SIGTERM, SIGHUP and SIGQUIT): its number goes into `endedBySignal` (SIGINT's
+// for Ctrl-C on every system), 0 otherwise.  The terminal's settings and the
+// signals' handlers are as before on every return.
+bool ReadHiddenLine(const std::string& prompt, std::string& line, int& endedBySignal);
+
 }  // namespace platform

@@ -47,6 +47,9 @@ public:
     // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
     // Returns the count read, or -1 with `error` set.
     std::int64_t ReadAt(std::uint64_t offset, void* data, std::size_t size, std::error_code& error) const;
+    // Reads up to `size` bytes at the file's position (a pipe's next bytes);
+    // 0 at the end.  Returns the count read, or -1 with `error` set.
+    std::int64_t Read(void* data, std::size_t size, std::error_code& error);
     // Writes all `size` bytes at `offset`.
     bool WriteAt(std::uint64_t offset, const void* data, std::size_t size, std::error_code& error);
     // Writes all `size` bytes at the file's position (the end, for Append).
@@ -69,6 +72,8 @@ public:
 
     // The system's handle: a descriptor on POSIX, a HANDLE on Windows.
     std::intptr_t NativeHandle() const { return handle_; }
+    // Takes over a handle opened by another part of the platform layer.
+    static File FromNative(std::intptr_t handle) { return File(handle); }
 
 private:
     friend File CreateScratchFile(const std::string&, const std::string&, std::error_code&);
@@ -76,6 +81,10 @@ private:
     explicit File(std::intptr_t handle) : handle_(handle) {}
     std::intptr_t handle_ = kNoHandle;
 };
+
+// The identity of the existing regular file named `path` (symbolic links
+// followed); false when there is none.
+bool IdentifyFile(const std::string& path, FileIdentity& identity);
 
 // A scratch file in `folder`, readable and writable, that is gone when it is
 // closed or the process ends however it ends.  Where the system can make a

@@ -23,6 +23,11 @@ std::size_t LastPathSeparator(const std::string& name);
 // Whether anything carries the name, even a dangling symbolic link.
 bool NameExists(const std::string& name);
 bool IsRegularFile(const std::string& name);
+bool IsFolder(const std::string& name);
+
+// The folder part of `path`: "." for a bare name, the root itself for a
+// name in a root ("/", "C:\").
+std::string FolderOf(const std::string& path);
 
 bool RemoveFile(const std::string& name, std::error_code& error);
 

@@ -1,12 +1,13 @@
 #pragma once
 // The few file-system calls a run makes to put a finished map in place: file
-// identity, hard links, replacing renames, permissions and process ids.  Kept together so that another
-// platform can supply its own.
+// identity, hard links, replacing renames, permissions and process ids, on
+// the platform layer.
 //
 // None of them raises; each reports success or the system's reason.
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace qm {
 
@@ -47,8 +48,10 @@ bool SetNewFilePermissions(const std::string& target, std::string& error);
 // The folder of `path`, "." for a bare name.
 std::string FolderOf(const std::string& path);
 
-// The last system error's text.
+// The text of the last error one of these calls (or RenameNoReplace) met.
 std::string LastSystemError();
+// Keeps `error`'s text as the last error, for a call that meets one.
+void NoteSystemError(const std::error_code& error);
 
 long CurrentProcessId();
 

@@ -115,6 +115,21 @@ std::int64_t File::ReadAt(std::uint64_t offset, void* data, std::size_t size, st
     return std::int64_t(got);
 }
 
+std::int64_t File::Read(void* data, std::size_t size, std::error_code& error)
+{
+    for (;;) {
+        const ssize_t n = ::read(Descriptor(handle_), data, size);
+        if (n >= 0) {
+            error.clear();
+            return n;
+        }
+        if (errno != EINTR) {
+            error = LastError();
+            return -1;
+        }
+    }
+}
+
 bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t size, std::error_code& error)
 {
     std::size_t done = 0;
@@ -213,6 +228,15 @@ bool File::Sync(std::error_code& error)
         return false;
     }
     error.clear();
+    return true;
+}
+
+bool IdentifyFile(const std::string& path, FileIdentity& identity)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    identity = {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
     return true;
 }
 

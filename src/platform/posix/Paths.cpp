@@ -38,6 +38,12 @@ bool IsRegularFile(const std::string& name)
     return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsFolder(const std::string& name)
+{
+    struct stat st;
+    return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool RemoveFile(const std::string& name, std::error_code& error)
 {
     return Succeeded(::unlink(name.c_str()) == 0, error);

@@ -4,12 +4,53 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <shellapi.h>
 
 #include "platform/windows/Wide.h"
 
 namespace platform {
+
+namespace {
+
+// Set by a Ctrl-C (or Ctrl-Break) at the prompt.
+volatile LONG promptInterrupted = 0;
+
+BOOL WINAPI OnPromptControl(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    ::InterlockedExchange(&promptInterrupted, 1);
+    return TRUE;  // handled: the program goes on to restore the console
+}
+
+// The console without echo and Ctrl-C caught, for as long as it lives;
+// everything as it was afterwards, however the prompt ends.
+class QuietPrompt {
+public:
+    QuietPrompt(HANDLE input, DWORD saved) : input_(input), saved_(saved)
+    {
+        promptInterrupted = 0;
+        ::SetConsoleCtrlHandler(OnPromptControl, TRUE);
+        ::SetConsoleMode(input_,
+                         (saved_ & ~DWORD(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
+    }
+    ~QuietPrompt()
+    {
+        ::SetConsoleMode(input_, saved_);
+        ::SetConsoleCtrlHandler(OnPromptControl, FALSE);
+    }
+    QuietPrompt(const QuietPrompt&) = delete;
+    QuietPrompt& operator=(const QuietPrompt&) = delete;
+
+private:
+    HANDLE input_;
+    DWORD saved_;
+};
+
+}  // namespace
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv)
 {
@@ -42,6 +83,45 @@ bool IsTerminal(Stream stream)
                                                    : STD_ERROR_HANDLE;
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(which), &mode) != 0;
+}
+
+bool ReadHiddenLine(const std::string& prompt, std::string& line, int& endedBySignal)
+{
+    endedBySignal = 0;
+    line.clear();
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    DWORD saved = 0;
+    if (!::GetConsoleMode(input, &saved))
+        return false;
+    std::wstring wide;
+    wide.reserve(256);  // a password this long is not moved between buffers
+    bool any = false;
+    {
+        QuietPrompt quiet(input, saved);
+        std::fputs(prompt.c_str(), stderr);
+        std::fflush(stderr);
+        wchar_t c;
+        DWORD n = 0;
+        // One character at a time, so that no buffer keeps a copy of the line.
+        while (promptInterrupted == 0 && ::ReadConsoleW(input, &c, 1, &n, nullptr) && n == 1) {
+            if (c == L'\x1A' && !any)
+                break;  // Ctrl-Z: the end of the input
+            any = true;
+            if (c == L'\n')
+                break;
+            if (c != L'\r')
+                wide.push_back(c);
+        }
+    }
+    std::fputs("\n", stderr);  // the line the echo would have ended
+    if (promptInterrupted != 0) {
+        std::fill(wide.begin(), wide.end(), L'\0');
+        endedBySignal = SIGINT;
+        return false;
+    }
+    line = Utf8FromWide(wide);
+    std::fill(wide.begin(), wide.end(), L'\0');
+    return any;
 }
 
 }  // namespace platform

@@ -122,6 +122,18 @@ std::int64_t File::ReadAt(std::uint64_t offset, void* data, std::size_t size, st
     return std::int64_t(got);
 }
 
+std::int64_t File::Read(void* data, std::size_t size, std::error_code& error)
+{
+    DWORD n = 0;
+    if (!::ReadFile(Handle(handle_), data, DWORD(std::min(size, kMaxChunk)), &n, nullptr) &&
+        ::GetLastError() != ERROR_BROKEN_PIPE && ::GetLastError() != ERROR_HANDLE_EOF) {
+        error = LastError();
+        return -1;
+    }
+    error.clear();
+    return n;
+}
+
 bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t size, std::error_code& error)
 {
     return WriteAll(Handle(handle_), &offset, data, size, error);
@@ -188,6 +200,22 @@ bool File::Sync(std::error_code& error)
     }
     error.clear();
     return true;
+}
+
+bool IdentifyFile(const std::string& path, FileIdentity& identity)
+{
+    // No access asked for: the identity of a file others hold, or may not be read.
+    const HANDLE handle = OpenShared(path, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(handle, &info) &&
+                       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    ::CloseHandle(handle);
+    if (known)
+        identity = {info.dwVolumeSerialNumber,
+                    (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return known;
 }
 
 File CreateScratchFile(const std::string&, const std::string& fallbackName, std::error_code& error)

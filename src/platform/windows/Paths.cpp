@@ -35,6 +35,12 @@ bool IsRegularFile(const std::string& name)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool IsFolder(const std::string& name)
+{
+    const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool RemoveFile(const std::string& name, std::error_code& error)
 {
     return Succeeded(0 != ::DeleteFileW(WideFromUtf8(name).c_str()), error);

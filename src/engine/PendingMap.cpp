@@ -176,6 +176,10 @@ void PendingMap::Commit()
         committed_ = true;
         return;
     }
+    // A map another program holds open cannot be replaced (Windows): found
+    // before anything is moved.
+    if (!qm::Replaceable(destPath_, error))
+        fail(error);
     if (!qm::CopyPermissions(destPath_, tempPath_, error))
         fail(error);
     // A second name for the old map, so that its own never goes empty; where

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// The exit status in what std::system or pclose returned: -1 when the
+// program did not exit by itself.
+int ExitStatusOf(int systemStatus);
+
 class ChildProcess {
 public:
     // Starts `program` (a full name) with `arguments`, no shell between.

@@ -19,6 +19,10 @@ enum class OpenMode {
     CreateNew,     // a new file; fails when the name is taken
     CreateAlways,  // a new file, or an existing one cut to zero length
     Append,        // writes go to the end; created when missing (mode 0644)
+    // An existing file, read only; while it is open, nobody may rename or
+    // delete it (Windows; as most Windows programs hold a file).  On POSIX,
+    // which has no such claim, the same as Read.
+    ReadHoldingName,
 };
 
 // What makes a file itself rather than its name: two names with equal

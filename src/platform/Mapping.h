@@ -1,5 +1,6 @@
 #pragma once
-// A read-only view of a whole file in memory.
+// A read-only view of a whole file in memory: mapped on POSIX; on Windows,
+// where a mapped file cannot be replaced or deleted, a copy read at once.
 
 #include <cstdint>
 #include <system_error>
@@ -24,7 +25,8 @@ public:
     std::uint64_t Size() const { return size_; }
 
     // Lets the system drop the pages read so far from memory; they are read
-    // from the file again when touched, and Data() stays valid.
+    // from the file again when touched, and Data() stays valid.  Nothing for
+    // a copy.
     void ReleaseResidentPages() const;
 
 private:

@@ -39,6 +39,11 @@ bool RenameNoReplace(const std::string& oldName, const std::string& newName, std
 // the old file or the new one.
 bool RenameReplacing(const std::string& oldName, const std::string& newName, std::error_code& error);
 
+// False, with the reason in `error`, when another program holds the file
+// `name` open so that it cannot be replaced or deleted now (Windows); always
+// true on POSIX, where an open file never stands in the way.
+bool Replaceable(const std::string& name, std::error_code& error);
+
 // Gives the file named `existing` a second name; fails when `newName` is taken.
 bool HardLink(const std::string& existing, const std::string& newName, std::error_code& error);
 

@@ -42,6 +42,12 @@ bool NameExists(const std::string& path)
     return platform::NameExists(path);
 }
 
+bool Replaceable(const std::string& path, std::string& error)
+{
+    std::error_code code;
+    return Report(platform::Replaceable(path, code), code, error);
+}
+
 bool LinkFile(const std::string& existing, const std::string& newName)
 {
     std::error_code error;

@@ -22,6 +22,10 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path);
 // Whether anything, even a dangling symbolic link, carries the name.
 bool NameExists(const std::string& path);
 
+// False, with `error` set, when another program holds the file open so that
+// it cannot be replaced now (on Windows; never on POSIX).
+bool Replaceable(const std::string& path, std::string& error);
+
 // A second name for an existing file; refused when `newName` exists.
 bool LinkFile(const std::string& existing, const std::string& newName);
 

@@ -1,12 +1,23 @@
 #include "cli/CliOptions.h"
+#include "platform/System.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
 CliOptions Parse(std::vector<std::string> args)
 {
     return ParseCliOptions(args, "/home/me");
+}
+
+// A name as the system writes it: with "\" between folders on Windows.
+std::string Native(std::string name)
+{
+    if (platform::kWindows)
+        std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
 }
 
 TEST(CliOptions, FormatsAndDestinationFollowTheNames)
@@ -28,10 +39,32 @@ TEST(CliOptions, FormatsAndDestinationFollowTheNames)
     for (const Case& c : cases) {
         CliOptions o = Parse(c.args);
         EXPECT_EQ(o.action, CliOptions::Action::Convert);
-        EXPECT_EQ(o.source, c.source);
-        EXPECT_EQ(o.destination, c.destination);
+        EXPECT_EQ(o.source, Native(c.source));
+        EXPECT_EQ(o.destination, Native(c.destination));
         EXPECT_EQ(o.sourceFormat, c.from) << c.source;
         EXPECT_EQ(o.destFormat, c.to) << c.source;
+    }
+}
+
+TEST(CliOptions, WindowsNamesAreResolvedOnTheirDrive)
+{
+    if (!platform::kWindows)
+        GTEST_SKIP() << "Windows names";
+    const struct {
+        const char* typed;
+        const char* source;
+    } cases[] = {
+        {"town.mdb", "C:\\Users\\me\\town.mdb"},
+        {"sub/x.mdb", "C:\\Users\\me\\sub\\x.mdb"},
+        {"..\\x.mdb", "C:\\Users\\x.mdb"},
+        {"\\maps\\x.mdb", "C:\\maps\\x.mdb"},  // the current drive's root
+        {"D:\\maps\\x.mdb", "D:\\maps\\x.mdb"},
+        {"d:/maps/./x.MDB", "d:\\maps\\x.MDB"},
+    };
+    for (const auto& c : cases) {
+        CliOptions o = ParseCliOptions({c.typed}, "C:\\Users\\me");
+        EXPECT_EQ(o.source, c.source) << c.typed;
+        EXPECT_EQ(o.sourceFormat, kHarrowFormat) << c.typed;
     }
 }
 
@@ -40,7 +73,7 @@ TEST(CliOptions, RepairNamesOneMap)
     CliOptions o = Parse({"--repair", "-q", "world.dbm"});
     EXPECT_EQ(o.action, CliOptions::Action::Repair);
     EXPECT_TRUE(o.quiet);
-    EXPECT_EQ(o.source, "/home/me/world.dbm");
+    EXPECT_EQ(o.source, Native("/home/me/world.dbm"));
     EXPECT_EQ(o.sourceFormat, kTesselFormat);
 }
 
@@ -50,15 +83,15 @@ TEST(CliOptions, VerifyCompareAndPasswordFile)
     EXPECT_EQ(run.action, CliOptions::Action::Convert);
     EXPECT_TRUE(run.verify);
     EXPECT_TRUE(run.quiet);
-    EXPECT_EQ(run.passwordFile, "/home/me/pw/secret.txt");
-    EXPECT_EQ(run.destination, "/home/me/a.dbm");
+    EXPECT_EQ(run.passwordFile, Native("/home/me/pw/secret.txt"));
+    EXPECT_EQ(run.destination, Native("/home/me/a.dbm"));
 
     CliOptions compare = Parse({"--compare", "a.mdb", "--password-file", "/pw", "--to", "mdb", "b.map"});
     EXPECT_EQ(compare.action, CliOptions::Action::Compare);
     EXPECT_FALSE(compare.verify);
-    EXPECT_EQ(compare.passwordFile, "/pw");
-    EXPECT_EQ(compare.source, "/home/me/a.mdb");
-    EXPECT_EQ(compare.destination, "/home/me/b.map");
+    EXPECT_EQ(compare.passwordFile, Native("/pw"));
+    EXPECT_EQ(compare.source, Native("/home/me/a.mdb"));
+    EXPECT_EQ(compare.destination, Native("/home/me/b.map"));
     EXPECT_EQ(compare.sourceFormat, kHarrowFormat);
     EXPECT_EQ(compare.destFormat, kHarrowFormat);
 

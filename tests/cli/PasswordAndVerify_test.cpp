@@ -4,13 +4,13 @@
 #include "support/Fixtures.h"
 #include "cli/CliRun.h"
 #include "jet/ReaderTools.h"
+#include "platform/System.h"
 #include "support/SampleMap.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace {
 
@@ -40,7 +40,7 @@ std::string PasswordFile(const qmtest::TempDir& dir, const std::string& name, co
 {
     std::string file = dir.File(name);
     qmtest::WriteFile(file, firstLine + "\nsecond line\n");
-    chmod(file.c_str(), 0600);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     return file;
 }
 
@@ -83,12 +83,14 @@ TEST(QuenmarkConvertPassword, AProtectedMapOpensWithItsPasswordOnly)
     EXPECT_FALSE(Has(qmtest::ReadFile(log), kPassword));
     EXPECT_TRUE(Has(qmtest::ReadFile(log), "Table1"));  // the log was written
 
-    // A password file others can read works, with a warning.
+    // A password file others can read works, with a warning.  Windows gives
+    // a file the access rules of its folder: no such warning there.
     std::string open = PasswordFile(dir, "open.txt", kPassword);
-    chmod(open.c_str(), 0644);
+    fs::permissions(open, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
     r = RunConvert("-q --password-file " + Q(open) + " " + Q(map) + " " + Q(dir.File("second.dbm")));
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(Has(r.output, "warning: other users can read the password file")) << r.output;
+    EXPECT_EQ(Has(r.output, "warning: other users can read the password file"), !platform::kWindows)
+        << r.output;
 
     r = RunConvert("--password-file " + Q(dir.File("absent.txt")) + " " + Q(map));
     EXPECT_EQ(r.status, 2) << r.output;

@@ -14,6 +14,8 @@
 #include "jet/check/Checker.h"
 #include "jet/write/DatabaseWriter.h"
 #include "jet/write_test_support.h"
+#include "platform/ChildProcess.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "support/TempDir.h"
 
@@ -203,14 +205,21 @@ TEST(StaleRunFiles, OnlyFilesOfProcessesThatAreGoneAreRemoved)
     while (platform::ProcessAlive(gone))
         --gone;
     const std::string dead = std::to_string(gone);
+    // A running process other than this one: this test program, repeating a
+    // test list that matches nothing until it is killed.
+    std::error_code error;
+    const auto running = platform::ChildProcess::Start(
+        platform::ExecutablePath(), {"--gtest_filter=None.None", "--gtest_repeat=-1"}, {}, "", error);
+    ASSERT_TRUE(running) << error.message();
+    const std::string alive = std::to_string(running->Id());
     const struct {
         std::string name;
         bool removed;
     } cases[] = {
         {map + ".writing-" + dead, true},                // left by a killed run
         {map + ".writing-" + dead + ".sort", true},      // its index keys' scratch file
-        {map + ".writing-1", false},                     // a running process
-        {map + ".writing-1.sort", false},                // ... and its scratch file
+        {map + ".writing-" + alive, false},              // a running process
+        {map + ".writing-" + alive + ".sort", false},    // ... and its scratch file
         {map + ".writing-abc", false},                   // not a run's file
         {map + ".writing-" + dead + ".other", false},    // not a file a run makes
         {dir.File("other.mdb.writing-" + dead), false},  // another map's

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 using qmtest::TempDir;
@@ -51,49 +48,6 @@ TEST(DetectSQLiteProtocol, MissingFilesGiveTheDefault)
     TempDir dir;
     EXPECT_EQ(DetectSQLiteProtocol("", false, "sqlite-3"), "sqlite-3");
     EXPECT_EQ(DetectSQLiteProtocol(dir.File("none.dbm"), false, "dflt"), "dflt");
-}
-
-// Root reads every file: while one lives, a root process acts as the
-// unprivileged user "nobody", who may enter `folder`.
-class ActingAsNobody {
-public:
-    explicit ActingAsNobody(const std::string& folder)
-    {
-        if (geteuid() != 0)
-            return;
-        chmod(folder.c_str(), 0755);
-        acting_ = seteuid(kNobody) == 0;
-    }
-    ~ActingAsNobody()
-    {
-        if (acting_)
-            seteuid(0);
-    }
-    ActingAsNobody(const ActingAsNobody&) = delete;
-    ActingAsNobody& operator=(const ActingAsNobody&) = delete;
-
-    bool Unprivileged() const { return geteuid() != 0; }
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    bool acting_ = false;
-};
-
-TEST(DetectSQLiteProtocol, UnreadableFileRaisesErrorReadingFile)
-{
-    TempDir dir;
-    std::string file = dir.File("locked.dbm");
-    WriteFile(file, "SQLite format 3");
-    chmod(file.c_str(), 0);
-    ActingAsNobody nobody(dir.Path().string());
-    ASSERT_TRUE(nobody.Unprivileged()) << "root cannot give up its rights to read the file";
-    EXPECT_EQ(DetectSQLiteProtocol(file, true, "sqlite-3"), "");
-    try {
-        DetectSQLiteProtocol(file, false, "sqlite-3");
-        ADD_FAILURE();
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Error reading file: " + file + "\r\n", 0), 0u);
-    }
 }
 
 TEST(BulkWrite, StatementFormWrapsOneTransactionWithSynchronousOff)

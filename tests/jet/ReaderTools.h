@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+
+#include "platform/ChildProcess.h"
 
 namespace jettest {
 
@@ -96,7 +97,7 @@ inline std::string Run(const std::string& command, int* exitCode)
         out.append(buf.data(), n);
     int status = ::pclose(pipe);
     if (exitCode)
-        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        *exitCode = platform::ExitStatusOf(status);
     return out;
 }
 

@@ -44,6 +44,11 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 
 }  // namespace
 
+int ExitStatusOf(int systemStatus)
+{
+    return WIFEXITED(systemStatus) ? WEXITSTATUS(systemStatus) : -1;
+}
+
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
                                                   const std::vector<std::string>& arguments,
                                                   const std::vector<std::string>& environment,

@@ -25,6 +25,7 @@ int OpenFlags(OpenMode mode)
 {
     switch (mode) {
     case OpenMode::Read:
+    case OpenMode::ReadHoldingName:
         return O_RDONLY;
     case OpenMode::ReadWrite:
         return O_RDWR | O_CREAT;

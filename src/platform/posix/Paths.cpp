@@ -77,6 +77,12 @@ bool RenameReplacing(const std::string& oldName, const std::string& newName, std
     return Succeeded(std::rename(oldName.c_str(), newName.c_str()) == 0, error);
 }
 
+bool Replaceable(const std::string&, std::error_code& error)
+{
+    error.clear();
+    return true;
+}
+
 bool HardLink(const std::string& existing, const std::string& newName, std::error_code& error)
 {
     return Succeeded(::link(existing.c_str(), newName.c_str()) == 0, error);

@@ -72,6 +72,11 @@ std::wstring EnvironmentBlock(const std::vector<std::string>& extra)
 
 }  // namespace
 
+int ExitStatusOf(int systemStatus)
+{
+    return systemStatus;
+}
+
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
                                                   const std::vector<std::string>& arguments,
                                                   const std::vector<std::string>& environment,

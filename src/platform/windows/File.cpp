@@ -54,12 +54,12 @@ bool WriteAll(HANDLE handle, const std::uint64_t* offset, const void* data, std:
 
 // Shared for reading, writing and deleting, so that a file open here can be
 // renamed or deleted by others as on POSIX; not inherited.
-HANDLE OpenShared(const std::string& path, DWORD access, DWORD disposition, DWORD flags)
+HANDLE OpenShared(const std::string& path, DWORD access, DWORD disposition, DWORD flags,
+                  DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)
 {
     SECURITY_ATTRIBUTES notInherited{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
-    return ::CreateFileW(WideFromUtf8(path).c_str(), access,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &notInherited, disposition,
-                         flags, nullptr);
+    return ::CreateFileW(WideFromUtf8(path).c_str(), access, share, &notInherited, disposition, flags,
+                         nullptr);
 }
 
 }  // namespace
@@ -68,10 +68,16 @@ File File::Open(const std::string& path, OpenMode mode, std::error_code& error)
 {
     DWORD access = GENERIC_READ | GENERIC_WRITE;
     DWORD disposition = OPEN_ALWAYS;
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     switch (mode) {
     case OpenMode::Read:
         access = GENERIC_READ;
         disposition = OPEN_EXISTING;
+        break;
+    case OpenMode::ReadHoldingName:
+        access = GENERIC_READ;
+        disposition = OPEN_EXISTING;
+        share = FILE_SHARE_READ | FILE_SHARE_WRITE;
         break;
     case OpenMode::ReadWrite:
         break;
@@ -85,7 +91,7 @@ File File::Open(const std::string& path, OpenMode mode, std::error_code& error)
         access = FILE_APPEND_DATA | SYNCHRONIZE;
         break;
     }
-    const HANDLE handle = OpenShared(path, access, disposition, FILE_ATTRIBUTE_NORMAL);
+    const HANDLE handle = OpenShared(path, access, disposition, FILE_ATTRIBUTE_NORMAL, share);
     if (handle == INVALID_HANDLE_VALUE) {
         error = LastError();
         return File();

@@ -6,23 +6,25 @@
 
 namespace platform {
 
+// Windows keeps a file with a mapped view from being replaced or deleted,
+// which would keep a run from putting a new map where a reader still has the
+// old one: the file is read whole into memory instead, and left closed.
 bool ReadOnlyMapping::Map(const File& file, std::uint64_t size, std::error_code& error)
 {
     Unmap();
-    const HANDLE mapping = ::CreateFileMappingW(reinterpret_cast<HANDLE>(file.NativeHandle()), nullptr,
-                                                PAGE_READONLY, DWORD(size >> 32), DWORD(size), nullptr);
-    if (mapping == nullptr) {
-        error = LastError();
+    void* memory = ::VirtualAlloc(nullptr, SIZE_T(size), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!Succeeded(memory != nullptr, error))
+        return false;
+    const std::int64_t got = file.ReadAt(0, memory, std::size_t(size), error);
+    if (got != std::int64_t(size)) {
+        ::VirtualFree(memory, 0, MEM_RELEASE);
+        if (!error)
+            error = std::make_error_code(std::errc::io_error);  // the file shrank meanwhile
         return false;
     }
-    // The view keeps the mapping object alive on its own.
-    void* view = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, SIZE_T(size));
-    if (view == nullptr)
-        error = LastError();
-    ::CloseHandle(mapping);
-    if (view == nullptr)
-        return false;
-    data_ = static_cast<const std::uint8_t*>(view);
+    DWORD previous = 0;
+    ::VirtualProtect(memory, SIZE_T(size), PAGE_READONLY, &previous);
+    data_ = static_cast<const std::uint8_t*>(memory);
     size_ = size;
     error.clear();
     return true;
@@ -31,17 +33,14 @@ bool ReadOnlyMapping::Map(const File& file, std::uint64_t size, std::error_code&
 void ReadOnlyMapping::Unmap()
 {
     if (data_ != nullptr)
-        ::UnmapViewOfFile(data_);
+        ::VirtualFree(const_cast<std::uint8_t*>(data_), 0, MEM_RELEASE);
     data_ = nullptr;
     size_ = 0;
 }
 
 void ReadOnlyMapping::ReleaseResidentPages() const
 {
-    // Unlocking pages that are not locked takes them out of the working set;
-    // the call reports an error for that and does it all the same.
-    if (data_ != nullptr)
-        ::VirtualUnlock(const_cast<std::uint8_t*>(data_), SIZE_T(size_));
+    // The copy is the only one: its pages stay.
 }
 
 }  // namespace platform

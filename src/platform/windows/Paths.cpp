@@ -66,6 +66,26 @@ bool RenameReplacing(const std::string& oldName, const std::string& newName, std
                      error);
 }
 
+bool Replaceable(const std::string& name, std::error_code& error)
+{
+    // Asking for the right to delete it meets every holder that denies it.
+    const HANDLE handle = ::CreateFileW(WideFromUtf8(name).c_str(), DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+            error.clear();
+            return true;
+        }
+        error = LastError();
+        return false;
+    }
+    ::CloseHandle(handle);
+    error.clear();
+    return true;
+}
+
 bool HardLink(const std::string& existing, const std::string& newName, std::error_code& error)
 {
     return Succeeded(

@@ -7,6 +7,7 @@
 #include "platform/Console.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/Socket.h"
 #include "platform/System.h"
 #include "platform/Time.h"
 #include "support/TempDir.h"
@@ -176,6 +177,17 @@ TEST(PlatformCodePage, BytesDecodeAsTheCodePageSays)
         EXPECT_EQ(out, "<" + c.utf8) << c.codePage;
     }
     EXPECT_FALSE(platform::CodePageDecoder(1).Valid());
+}
+
+TEST(PlatformSocket, AddressesAndAnUnansweredConnection)
+{
+    for (const char* good : {"127.0.0.1", "0.0.0.0", "255.255.255.255"})
+        EXPECT_TRUE(platform::IsIpv4Address(good)) << good;
+    for (const char* bad : {"", "localhost", "127.0.0", "256.0.0.1", "::1", "1.2.3.4 "})
+        EXPECT_FALSE(platform::IsIpv4Address(bad)) << bad;
+    // Port 1 on the loopback: nobody listens, the refusal comes at once.
+    EXPECT_EQ(platform::TcpConnection::Connect("127.0.0.1", 1, 2000), nullptr);
+    EXPECT_EQ(platform::TcpConnection::Connect("not an address", 4228, 2000), nullptr);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/SystemError.h"
 #include "platform/windows/Wide.h"
 
 namespace platform {
 
 namespace {
+
+constexpr UINT kKilledStatus = 137;  // as a shell reports a SIGKILL
 
 HANDLE Handle(std::intptr_t handle)
 {
@@ -131,7 +135,6 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
 
 void ChildProcess::Kill()
 {
-    constexpr UINT kKilledStatus = 137;  // as a shell reports a SIGKILL
     if (!finished_ && ::TerminateProcess(Handle(process_), kKilledStatus))
         killed_ = true;
 }
@@ -142,8 +145,21 @@ int ChildProcess::Finish(std::string& output)
         return -1;
     char buffer[4096];
     DWORD n = 0;
-    while (::ReadFile(Handle(output_), buffer, sizeof buffer, &n, nullptr) && n > 0)
-        output.append(buffer, n);
+    if (killed_) {
+        // A killed child ends without closing its end of the pipe in good
+        // order: wait for its end, then take only what the pipe holds.
+        constexpr DWORD kEndWaitMs = 5000;
+        while (::WaitForSingleObject(Handle(process_), kEndWaitMs) == WAIT_TIMEOUT)
+            ::TerminateProcess(Handle(process_), kKilledStatus);
+        DWORD available = 0;
+        while (::PeekNamedPipe(Handle(output_), nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+               ::ReadFile(Handle(output_), buffer, std::min<DWORD>(available, sizeof buffer), &n, nullptr) &&
+               n > 0)
+            output.append(buffer, n);
+    } else {
+        while (::ReadFile(Handle(output_), buffer, sizeof buffer, &n, nullptr) && n > 0)
+            output.append(buffer, n);
+    }
     ::CloseHandle(Handle(output_));
     ::WaitForSingleObject(Handle(process_), INFINITE);
     DWORD status = 0;

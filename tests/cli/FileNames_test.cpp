@@ -20,15 +20,6 @@ using clitest::Q;
 using clitest::RunConvert;
 using clitest::RunResult;
 
-std::vector<std::string> Listing(const qmtest::TempDir& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
-        names.push_back(platform::Utf8FromPath(std::filesystem::relative(entry.path(), dir.Path())));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string Backslashed(std::string name)
 {
     std::replace(name.begin(), name.end(), '/', '\\');
@@ -48,7 +39,7 @@ TEST(FileNames, MapsNamedInAnyScriptConvertBothWays)
     EXPECT_EQ(back_.status, 0) << back_.output;
     EXPECT_EQ(qmtest::QuerySqlite(back, "SELECT Name FROM ZoneTbl ORDER BY ZoneId"),
               qmtest::QuerySqlite(tessel, "SELECT Name FROM ZoneTbl ORDER BY ZoneId"));
-    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"Ünïcödé.dbm", "кафе.dbm", "東京.mdb"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Ünïcödé.dbm", "кафе.dbm", "東京.mdb"}));
 }
 
 TEST(FileNames, DriveLettersBackslashesAndRelativeNamesWork)
@@ -85,11 +76,11 @@ TEST(FileNames, ANameDifferingInCaseIsTheSameMapOnWindowsOnly)
     RunResult r = RunConvert("-q --repair " + Q(dir.File("TOWN.DBM")));
     if (platform::kWindows) {
         EXPECT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"TOWN_bak.DBM", "town.dbm"}));
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"TOWN_bak.DBM", "town.dbm"}));
         EXPECT_EQ(qmtest::ReadFile(dir.File("TOWN_bak.DBM")), before);
     } else {
         EXPECT_EQ(r.status, 3) << r.output;  // no such map
-        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"town.dbm"}));
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"town.dbm"}));
     }
 }
 
@@ -102,7 +93,7 @@ TEST(FileNames, ADestinationHeldOpenFailsCleanlyOnWindows)
     qmtest::MakeSampleMap(source);
     ASSERT_EQ(RunConvert("-q " + Q(source) + " " + Q(dest)).status, 0);
     const std::string before = qmtest::ReadFile(dest);
-    const std::vector<std::string> files = Listing(dir);
+    const std::vector<std::string> files = dir.Names();
     std::error_code error;
     platform::File holder = platform::File::Open(dest, platform::OpenMode::ReadHoldingName, error);
     ASSERT_TRUE(holder.IsOpen()) << error.message();
@@ -115,7 +106,7 @@ TEST(FileNames, ADestinationHeldOpenFailsCleanlyOnWindows)
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("nothing was changed"), std::string::npos) << r.output;
     EXPECT_EQ(qmtest::ReadFile(dest), before);
-    EXPECT_EQ(Listing(dir), files);
+    EXPECT_EQ(dir.Names(), files);
 }
 
 }  // namespace

@@ -27,15 +27,6 @@ using clitest::RunResult;
 
 constexpr int kRows = 40000;  // enough to keep a run busy for a while
 
-std::vector<std::string> Listing(const qmtest::TempDir& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        names.push_back(platform::Utf8FromPath(entry.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Rows of table Big in a Harrow map, -1 when it has no such table.
 long long BigRows(const std::string& map)
 {
@@ -60,7 +51,7 @@ TEST(RunSafety, ARunKilledAtAnyMomentLeavesTheOldMapOrTheNewOne)
     ASSERT_EQ(RunConvert("-q " + Q(dir.File("small.dbm")) + " " + Q(map)).status, 0);
     qmtest::WriteFile(backup, "an older backup");
     const std::string oldMap = qmtest::ReadFile(map);
-    const std::vector<std::string> before = Listing(dir);
+    const std::vector<std::string> before = dir.Names();
 
     // From before the program has started to after it has finished: the
     // moments differ from one machine to the next, the promise does not.
@@ -90,7 +81,7 @@ TEST(RunSafety, ARunKilledAtAnyMomentLeavesTheOldMapOrTheNewOne)
         // The next run onto the map clears whatever the killed one left.
         RunResult next = RunConvert("-q " + Q(dir.File("small.dbm")) + " " + Q(map));
         EXPECT_EQ(next.status, 0) << next.output;
-        EXPECT_EQ(Listing(dir), before);
+        EXPECT_EQ(dir.Names(), before);
         qmtest::WriteFile(map, oldMap);
         qmtest::WriteFile(backup, "an older backup");
     }
@@ -103,7 +94,7 @@ TEST(RunSafety, ASecondRunOntoAMapAnotherRunHoldsIsRefused)
     qmtest::MakeSampleMap(source);
     ASSERT_EQ(RunConvert("-q " + Q(source) + " " + Q(map)).status, 0);
     const std::string before = qmtest::ReadFile(map);
-    const std::vector<std::string> files = Listing(dir);
+    const std::vector<std::string> files = dir.Names();
     {
         platform::LockFile held;  // as a run writing the map holds it
         std::error_code error;
@@ -115,7 +106,7 @@ TEST(RunSafety, ASecondRunOntoAMapAnotherRunHoldsIsRefused)
         EXPECT_EQ(qmtest::ReadFile(map), before);
         EXPECT_FALSE(platform::NameExists(dir.File("town_bak.mdb")));
     }
-    EXPECT_EQ(Listing(dir), files);  // the holder's lock file went with it
+    EXPECT_EQ(dir.Names(), files);  // the holder's lock file went with it
 
     // A lock file nobody holds, as a killed run leaves one, stops nothing.
     qmtest::WriteFile(MapLockFileName(map), "");

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace qmtest {
 
@@ -16,6 +17,8 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     // Full name of a file inside the folder (names in UTF-8).
     std::string File(const std::string& name) const;
+    // The names the folder holds, sorted (UTF-8).
+    std::vector<std::string> Names() const;
 
 private:
     std::filesystem::path path_;

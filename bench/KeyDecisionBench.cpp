@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 

@@ -25,7 +25,6 @@
 #include <malloc.h>
 #include <new>
 #include <time.h>
-#include <unistd.h>
 #include <string>
 #include <vector>
 

@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <map>
-#include <unistd.h>
 
 namespace {
 

@@ -52,7 +52,7 @@ Variant JetValueToVariant(const jet::Value& v, TFieldType kind)
     case ftDate:
     case ftTime:
     case ftDateTime:
-        return Variant::FromDate(v.real);
+        return Variant::FromDate(v.real, v.text);
     case ftBlob:
     case ftBytes:
         return Variant::FromBytes(v.text);

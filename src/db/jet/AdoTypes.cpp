@@ -81,6 +81,7 @@ constexpr JetSqlType kJetSqlTypes[] = {
     {"CURRENCY",   T::Currency},
     {"TIMESTAMP",  T::DateTime},
     {"LONGBINARY", T::Ole},
+    {"DECIMAL",    T::Decimal},  // DECIMAL(precision,scale)
 };
 // clang-format on
 

@@ -312,6 +312,17 @@ constexpr size_t kCalcDecimalHeader = 4;
 constexpr size_t kCalcDecimalMaxBytes = 16;
 constexpr uint8_t kCalcDecimalMaxPrecision = 28;
 
+// ---- Date/Time (type 0x08) ----------------------------------------------------------
+// Days since 1899-12-30; Jet's dates run from 100-01-01 to 9999-12-31, and a
+// day count outside them is damage.  Both bounds are excluded: before 1899 the
+// time of day counts down from the whole day (100-01-01 12:00 is -657434.5).
+constexpr double kJetDateAbove = -657435.0;
+constexpr double kJetDateBelow = 2958466.0;
+inline bool IsJetDate(double days)
+{
+    return days > kJetDateAbove && days < kJetDateBelow;
+}
+
 // ---- Date/Time Extended (ACE 16+, type 0x14) -----------------------------------------
 // 42 bytes of ASCII: "DDDDDDDDDDDDDDDDDDD:TTTTTTTTTTTTTTTTTTT:7", then padding.
 // D = whole days since 0001-01-01, T = the time of day in 100 ns ticks, the

@@ -14,9 +14,6 @@ namespace {
 constexpr uint8_t kDecimalNegative = 0x80;
 constexpr size_t kJumpStep = 256;
 constexpr uint8_t kMaxDecimalScale = 38;  // a 128-bit magnitude has at most 39 digits
-// Jet dates run from 100-01-01 to 9999-12-31; anything else is damage.
-constexpr double kMinJetDate = -657434.0;
-constexpr double kEndJetDate = 2958466.0;
 
 void GuidText(const uint8_t* p, std::string& out)
 {
@@ -247,7 +244,7 @@ void RowDecoder::DecodeStored(size_t i, const uint8_t* p, size_t n, Value& out)
         out.kind = Value::Kind::DateTime;
         out.text.clear();
         out.real = GetDouble(p);
-        if (!(out.real >= kMinJetDate && out.real < kEndJetDate)) {
+        if (!IsJetDate(out.real)) {
             char days[32];
             std::snprintf(days, sizeof days, "%g", out.real);
             FailRow("Date/Time column '" + c.name + "' holds the day count " + days +

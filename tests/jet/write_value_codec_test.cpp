@@ -40,6 +40,10 @@ TEST(ValueCodec, ConvertsWithinTheTypesRangesAndLengths)
         {Column(JetType::Currency, 8, true), Value::Double(1e16), "out of range"},
         {Column(JetType::Double, 8, true), Value::Text("2.5"), nullptr},
         {Column(JetType::DateTime, 8, true), Value::Text("soon"), "not a number"},
+        {Column(JetType::DateTime, 8, true), Value::Date(-657434.99), nullptr},  // 0100-01-01 23:45
+        {Column(JetType::DateTime, 8, true), Value::Date(-657435.0), "outside the years 100 to 9999"},
+        {Column(JetType::DateTime, 8, true), Value::Date(2958465.99), nullptr},  // 9999-12-31 23:45
+        {Column(JetType::DateTime, 8, true), Value::Date(2958466.0), "outside the years 100 to 9999"},
         {Column(JetType::Text, 4), Value::Text("ab"), nullptr},
         {Column(JetType::Text, 4), Value::Text("abc"), "longer than the column's 2 characters"},
         {Column(JetType::Memo), Value::Text(std::string(5000, 'm')), nullptr},

@@ -257,6 +257,10 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
         JET_RETURN_IF_ERROR(ToDouble(column, in, &out->d));
         if (!std::isfinite(out->d))
             return Fail(column, "is not a finite number");
+        // A Date/Time Extended value may lie before the year 100, where a
+        // Date/Time cannot: stored, it would make the row unreadable.
+        if (type.valueClass == JetValueClass::DateTime && !IsJetDate(out->d))
+            return Fail(column, "is a date outside the years 100 to 9999");
         return Status::Ok();
     case JetValueClass::Text: {
         const bool limited = !type.longValue;  // Text, not Memo

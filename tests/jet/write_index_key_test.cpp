@@ -130,6 +130,21 @@ TEST(WriteIndexKey, DecimalKeysSortAsTheirNumbers)
             << i;
 }
 
+// Large Number keys are Currency's: the index Access wrote on the Large Number
+// column of mdb-reader's bigint.accdb is re-derived, and matches.
+TEST(WriteIndexKey, LargeNumberKeysMatchTheIndexAccessWrote)
+{
+    CheckOptions lenient;
+    lenient.strict = false;
+    const CheckResult r = CheckDatabase(qmtest::Fixture("mdb-reader__bigint.accdb"), lenient);
+    for (const std::string& p : r.problems)
+        ADD_FAILURE() << p;
+    for (const std::string& note : r.notes)
+        EXPECT_EQ(note.find("index Numeric"), std::string::npos) << note;
+    EXPECT_EQ(Key(JetType::BigInt, Int(42)), "7f 80 00 00 00 00 00 00 2a");
+    EXPECT_EQ(Key(JetType::BigInt, Int(-2)), "7f 7f ff ff ff ff ff ff fe");
+}
+
 // A character outside the Basic Multilingual Plane is two UTF-16 units; each
 // unit, paired or not, has two computed primary bytes and the extra byte 3F.
 TEST(WriteIndexKey, SurrogateUnitsHaveKeysAsAccessWritesThem)

@@ -2,7 +2,7 @@
 //   flag 0x7F value ascending, 0x80 value descending, 0x00 NULL ascending, 0xFF NULL descending.
 // Ascending value bytes (descending: every value byte inverted):
 //   Byte        the byte
-//   Integer, Long, Currency   big-endian two's complement, top bit flipped
+//   Integer, Long, Currency, Large Number   big-endian two's complement, top bit flipped
 //   Single, Double, Date/Time big-endian IEEE bits; sign clear: flip top bit; sign set: invert all
 //   Boolean     00 = True, FF = False (never NULL)
 //   Decimal     FF + the 16-byte big-endian magnitude; negative: 00 + the
@@ -54,6 +54,7 @@ bool IsIndexableType(JetType type)
     case JetType::Integer:
     case JetType::Long:
     case JetType::Currency:
+    case JetType::BigInt:  // read only: the writer makes no such column
     case JetType::Single:
     case JetType::Double:
     case JetType::DateTime:
@@ -88,6 +89,7 @@ Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool a
         PutBigEndian(key, static_cast<std::uint32_t>(value.i) ^ 0x80000000u, 4);
         break;
     case JetType::Currency:
+    case JetType::BigInt:
         PutBigEndian(key, static_cast<std::uint64_t>(value.i) ^ 0x8000000000000000ull, 8);
         break;
     case JetType::Single: {

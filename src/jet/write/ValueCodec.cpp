@@ -406,12 +406,19 @@ void DecodeStoredValue(JetType type, const Bytes& bytes, TypedValue* v)
     case JetType::Text:
         v->text = DecodeStoredText(bytes);
         break;
-    case JetType::Decimal:
-        v->b = (GetU8(bytes, 0) & kDecimalNegative) != 0;
+    case JetType::BigInt:
+        v->i = static_cast<std::int64_t>(u64());
+        break;
+    case JetType::Decimal: {
+        // A value cut short reads as if zero-filled.
+        Bytes full = bytes;
+        full.resize(TypeInfo(JetType::Decimal).fixedSize, '\0');
+        v->b = (GetU8(full, 0) & kDecimalNegative) != 0;
         v->decimal = 0;
         for (int w = 0; w < kDecimalWords; ++w)
-            v->decimal = (v->decimal << 32) | GetU32(bytes, 1 + 4 * static_cast<std::size_t>(w));
+            v->decimal = (v->decimal << 32) | GetU32(full, 1 + 4 * static_cast<std::size_t>(w));
         break;
+    }
     default:
         v->bytes = bytes;
         break;

@@ -137,7 +137,9 @@ void TConvMain::ShowSkippedTables()
         QString text = QStringLiteral("These linked tables were skipped, as their rows are in another file:");
         for (const TLinkedTable& link : LastRun.LinkedTables)
             text += QStringLiteral("\n") + QString::fromStdString(link.Name) + QStringLiteral(" (") +
-                    QString::fromStdString(link.Target) + QStringLiteral(")");
+                    (link.Target.empty() ? QStringLiteral("another database")
+                                         : QString::fromStdString(link.Target)) +
+                    QStringLiteral(")");
         parts << text;
     }
     if (!parts.isEmpty())

@@ -89,4 +89,9 @@ TEST(SqliteStoredForms, DateTimesReadFromTheirTexts)
                      EncodeDateTime(2021, 6, 14, 22, 45, 12) + 0.3456789 / 86400);
     EXPECT_DOUBLE_EQ(ReadStoredDateTime("1899-12-29 06:00:00.5"), -1.25 - 0.5 / 86400);
     EXPECT_DOUBLE_EQ(ReadStoredDateTime("2021-06-14 22:45:12."), EncodeDateTime(2021, 6, 14, 22, 45, 12));
+    // Such a text is kept as it is, for a copy; no other is.
+    EXPECT_EQ(ExactDateTimeText("2021-06-14 22:45:12.3456789"), "2021-06-14 22:45:12.3456789");
+    for (const char* t : {"2021-06-14 22:45:12", "2021-06-14 22:45:12.", "2021-06-14 22:45:12.3x",
+                          "20210614224512", "2021-06-14T22:45:12.5", "x021-06-14 22:45:12.5"})
+        EXPECT_EQ(ExactDateTimeText(t), "") << t;
 }

@@ -127,6 +127,10 @@ TEST_F(AceKinds, ExtendedDatesKeepTheirFractionInATesselMap)
         // (a null, in either, stands in as 0, as every null date does).
         EXPECT_EQ(rows[0][1].text, std::string(c.stored).substr(0, 19));
     }
+    // A copy of that Tessel map (a repair does one) keeps the fractions.
+    ASSERT_TRUE(ConvertMap(dest, File("again.dbm"), kTesselFormat, kTesselFormat, false));
+    EXPECT_EQ(Texts(File("again.dbm"), "SELECT DateExt FROM Table1 WHERE ID IN (6, 8) ORDER BY ID"),
+              (std::vector<std::string>{"2021-06-14 22:45:12.3456789", "0100-06-14 12:45:00.1234567"}));
 }
 
 TEST_F(AceKinds, ExtendedDatesArriveAsDatesInAHarrowMap)

@@ -93,6 +93,20 @@ double Compose(int y, int mo, int d, int h, int mi, int s, double fraction = 0)
 
 }  // namespace
 
+std::string ExactDateTimeText(const std::string& text)
+{
+    constexpr std::size_t kSecondsEnd = 19;  // "yyyy-mm-dd hh:mm:ss"
+    if (text.size() <= kSecondsEnd + 1 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':' || text[kSecondsEnd] != '.')
+        return {};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool separator = i == 4 || i == 7 || i == 10 || i == 13 || i == 16 || i == kSecondsEnd;
+        if (!separator && (text[i] < '0' || text[i] > '9'))
+            return {};
+    }
+    return text;
+}
+
 double ReadStoredDateTime(const std::string& text)
 {
     if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {

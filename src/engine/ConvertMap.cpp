@@ -125,6 +125,9 @@ bool WriteMap(const std::string& sourcePath, MapFormat SourceFormat, PendingMap&
     run.source->Password = password;
     ConnectMap(*run.source, sourcePath);
     GetTableNames(*run.source, tableNames);
+    GetLinkedTables(*run.source, LastRun.LinkedTables);
+    for (const TLinkedTable& link : LastRun.LinkedTables)
+        SiMain().LogMessage("Skipped linked table ", link.Name, ": it links to ", link.Target);
 
     run.query = std::make_unique<TZQuery>();
     run.query->Connection = run.source.get();

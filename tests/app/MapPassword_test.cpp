@@ -158,4 +158,15 @@ TEST_F(SkippedTables, AreNamedAfterTheRun)
     EXPECT_EQ(Boxes.Messages[0], "These tables were skipped, as their names hold a blank:\nOld Rooms");
 }
 
+TEST_F(SkippedTables, LinkedTablesAreNamedWithTheFileTheyLinkTo)
+{
+    fs::copy_file(qmtest::Fixture("ucanaccess__linked.mdb"), InDir("links.mdb"));
+    BrowseSource(InDir("links.mdb"), 1);
+    Click(Window->GoBtn);
+    EXPECT_EQ(Status(), " Conversion successful!");
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0], "These linked tables were skipped, as their rows are in another file:\n"
+                                 "table2 (C:\\db\\linkee2.mdb)\nTable1 (C:\\db\\linkee1.mdb)");
+}
+
 }  // namespace

@@ -83,4 +83,15 @@ TEST(SqliteStoredForms, DateTimesReadFromTheirTexts)
     EXPECT_DOUBLE_EQ(ReadStoredDateTime("20090305143000"), EncodeDateTime(2009, 3, 5, 14, 30, 0));
     EXPECT_DOUBLE_EQ(ReadStoredDateTime("20090305"), EncodeDateTime(2009, 3, 5));
     EXPECT_DOUBLE_EQ(ReadStoredDateTime("090305"), EncodeDateTime(2009, 3, 5));
+    // The fraction of a second a Date/Time Extended value is stored with;
+    // before 1899-12-30 it counts forward from midnight too.
+    EXPECT_DOUBLE_EQ(ReadStoredDateTime("2021-06-14 22:45:12.3456789"),
+                     EncodeDateTime(2021, 6, 14, 22, 45, 12) + 0.3456789 / 86400);
+    EXPECT_DOUBLE_EQ(ReadStoredDateTime("1899-12-29 06:00:00.5"), -1.25 - 0.5 / 86400);
+    EXPECT_DOUBLE_EQ(ReadStoredDateTime("2021-06-14 22:45:12."), EncodeDateTime(2021, 6, 14, 22, 45, 12));
+    // Such a text is kept as it is, for a copy; no other is.
+    EXPECT_EQ(ExactDateTimeText("2021-06-14 22:45:12.3456789"), "2021-06-14 22:45:12.3456789");
+    for (const char* t : {"2021-06-14 22:45:12", "2021-06-14 22:45:12.", "2021-06-14 22:45:12.3x",
+                          "20210614224512", "2021-06-14T22:45:12.5", "x021-06-14 22:45:12.5"})
+        EXPECT_EQ(ExactDateTimeText(t), "") << t;
 }

@@ -13,3 +13,7 @@ bool ReadStoredBoolean(const std::string& text);
 
 // A stored date-time text as a day count (days since 1899-12-30).
 double ReadStoredDateTime(const std::string& text);
+// The stored text itself when it is "yyyy-mm-dd hh:mm:ss" with a fraction of
+// a second (a Date/Time Extended value), so that a copy keeps what the day
+// count cannot; "" for any other text.
+std::string ExactDateTimeText(const std::string& text);

@@ -8,16 +8,23 @@
 // handled at the same points; a cancel is noticed between records.  A record
 // that fails is reported through RecordErrorHandler and the next is copied;
 // a failure of the destination file itself ends the run.
+//
+// A value of a Tessel map that its column does not hold exactly (ValueFit.h)
+// is written as the access layer converts it, and named in the log with its
+// table, column, row, old and new value; the run counts them.
 
 #include "engine/DBConvert.h"
 
 #include "db/DbError.h"
 #include "engine/SQLiteUtils.h"
 #include "engine/SqlNames.h"
+#include "engine/ValueFit.h"
 #include "log/Log.h"
 #include "util/UTILS.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -32,10 +39,19 @@ struct RowTransfer {
     const std::string& tableName;
     TZQuery& source;
     TZQuery& insert;
-    std::int32_t recordNumber = 0;
+    long long position = 0;  // of the current row, from 1
+    // Per field: the kind its column is written as, and whether its values
+    // are fitted to it (ValueFit.h).
+    std::vector<TFieldType> kinds;
+    std::vector<bool> fitted;
+    bool storedDiffers = false;  // the source keeps values apart from their kinds (SQLite)
 
+    void Prepare();
     void CopyCurrentRow();
     void BindField(int index);
+    std::string RowName() const;
+    std::string RecordErrorText(const std::string& why) const;
+    void LogChangedValue(int index, const Variant& before, const Variant& after) const;
 };
 
 std::string InsertStatement(MapFormat format, const std::string& tableName, const TZQuery& source)
@@ -52,15 +68,45 @@ std::string InsertStatement(MapFormat format, const std::string& tableName, cons
     return "INSERT INTO " + QuoteTableName(format, tableName) + " (" + columns + ") VALUES (" + params + ")";
 }
 
-// The number a record error names: the first field's value as an integer.
-// A value without an integer form (bytes, a huge number) names record 0 and
-// does not fail the record.
-std::int32_t RecordNumberOf(const Variant& value)
+// A value as the log names it: texts quoted, numbers exactly.
+std::string Describe(const Variant& value)
 {
+    if (value.IsNull() || value.IsEmpty())
+        return "NULL";
+    if (value.IsString())
+        return "'" + value.RawText() + "'";
+    if (value.IsBytes())
+        return std::to_string(value.RawText().size()) + " bytes";
+    if (value.Type() == varBoolean)
+        return value.ToBool() ? "True" : "False";
+    if (value.Type() == varDate)
+        return FormatDateTime(value.RawDouble());
+    if (value.IsFloat()) {
+        double d = value.ToDouble();
+        if (std::isnan(d))
+            return "NaN";
+        char text[40];
+        auto end = std::to_chars(text, text + sizeof text, d).ptr;
+        return std::string(text, end);
+    }
+    return value.ToString();
+}
+
+// The integer a record error names a row by: its first field's, where
+// that has an integer form.
+std::optional<std::int32_t> RecordNumberOf(const Variant& value)
+{
+    if (value.IsNull())
+        return std::nullopt;
+    if (value.IsString()) {
+        if (!IsIntegerText(value.RawText()))
+            return std::nullopt;
+        return VarToIntDef(value, 0);
+    }
     try {
         return VarToIntDef(value, 0);
     } catch (const EVariantError&) {
-        return 0;
+        return std::nullopt;
     }
 }
 
@@ -83,12 +129,60 @@ void ReportRecordError(const std::string& message)
         std::cerr << message << '\n';
 }
 
+void RowTransfer::Prepare()
+{
+    storedDiffers = context.SourceConnection->Protocol.rfind("sqlite", 0) == 0;
+    for (int i = 0; i < source.FieldCount(); ++i) {
+        auto at = static_cast<std::size_t>(i);
+        TFieldType kind =
+            at < context.ColumnKinds.size() ? context.ColumnKinds[at] : source.Fields(i).DataType();
+        kinds.push_back(kind);
+        // A typed store's values fit their own kinds; only its reals are
+        // looked at (a NaN fits no store here).
+        fitted.push_back(IsFittedKind(kind) && (storedDiffers || kind == ftFloat));
+    }
+}
+
+// The row as a message names it: by its key where the table has one, else by
+// its position in the table.
+std::string RowTransfer::RowName() const
+{
+    int key = context.KeyField;
+    if (key >= 0 && key < source.FieldCount() && !source.IsNull(key + 1))
+        return "row with " + source.Fields(key).FieldName() + " " + source.Fields(key).Value().ToString();
+    return "row " + std::to_string(position);
+}
+
+// A record is named by its first field's integer; a first
+// field without one (a text, bytes, a null) names the row by its position.
+std::string RowTransfer::RecordErrorText(const std::string& why) const
+{
+    std::optional<std::int32_t> number;
+    try {
+        number = RecordNumberOf(source.Fields(0).Value());
+    } catch (const std::exception&) {
+    }
+    std::string record =
+        number ? "record " + std::to_string(*number) : "the record at row " + std::to_string(position);
+    return "Error converting " + record + " of table " + tableName + "\r\n" + why;
+}
+
+void RowTransfer::LogChangedValue(int index, const Variant& before, const Variant& after) const
+{
+    ++LastRun.ChangedValues;
+    SiMain().LogMessage("Table ", tableName, ", column ", source.Fields(index).FieldName(), ", ", RowName(),
+                        ": ", Describe(before), " was changed to ", Describe(after), " to fit the column");
+}
+
 void RowTransfer::BindField(int index)
 {
     const TField& field = source.Fields(index);
     TFieldType type = field.DataType();
     TParam& param = insert.Params(index);
     int column = index + 1;
+    auto at = static_cast<std::size_t>(index);
+    bool ownKind = false;
+    std::optional<Variant> changedFrom;
 
     Variant value;
     const bool longText = field.Size() > kLongestShortText && type == ftWideString;
@@ -107,6 +201,14 @@ void RowTransfer::BindField(int index)
         value = Variant::FromString(source.GetString(column));
     } else {
         value = field.Value();  // Null for a null field: no separate look first
+        if (fitted[at] && !value.IsNull()) {
+            Variant stored = storedDiffers ? source.GetStoredValue(column) : value;
+            TFittedValue fit = FitStoredValue(kinds[at], context.DestinationFormat, stored, value);
+            if (!fit.Exact)
+                changedFrom = std::move(stored);
+            value = std::move(fit.Value);
+            ownKind = fit.OwnKind;
+        }
         if (type == ftBoolean && !value.IsNull()) {
             if (context.Repair && field.FieldName() == "Deleted")
                 value = Variant::FromBool(false);
@@ -122,16 +224,19 @@ void RowTransfer::BindField(int index)
     bool standIn = false;
     if (value.IsNull()) {
         value = IsTextFieldType(type) ? Variant::FromString("") : Variant(static_cast<std::int32_t>(0));
-        standIn = IsFloatOrDateFieldType(type);
+        standIn = IsFloatOrDateFieldType(kinds[at]);
     }
 
-    if (index == 0)
-        recordNumber = RecordNumberOf(value);
+    if (changedFrom)
+        LogChangedValue(index, *changedFrom, value);
 
     // Binary fields deliver their bytes as an array: they go in as blob data.
     if (value.IsBytes())
         param.SetBlobData(value.RawText());
-    param.SetValue(std::move(value), !standIn);
+    if (ownKind)
+        param.SetValueInOwnKind(std::move(value));
+    else
+        param.SetValue(std::move(value), !standIn);
 }
 
 void RowTransfer::CopyCurrentRow()
@@ -170,10 +275,12 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
     log.LogSql("Insert statement", insert.SQL());
 
     RowTransfer transfer{Context, TableName, source, insert};
+    transfer.Prepare();
     std::string progressText = "Converting " + TableName + "...";
     source.First();
     while (!source.Eof() && !CancelRequested) {
         ++recordsStarted;
+        transfer.position = recordsStarted;
         if (recordsStarted % step == 0) {
             // A stale count in the source can be lower than the rows there are.
             long long maximum = std::max(recordTotal, recordsStarted);
@@ -189,8 +296,7 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
             // record can fare better, so the run ends here, once.
             throw;
         } catch (const std::exception& e) {
-            ReportRecordError("Error converting record " + std::to_string(transfer.recordNumber) +
-                              " of table " + TableName + "\r\n" + e.what());
+            ReportRecordError(transfer.RecordErrorText(e.what()));
         }
         source.Next();
     }

@@ -137,24 +137,33 @@ TEST_F(RowTransfer, TextIsWrittenAsUtf8AndWindowsTextIsConverted)
               (std::vector<std::string>{"Caf\xC3\xA9|Caf\xC3\xA9", "Caf\xC3\xA9|Caf\xC3\xA9 \xE2\x82\xAC"}));
 }
 
-// A value no column of the destination can hold, here an integer beyond 32
-// bits for a Harrow map's Long column, fails its record alone.
+// A value no column of the destination can hold, here a text that starts
+// with U+FEFF (which Jet would read as its compression mark), fails its
+// record alone.  The record is named by its first field's integer, or by its
+// position where that field has none.
 TEST_F(RowTransfer, FailingRecordIsReportedAndTheNextRowsAreCopied)
 {
-    RunSql(File("src.dbm"), {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10), Vnum INTEGER)",
-                             "INSERT INTO Rooms VALUES (1, 'a', 10), (17, 'b', 5000000000), (20, 'd', 30)"});
+    RunSql(File("src.dbm"),
+           {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10), Vnum INTEGER)",
+            "INSERT INTO Rooms VALUES (1, 'a', 10), (17, char(65279) || 'b', 5), (20, 'd', 30)",
+            "CREATE TABLE Named (Code VARCHAR(4), Name VARCHAR(10))",
+            "INSERT INTO Named VALUES ('x', 'a'), ('y', 'b'), ('z', char(65279) || 'c')"});
     std::vector<std::string> reports;
     RecordErrorHandler = [&](const std::string& message) { reports.push_back(message); };
     ASSERT_TRUE(ConvertMap(File("src.dbm"), File("dst.mdb"), kTesselFormat, kHarrowFormat, false));
-    ASSERT_EQ(reports.size(), 1u);
-    const std::string prefix = "Error converting record 17 of table Rooms\r\n";
-    EXPECT_EQ(reports[0].substr(0, prefix.size()), prefix);
-    EXPECT_NE(reports[0].find("Vnum"), std::string::npos) << reports[0];
+    ASSERT_EQ(reports.size(), 2u);
+    const std::string prefixes[] = {"Error converting record 17 of table Rooms\r\n",
+                                    "Error converting the record at row 3 of table Named\r\n"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(reports[i].substr(0, prefixes[i].size()), prefixes[i]);
+        EXPECT_NE(reports[i].find("Name"), std::string::npos) << reports[i];
+    }
     std::vector<std::string> rows;
     for (const auto& row : jettest::MdbExport(File("dst.mdb"), "Rooms").rows)
         rows.push_back(row.at(0) + row.at(1) + row.at(2));
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (std::vector<std::string>{"1a10", "20d30"}));
+    EXPECT_EQ(jettest::MdbExport(File("dst.mdb"), "Named").rows.size(), 2u);
 }
 
 TEST_F(RowTransfer, BinaryFirstColumnRowsAreCopiedWithTheirOwnBytes)

@@ -183,6 +183,17 @@ public:
     // integer another row holds.  A table's only primary-key column, of type
     // INTEGER, is the rowid unless the key has an index of its own (a key
     // declared DESC on its column, or a table WITHOUT ROWID).
+    std::vector<std::string> PrimaryKeyColumns(const std::string& table) override
+    {
+        SqliteStmt keys =
+            PrepareSqlite(db_.get(), "SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
+        BindText(keys.get(), 1, table);
+        std::vector<std::string> columns;
+        while (Step(keys.get()))
+            columns.push_back(ColumnText(keys.get(), 0));
+        return columns;
+    }
+
     std::vector<std::string> UniqueKeyColumns(const std::string& table) override
     {
         SqliteStmt keys =

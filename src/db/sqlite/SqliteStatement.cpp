@@ -11,13 +11,14 @@ void BindText(sqlite3_stmt* s, int index, const std::string& text)
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-// The stored date-time form 'yyyy-mm-dd hh:mm:ss', written without the
-// printf machinery: this runs once per date value of every row.
+// The stored date-time form 'yyyy-mm-dd hh:mm:ss', and '.zzz' after it where
+// the time has milliseconds, written without the printf machinery: this runs
+// once per date value of every row.
 void FormatStoredDateTime(double days, std::string& out)
 {
     int y, mo, d, h, mi, sec, ms;
     DecodeDateTime(days, y, mo, d, h, mi, sec, ms);
-    if (y < 0 || y > 9999) {
+    if (y < 0 || y > 9999 || ms != 0) {
         out = FormatDateTime(days);
         return;
     }

@@ -1,0 +1,216 @@
+#include "engine/ValueFit.h"
+
+#include "db/sqlite/SqliteValues.h"
+#include "util/AsciiCase.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool IsIntegerKind(TFieldType kind)
+{
+    return kind == ftSmallint || kind == ftInteger || kind == ftWord || kind == ftLargeint;
+}
+
+bool IsDateKind(TFieldType kind)
+{
+    return kind == ftDate || kind == ftTime || kind == ftDateTime;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Plain decimal notation: [-]digits[.digits][e[+-]digits], or [-].digits;
+// no blanks, no "+" in front, no hexadecimal, no "inf" or "nan".
+bool IsDecimalNumberText(const std::string& text, bool& integral)
+{
+    std::size_t i = 0, n = text.size();
+    if (i < n && text[i] == '-')
+        ++i;
+    std::size_t digits = 0;
+    for (; i < n && IsDigit(text[i]); ++i)
+        ++digits;
+    integral = true;
+    if (i < n && text[i] == '.') {
+        integral = false;
+        for (++i; i < n && IsDigit(text[i]); ++i)
+            ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        integral = false;
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        std::size_t exponent = 0;
+        for (; i < n && IsDigit(text[i]); ++i)
+            ++exponent;
+        if (exponent == 0)
+            return false;
+    }
+    return i == n;
+}
+
+Variant IntegerValue(std::int64_t value)
+{
+    bool fits32 = value >= std::numeric_limits<std::int32_t>::min() &&
+                  value <= std::numeric_limits<std::int32_t>::max();
+    return Variant::FromInt(value, fits32 ? varInteger : varInt64);
+}
+
+// The Boolean forms a Tessel map's Boolean columns are read in.
+bool IsBooleanForm(const Variant& stored)
+{
+    if (stored.Type() == varBoolean || stored.IsInteger() ||
+        (stored.IsFloat() && !std::isnan(stored.RawDouble())))
+        return true;
+    if (!stored.IsString())
+        return false;
+    static const char* const kForms[] = {"y", "n", "yes", "no", "t", "f", "true", "false"};
+    std::string folded = AsciiLower(stored.RawText());
+    for (const char* form : kForms)
+        if (folded == form)
+            return true;
+    bool integral = false;
+    return IsDecimalNumberText(stored.RawText(), integral) && integral;
+}
+
+// A value a Harrow column cannot hold, or only changed; a Tessel column
+// keeps it as it is.
+TFittedValue Unfitting(MapFormat destination, const Variant& stored, Variant converted)
+{
+    if (destination == kTesselFormat)
+        return {stored, true, true};
+    return {std::move(converted), false, false};
+}
+
+TFittedValue FitInteger(TFieldType kind, MapFormat destination, const Variant& stored,
+                        const Variant& converted)
+{
+    std::optional<Variant> number = StoredNumber(stored);
+    std::optional<TIntegerRange> range = IntegerRange(kind, destination);
+    if (number && range) {
+        std::optional<std::int64_t> whole;
+        if (number->IsInteger()) {
+            whole = number->RawInt();
+        } else {
+            double d = number->RawDouble();
+            if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+                whole = static_cast<std::int64_t>(d);
+        }
+        if (whole && *whole >= range->Min && *whole <= range->Max)
+            return {IntegerValue(*whole), true, false};
+    }
+    return Unfitting(destination, stored, converted);
+}
+
+TFittedValue FitReal(MapFormat destination, const Variant& stored, const Variant& converted)
+{
+    std::optional<Variant> number = StoredNumber(stored);
+    if (!number) {
+        if (stored.IsFloat())  // NaN: no store here holds it
+            return {Variant::Null(), false, false};
+        return Unfitting(destination, stored, converted);
+    }
+    if (number->IsInteger()) {
+        std::int64_t whole = number->RawInt();
+        auto value = Variant::FromDouble(static_cast<double>(whole));
+        if (whole >= -kLargestExactDoubleInteger && whole <= kLargestExactDoubleInteger)
+            return {value, true, false};
+        return Unfitting(destination, stored, value);
+    }
+    double d = number->RawDouble();
+    if (!std::isfinite(d) && destination == kHarrowFormat)
+        return {Variant::Null(), false, false};  // a Harrow map keeps finite numbers only
+    return {Variant::FromDouble(d), true, false};
+}
+
+TFittedValue FitDate(MapFormat destination, const Variant& stored, const Variant& converted)
+{
+    if (stored.Type() == varDate)
+        return {stored, true, false};
+    if (stored.IsString()) {
+        if (std::optional<double> days = ReadExactDateTime(stored.RawText()))
+            return {Variant::FromDate(*days), true, false};
+    } else if (std::optional<Variant> number = StoredNumber(stored)) {
+        return {Variant::FromDate(number->ToDouble()), true, false};
+    }
+    return Unfitting(destination, stored, converted);
+}
+
+}  // namespace
+
+bool IsFittedKind(TFieldType Kind)
+{
+    return IsIntegerKind(Kind) || IsDateKind(Kind) || Kind == ftFloat || Kind == ftBoolean;
+}
+
+std::optional<Variant> StoredNumber(const Variant& stored)
+{
+    if (stored.IsInteger())
+        return Variant::FromInt(stored.ToInt64());
+    if (stored.IsFloat()) {
+        double d = stored.ToDouble();
+        if (std::isnan(d))
+            return std::nullopt;
+        return Variant::FromDouble(d);
+    }
+    if (!stored.IsString())
+        return std::nullopt;
+    const std::string& text = stored.RawText();
+    bool integral = false;
+    if (!IsDecimalNumberText(text, integral))
+        return std::nullopt;
+    const char* end = text.data() + text.size();
+    if (integral) {
+        std::int64_t value = 0;
+        auto [at, error] = std::from_chars(text.data(), end, value);
+        if (error == std::errc() && at == end)
+            return Variant::FromInt(value);
+        return std::nullopt;  // beyond 64 bits
+    }
+    double value = 0;
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    if (error == std::errc() && at == end && std::isfinite(value))
+        return Variant::FromDouble(value);
+    return std::nullopt;
+}
+
+std::optional<TIntegerRange> IntegerRange(TFieldType Kind, MapFormat Destination)
+{
+    using L = std::numeric_limits<std::int64_t>;
+    if (Destination == kTesselFormat)
+        return IsIntegerKind(Kind) ? std::optional<TIntegerRange>({L::min(), L::max()}) : std::nullopt;
+    switch (Kind) {
+    case ftSmallint:
+        return TIntegerRange{std::numeric_limits<std::int16_t>::min(),
+                             std::numeric_limits<std::int16_t>::max()};
+    case ftInteger:
+    case ftWord:
+        return TIntegerRange{std::numeric_limits<std::int32_t>::min(),
+                             std::numeric_limits<std::int32_t>::max()};
+    default:
+        return std::nullopt;
+    }
+}
+
+TFittedValue FitStoredValue(TFieldType WrittenKind, MapFormat Destination, const Variant& Stored,
+                            const Variant& Converted)
+{
+    if (Stored.IsNull())
+        return {Converted, true, false};
+    if (IsIntegerKind(WrittenKind))
+        return FitInteger(WrittenKind, Destination, Stored, Converted);
+    if (WrittenKind == ftFloat)
+        return FitReal(Destination, Stored, Converted);
+    if (IsDateKind(WrittenKind))
+        return FitDate(Destination, Stored, Converted);
+    if (WrittenKind == ftBoolean)
+        return {Converted, IsBooleanForm(Stored), false};
+    return {Converted, true, false};
+}

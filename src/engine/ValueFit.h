@@ -1,0 +1,58 @@
+#pragma once
+// How a value arrives in the destination column written for its field.
+//
+// A Tessel map keeps any value in any column: 4.9 or '12abc' in an INTEGER
+// column, '2009-02-30' in a TIMESTAMP column.  The access layer converts each
+// to the column's kind (4, 12, 1899-12-30), which changes it.  The fit below
+// takes the value as the store holds it and gives the value to write: the
+// stored value itself wherever the written column holds it exactly, and the
+// access layer's conversion, marked inexact, where it does not.  The table
+// plan widens a column whose values would not fit (TablePlan.h); what is
+// left inexact is named in the log by the row transfer.
+//
+// Exact, besides identical: a number spelled as text ("12", "-4.5e3") is that
+// number; an integral real is that integer; a date-time text in one of the
+// forms ReadExactDateTime reads is that date; a Boolean form (Y, N, YES, NO,
+// T, F, TRUE, FALSE in any case, or a number) is that Boolean.
+
+#include "db/FieldType.h"
+#include "engine/MapFormat.h"
+#include "util/Variant.h"
+
+#include <cstdint>
+#include <optional>
+
+struct TFittedValue {
+    Variant Value;
+    bool Exact = true;
+    // The value goes in as it is stored, in its own kind rather than the
+    // column's (a Tessel map holds it so: TParam::SetValueInOwnKind).
+    bool OwnKind = false;
+};
+
+// The kinds whose stored values the fit can find inexact: numbers, dates
+// and Booleans; a value of any other kind arrives as it is converted.
+bool IsFittedKind(TFieldType Kind);
+
+// The value to write into a column of `WrittenKind` of a `Destination` map
+// for `Stored`, the value as the source store holds it; `Converted` is the
+// access layer's value of the field (null when the stored value is null).
+TFittedValue FitStoredValue(TFieldType WrittenKind, MapFormat Destination, const Variant& Stored,
+                            const Variant& Converted);
+
+// The number a stored value is, read exactly: an integer (varInt64), a real
+// (varDouble), or a text spelling one in plain decimal notation.  Nothing
+// for any other value, NaN included.
+std::optional<Variant> StoredNumber(const Variant& Stored);
+
+// The integer kinds a column can be widened through, narrowest first, and
+// the range each holds.
+struct TIntegerRange {
+    std::int64_t Min;
+    std::int64_t Max;
+};
+std::optional<TIntegerRange> IntegerRange(TFieldType Kind, MapFormat Destination);
+
+// The largest integer magnitude a Double holds exactly, with every integer
+// below it: 2^53.
+inline constexpr std::int64_t kLargestExactDoubleInteger = std::int64_t(1) << 53;

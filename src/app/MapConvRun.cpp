@@ -121,6 +121,7 @@ void TConvMain::RunEngine(bool Repair)
     if (error)
         boxes_->ShowError(this, *error);
     ShowSkippedTables();
+    ShowChangedValues();
 }
 
 void TConvMain::ShowSkippedTables()
@@ -131,6 +132,16 @@ void TConvMain::ShowSkippedTables()
     for (const std::string& name : LastRun.SkippedTables)
         text += QStringLiteral("\n") + QString::fromStdString(name);
     boxes_->ShowMessage(this, text);
+}
+
+void TConvMain::ShowChangedValues()
+{
+    long long n = LastRun.ChangedValues;
+    if (n == 0)
+        return;
+    boxes_->ShowMessage(
+        this, n == 1 ? QStringLiteral("1 value was changed to fit its column; see the log.")
+                     : QStringLiteral("%1 values were changed to fit their columns; see the log.").arg(n));
 }
 
 void TConvMain::ProgressEvent(const std::string& Text, int Position, int Maximum)

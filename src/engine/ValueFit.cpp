@@ -63,7 +63,8 @@ Variant IntegerValue(std::int64_t value)
     return Variant::FromInt(value, fits32 ? varInteger : varInt64);
 }
 
-// The Boolean forms a Tessel map's Boolean columns are read in.
+}  // namespace
+
 bool IsBooleanForm(const Variant& stored)
 {
     if (stored.Type() == varBoolean || stored.IsInteger() ||
@@ -79,6 +80,8 @@ bool IsBooleanForm(const Variant& stored)
     bool integral = false;
     return IsDecimalNumberText(stored.RawText(), integral) && integral;
 }
+
+namespace {
 
 // A value a Harrow column cannot hold, or only changed; a Tessel column
 // keeps it as it is.

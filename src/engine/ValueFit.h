@@ -45,6 +45,10 @@ TFittedValue FitStoredValue(TFieldType WrittenKind, MapFormat Destination, const
 // for any other value, NaN included.
 std::optional<Variant> StoredNumber(const Variant& Stored);
 
+// True for the forms a Boolean column is read in: Y, N, YES, NO, T, F, TRUE,
+// FALSE in any case, a number, or a Boolean.
+bool IsBooleanForm(const Variant& Stored);
+
 // The integer kinds a column can be widened through, narrowest first, and
 // the range each holds.
 struct TIntegerRange {

@@ -59,10 +59,10 @@ TEST(QuenmarkConvert, RecordsThatCannotBeCopiedAreReportedWithStatus4)
 {
     qmtest::TempDir dir;
     std::string map = dir.File("rooms.dbm");
-    // No Harrow column holds Vnum's 5000000000: that row alone is not copied.
+    // No Harrow text starts with U+FEFF (Jet's compression mark): that row alone is not copied.
     qmtest::RunSqlite(map, {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(20), Vnum INTEGER)",
                             "INSERT INTO Rooms VALUES (16, 'a', 1)",
-                            "INSERT INTO Rooms VALUES (17, 'b', 5000000000)",
+                            "INSERT INTO Rooms VALUES (17, char(65279) || 'b', 2)",
                             "INSERT INTO Rooms VALUES (18, 'd', 3)"});
     RunResult r = RunConvert("-q '" + map + "' '" + dir.File("out.mdb") + "'");
     EXPECT_EQ(r.status, 4);

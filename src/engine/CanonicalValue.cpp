@@ -88,7 +88,7 @@ std::string CanonicalValue(const TZQuery& Query, int Index, bool ClearDeleted)
         if (stored.Type() == varDate || stored.IsInteger() || stored.IsFloat())
             return Date(stored.ToDouble());
         if (stored.IsString())
-            if (std::optional<double> days = ReadExactDateTime(stored.RawText()))
+            if (std::optional<double> days = ReadDateTimeToMillisecond(stored.RawText()))
                 return Date(*days);
     }
     if (stored.IsBytes())

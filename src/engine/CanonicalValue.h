@@ -13,7 +13,8 @@
 //
 // Values are taken as the store holds them (IRowCursor::StoredValue), not as
 // the column's kind would convert them.  A date is its day count to the
-// millisecond; a date text that spells no date stays a text.
+// millisecond (a finer fraction in a date text rounded); a date text that
+// spells no date stays a text.
 
 #include "db/TZQuery.h"
 

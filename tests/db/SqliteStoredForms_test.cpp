@@ -123,4 +123,10 @@ TEST(SqliteStoredForms, DateTimesReadExactlyOnlyFromTheirOwnForms)
         if (days)
             EXPECT_NEAR(*days, *c.days, 1e-9) << c.text;
     }
+    // A finer fraction has a reading to the millisecond, which the stored
+    // value reads as.
+    const char* finer = "2009-03-05 14:30:00.1234567";
+    ASSERT_TRUE(ReadDateTimeToMillisecond(finer));
+    EXPECT_NEAR(*ReadDateTimeToMillisecond(finer), EncodeDateTime(2009, 3, 5, 14, 30, 0, 123), 1e-9);
+    EXPECT_DOUBLE_EQ(ReadStoredDateTime(finer), *ReadDateTimeToMillisecond(finer));
 }

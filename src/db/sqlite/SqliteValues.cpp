@@ -2,6 +2,7 @@
 
 #include "util/Variant.h"
 
+#include <cmath>
 #include <cstdlib>
 
 std::string EscapeBlobText(const std::string& bytes)
@@ -107,10 +108,12 @@ bool Expect(const std::string& text, std::size_t& at, char c)
     return true;
 }
 
-// "hh:mm[:ss[.f]]" from `at` to the end of the text, as milliseconds.
-std::optional<double> ReadTimeOfDay(const std::string& text, std::size_t at)
+// "hh:mm[:ss[.f]]" from `at` to the end of the text, as milliseconds; a
+// fraction finer than a millisecond is rounded, and `finer` set.
+std::optional<double> ReadTimeOfDay(const std::string& text, std::size_t at, bool& finer)
 {
-    int h = 0, mi = 0, s = 0, ms = 0;
+    int h = 0, mi = 0, s = 0;
+    double ms = 0;
     if (!Digits(text, at, 2, h) || !Expect(text, at, ':') || !Digits(text, at, 2, mi))
         return std::nullopt;
     if (at < text.size()) {
@@ -119,12 +122,15 @@ std::optional<double> ReadTimeOfDay(const std::string& text, std::size_t at)
         if (at < text.size()) {
             if (!Expect(text, at, '.') || at == text.size())
                 return std::nullopt;
-            for (int place = 100; at < text.size(); ++at, place /= 10) {
+            double place = 100;
+            for (; at < text.size(); ++at, place /= 10) {
                 char c = text[at];
-                if (c < '0' || c > '9' || (place == 0 && c != '0'))
+                if (c < '0' || c > '9')
                     return std::nullopt;
                 ms += (c - '0') * place;
+                finer = finer || (place < 1 && c != '0');
             }
+            ms = std::round(ms);
         }
     }
     if (h > 23 || mi > 59 || s > 59)
@@ -140,12 +146,14 @@ double WithTime(double date, double milliseconds)
 
 }  // namespace
 
-std::optional<double> ReadExactDateTime(const std::string& text)
+namespace {
+
+std::optional<double> ReadDateTimeText(const std::string& text, bool& finer)
 {
     std::size_t at = 0;
     int y = 0, mo = 0, d = 0;
     if (text.size() >= 5 && text[2] == ':') {
-        std::optional<double> ms = ReadTimeOfDay(text, 0);
+        std::optional<double> ms = ReadTimeOfDay(text, 0, finer);
         return ms ? std::optional<double>(WithTime(0, *ms)) : std::nullopt;
     }
     if (text.size() >= 10 && text[4] == '-') {
@@ -157,7 +165,7 @@ std::optional<double> ReadExactDateTime(const std::string& text)
             return date;
         if (text[at] != ' ' && text[at] != 'T')
             return std::nullopt;
-        std::optional<double> ms = ReadTimeOfDay(text, at + 1);
+        std::optional<double> ms = ReadTimeOfDay(text, at + 1, finer);
         return ms ? std::optional<double>(WithTime(date, *ms)) : std::nullopt;
     }
     if (text.size() == 8 || text.size() == 14) {
@@ -173,10 +181,25 @@ std::optional<double> ReadExactDateTime(const std::string& text)
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<double> ReadExactDateTime(const std::string& text)
+{
+    bool finer = false;
+    std::optional<double> days = ReadDateTimeText(text, finer);
+    return finer ? std::nullopt : days;
+}
+
+std::optional<double> ReadDateTimeToMillisecond(const std::string& text)
+{
+    bool finer = false;
+    return ReadDateTimeText(text, finer);
+}
+
 double ReadStoredDateTime(const std::string& text)
 {
-    if (std::optional<double> exact = ReadExactDateTime(text))
-        return *exact;
+    if (std::optional<double> days = ReadDateTimeToMillisecond(text))
+        return *days;
     if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
         int y = Field(text, 0, 4), mo = Field(text, 5, 2), d = Field(text, 8, 2);
         int h = 0, mi = 0, s = 0;

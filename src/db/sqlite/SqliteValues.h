@@ -12,16 +12,19 @@ std::string UnescapeBlobText(const std::string& text);
 // True for Y, YES, T, TRUE (any case) and decimal integers other than 0.
 bool ReadStoredBoolean(const std::string& text);
 
-// A stored date-time text as a day count (days since 1899-12-30): the exact
-// reading below where the text has one of its forms, else the field-by-field
+// A stored date-time text as a day count (days since 1899-12-30): the
+// reading to the millisecond below where the text has one of its forms, else the field-by-field
 // reading of older maps (an invalid date reads as day 0, an unreadable time
 // as midnight).
 double ReadStoredDateTime(const std::string& text);
 
 // The day count a date-time text spells exactly, or nothing when it spells
 // none: "yyyy-mm-dd", followed by " hh:mm", " hh:mm:ss" or " hh:mm:ss.f"
-// (a "T" in place of the blank; up to three digits of fraction, more only
-// where they are zeros); a time alone, "hh:mm[:ss[.f]]", as that time on day 0
-// (how Access keeps a time of day); or packed digits "yyyymmdd[hhmmss]".  The
-// date must exist.
+// (a "T" in place of the blank); a time alone, "hh:mm[:ss[.f]]", as that
+// time on day 0 (how Access keeps a time of day); or packed digits
+// "yyyymmdd[hhmmss]".  The date must exist.  A fraction of a second finer
+// than a millisecond (digits other than 0 after the third) is no exact
+// reading: a day count does not hold it.
 std::optional<double> ReadExactDateTime(const std::string& text);
+// The same forms, a finer fraction rounded to the millisecond.
+std::optional<double> ReadDateTimeToMillisecond(const std::string& text);

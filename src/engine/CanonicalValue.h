@@ -4,7 +4,8 @@
 // under three normalisations (the man page lists them):
 //
 //   - null stand-ins: a null is the "" or 0 a run writes for it in the
-//     column's kind (an empty text, the number 0, day 0, no bytes);
+//     column's kind (an empty text, the number 0, day 0, and for a binary
+//     column the 0 it receives);
 //   - Boolean forms: every form a Boolean column is read in (Y/N, YES/NO,
 //     T/F, TRUE/FALSE in any case, a number) is 1 or 0;
 //   - a number spelled as text: a text that is exactly a number's shortest

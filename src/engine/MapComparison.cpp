@@ -311,14 +311,18 @@ std::string Cell(const TableSide& side)
     return text;
 }
 
+// "only in the first" and "only in the second", at the end of a result or a
+// difference, with the maps' own labels.
 std::string Labelled(std::string text, const std::string& firstLabel, const std::string& secondLabel)
 {
-    for (auto [word, label] : {std::pair<const char*, const std::string*>{"the first", &firstLabel},
-                               std::pair<const char*, const std::string*>{"the second", &secondLabel}}) {
-        std::size_t at = text.find(word);
-        if (at != std::string::npos)
-            text.replace(at, std::string(word).size(), "the " + *label);
-    }
+    for (const auto& [ending, label] :
+         {std::pair<std::string, std::string>{"only in the first", firstLabel},
+          std::pair<std::string, std::string>{"only in the second", secondLabel}})
+        if (text.size() >= ending.size() &&
+            text.compare(text.size() - ending.size(), ending.size(), ending) == 0) {
+            text.resize(text.size() - ending.size());
+            text += "only in the " + label;
+        }
     return text;
 }
 

@@ -177,12 +177,6 @@ public:
         return result;
     }
 
-    // Only the rowid holds its promise through the reading: it is always an
-    // integer.  Another key or unique index compares the stored values, and
-    // an integer column may store a text or a real that reads back as an
-    // integer another row holds.  A table's only primary-key column, of type
-    // INTEGER, is the rowid unless the key has an index of its own (a key
-    // declared DESC on its column, or a table WITHOUT ROWID).
     std::vector<std::string> PrimaryKeyColumns(const std::string& table) override
     {
         SqliteStmt keys =
@@ -194,6 +188,12 @@ public:
         return columns;
     }
 
+    // Only the rowid holds its promise through the reading: it is always an
+    // integer.  Another key or unique index compares the stored values, and
+    // an integer column may store a text or a real that reads back as an
+    // integer another row holds.  A table's only primary-key column, of type
+    // INTEGER, is the rowid unless the key has an index of its own (a key
+    // declared DESC on its column, or a table WITHOUT ROWID).
     std::vector<std::string> UniqueKeyColumns(const std::string& table) override
     {
         SqliteStmt keys =

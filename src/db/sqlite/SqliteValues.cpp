@@ -81,10 +81,6 @@ double Compose(int y, int mo, int d, int h, int mi, int s)
     return date < 0 ? date - time : date + time;
 }
 
-}  // namespace
-
-namespace {
-
 // Reads `width` digits at `at`; false when any is not a digit or the text ends.
 bool Digits(const std::string& text, std::size_t& at, std::size_t width, int& value)
 {
@@ -143,10 +139,6 @@ double WithTime(double date, double milliseconds)
     double time = milliseconds / 86400000.0;
     return date < 0 ? date - time : date + time;
 }
-
-}  // namespace
-
-namespace {
 
 std::optional<double> ReadDateTimeText(const std::string& text, bool& finer)
 {

@@ -13,9 +13,9 @@ std::string UnescapeBlobText(const std::string& text);
 bool ReadStoredBoolean(const std::string& text);
 
 // A stored date-time text as a day count (days since 1899-12-30): the
-// reading to the millisecond below where the text has one of its forms, else the field-by-field
-// reading of older maps (an invalid date reads as day 0, an unreadable time
-// as midnight).
+// reading to the millisecond below where the text has one of its forms,
+// else the field-by-field reading of older maps (an invalid date reads as
+// day 0, an unreadable time as midnight).
 double ReadStoredDateTime(const std::string& text);
 
 // The day count a date-time text spells exactly, or nothing when it spells

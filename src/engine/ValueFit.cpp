@@ -1,6 +1,7 @@
 #include "engine/ValueFit.h"
 
 #include "db/sqlite/SqliteValues.h"
+#include "engine/DefaultTranslation.h"
 #include "util/AsciiCase.h"
 
 #include <charconv>
@@ -19,41 +20,13 @@ bool IsDateKind(TFieldType kind)
     return kind == ftDate || kind == ftTime || kind == ftDateTime;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Plain decimal notation: [-]digits[.digits][e[+-]digits], or [-].digits;
-// no blanks, no "+" in front, no hexadecimal, no "inf" or "nan".
+// Plain decimal notation (IsPlainNumber) without a "+" in front: no blanks,
+// no hexadecimal, no "inf" or "nan".  `integral`: without a fraction or
+// exponent.
 bool IsDecimalNumberText(const std::string& text, bool& integral)
 {
-    std::size_t i = 0, n = text.size();
-    if (i < n && text[i] == '-')
-        ++i;
-    std::size_t digits = 0;
-    for (; i < n && IsDigit(text[i]); ++i)
-        ++digits;
-    integral = true;
-    if (i < n && text[i] == '.') {
-        integral = false;
-        for (++i; i < n && IsDigit(text[i]); ++i)
-            ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        integral = false;
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        std::size_t exponent = 0;
-        for (; i < n && IsDigit(text[i]); ++i)
-            ++exponent;
-        if (exponent == 0)
-            return false;
-    }
-    return i == n;
+    integral = text.find_first_of(".eE") == std::string::npos;
+    return !text.empty() && text.front() != '+' && IsPlainNumber(text);
 }
 
 Variant IntegerValue(std::int64_t value)

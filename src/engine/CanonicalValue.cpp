@@ -80,9 +80,10 @@ std::string CanonicalValue(const TZQuery& Query, int Index, bool ClearDeleted)
     if (type == ftBoolean) {
         if (ClearDeleted && field.FieldName() == "Deleted")
             return Integer(0);
-        if (!IsBooleanForm(stored))
+        TFittedValue flag = FitStoredValue(ftBoolean, kHarrowFormat, stored);
+        if (!flag.Exact)  // no Boolean form: it stays what it is
             return "t" + stored.ToString();
-        return Integer(field.Value().ToBool() ? 1 : 0);
+        return Integer(flag.Value->ToBool() ? 1 : 0);
     }
     if (IsDateKind(type)) {
         if (stored.Type() == varDate || stored.IsInteger() || stored.IsFloat())

@@ -44,6 +44,9 @@ struct RowTransfer {
     // are fitted to it (ValueFit.h).
     std::vector<TFieldType> kinds;
     std::vector<bool> fitted;
+    // Per field: a number of a Tessel map going into another, which holds
+    // any value as it is stored.
+    std::vector<bool> asStored;
     bool storedDiffers = false;  // the source keeps values apart from their kinds (SQLite)
 
     void Prepare();
@@ -140,6 +143,8 @@ void RowTransfer::Prepare()
         // A typed store's values fit their own kinds; only its reals are
         // looked at (a NaN fits no store here).
         fitted.push_back(IsFittedKind(kind) && (storedDiffers || kind == ftFloat));
+        bool number = IntegerRange(kind, kTesselFormat) || kind == ftFloat;
+        asStored.push_back(storedDiffers && context.DestinationFormat == kTesselFormat && number);
     }
 }
 
@@ -200,14 +205,20 @@ void RowTransfer::BindField(int index)
     } else if (type == ftMemo) {
         value = Variant::FromString(source.GetString(column));
     } else {
-        value = field.Value();  // Null for a null field: no separate look first
-        if (fitted[at] && !value.IsNull()) {
-            Variant stored = storedDiffers ? source.GetStoredValue(column) : value;
-            TFittedValue fit = FitStoredValue(kinds[at], context.DestinationFormat, stored, value);
+        // A fitted field is read as it is stored, and converted only where
+        // its column does not hold it exactly.
+        Variant stored = fitted[at] && storedDiffers ? source.GetStoredValue(column) : field.Value();
+        if (asStored[at]) {
+            ownKind = !stored.IsNull();
+            value = std::move(stored);
+        } else if (fitted[at] && !stored.IsNull()) {
+            TFittedValue fit = FitStoredValue(kinds[at], context.DestinationFormat, stored);
+            value = fit.Value ? std::move(*fit.Value) : field.Value();
+            ownKind = fit.OwnKind;
             if (!fit.Exact)
                 changedFrom = std::move(stored);
-            value = std::move(fit.Value);
-            ownKind = fit.OwnKind;
+        } else {
+            value = std::move(stored);  // Null for a null field: no separate look first
         }
         if (type == ftBoolean && !value.IsNull()) {
             if (context.Repair && field.FieldName() == "Deleted")

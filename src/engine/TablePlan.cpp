@@ -8,7 +8,6 @@
 #include "util/Variant.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -19,57 +18,94 @@ bool SourceKeepsDeclaredSizes(const TZConnection& source)
     return source.Protocol == "ado";
 }
 
-// The fields whose column `test` (an SQL aggregate that is 1 for a column
-// needing a closer look) flags, in one query of a Tessel map; every field
-// where the query fails (a name it cannot reach).
-std::vector<int> FlaggedColumns(TZConnection& source, const std::string& table, const TZQuery& query,
-                                const std::vector<int>& fields,
-                                const std::function<std::string(const TField&, const std::string&)>& test)
+// An integer column holding a value other than an integer in its declared
+// range: a fraction or a text differs from its integer part, a larger
+// integer is out of range (NULL passes both tests).
+std::string StrayNumberCondition(const TField& field)
 {
-    if (fields.empty())
-        return fields;
+    std::string column = QuoteColumnName(kTesselFormat, field.FieldName());
+    TIntegerRange range = *IntegerRange(field.DataType(), kHarrowFormat);
+    return "(CAST(" + column + " AS INTEGER) <> " + column + " OR " + column + " NOT BETWEEN " +
+           std::to_string(range.Min) + " AND " + std::to_string(range.Max) + ")";
+}
+
+// Runs aggregate tests in one query of a Tessel map (one read of the
+// table) and gives each test's flag; every flag set where the query fails (a
+// name it cannot reach).
+std::vector<bool> RunTests(TZConnection& source, const std::string& table,
+                           const std::vector<std::string>& tests)
+{
+    std::vector<bool> flagged(tests.size(), true);
+    if (tests.empty())
+        return flagged;
     std::string sql = "SELECT ";
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        const TField& field = query.Fields(fields[k]);
-        sql += (k > 0 ? "," : "") + test(field, QuoteColumnName(kTesselFormat, field.FieldName()));
-    }
+    for (std::size_t k = 0; k < tests.size(); ++k)
+        sql += (k > 0 ? "," : "") + tests[k];
     sql += " FROM " + QuoteTableName(kTesselFormat, table);
-    std::vector<int> flagged;
     try {
         TZQuery found;
         found.Connection = &source;
         found.SetSQL(sql);
         found.Open();
-        for (std::size_t k = 0; k < fields.size(); ++k)
-            if (found.GetString(static_cast<int>(k) + 1) == "1")
-                flagged.push_back(fields[k]);
+        for (std::size_t k = 0; k < tests.size(); ++k)
+            flagged[k] = found.GetString(static_cast<int>(k) + 1) == "1";
     } catch (const std::exception&) {
-        return fields;
     }
     return flagged;
 }
 
-// A text has at least as many bytes as UTF-16 units, so only a column with
-// a value of more bytes than its declared size can need more room.
-std::vector<int> ColumnsWithLongValues(TZConnection& source, const std::string& table, const TZQuery& query,
-                                       const std::vector<int>& fields)
+// True when some row holds a value the condition flags; true as well where
+// the query fails (a name it cannot reach).
+bool AnyRow(TZConnection& source, const std::string& table, const std::string& condition)
 {
-    return FlaggedColumns(source, table, query, fields, [](const TField& field, const std::string& column) {
-        return "max(length(CAST(" + column + " AS BLOB))) > " + std::to_string(field.Size());
-    });
+    try {
+        TZQuery found;
+        found.Connection = &source;
+        found.SetSQL("SELECT 1 FROM " + QuoteTableName(kTesselFormat, table) + " WHERE " + condition +
+                     " LIMIT 1");
+        found.Open();
+        return !found.Eof();
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
-// The integer columns holding a value other than an integer in their
-// declared range (a fraction, a text, a larger integer).
-std::vector<int> ColumnsWithStrayNumbers(TZConnection& source, const std::string& table, const TZQuery& query,
-                                         const std::vector<int>& fields)
+// Keeps the text fields whose longest value may exceed the declared size,
+// and the integer fields holding a stray value.  The integer columns are
+// nearly always clean: one read finds whether any row holds a stray value
+// in any of them (stopping at the first), and only then is each asked about.
+void KeepColumnsToMeasure(TZConnection& source, const std::string& table, const TZQuery& query,
+                          std::vector<int>& texts, std::vector<int>& numbers)
 {
-    return FlaggedColumns(source, table, query, fields, [](const TField& field, const std::string& column) {
-        TIntegerRange range = *IntegerRange(field.DataType(), kHarrowFormat);
-        return "max(CASE typeof(" + column + ") WHEN 'null' THEN 0 WHEN 'integer' THEN (" + column +
-               " NOT BETWEEN " + std::to_string(range.Min) + " AND " + std::to_string(range.Max) +
-               ") ELSE 1 END)";
-    });
+    std::vector<std::string> tests;
+    for (int field : texts) {
+        const TField& f = query.Fields(field);
+        tests.push_back("max(length(CAST(" + QuoteColumnName(kTesselFormat, f.FieldName()) +
+                        " AS BLOB))) > " + std::to_string(f.Size()));
+    }
+    std::vector<bool> flagged = RunTests(source, table, tests);
+    std::vector<int> kept;
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        if (flagged[k])
+            kept.push_back(texts[k]);
+    texts = std::move(kept);
+
+    std::string anyStray;
+    for (int field : numbers)
+        anyStray += (anyStray.empty() ? "" : " OR ") + StrayNumberCondition(query.Fields(field));
+    if (anyStray.empty() || !AnyRow(source, table, anyStray)) {
+        numbers.clear();
+        return;
+    }
+    tests.clear();
+    for (int field : numbers)
+        tests.push_back("max(" + StrayNumberCondition(query.Fields(field)) + ")");
+    flagged = RunTests(source, table, tests);
+    kept.clear();
+    for (std::size_t k = 0; k < numbers.size(); ++k)
+        if (flagged[k])
+            kept.push_back(numbers[k]);
+    numbers = std::move(kept);
 }
 
 // The kind an integer column is written as to hold `spread` exactly, and
@@ -124,10 +160,8 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
         if (measureTexts && (type == ftString || type == ftWideString) && field.Size() <= kLongestVarchar)
             request.TextFields.push_back(i);
     }
-    request.TextFields =
-        ColumnsWithLongValues(*Context.SourceConnection, TableName, query, request.TextFields);
-    request.NumberFields =
-        ColumnsWithStrayNumbers(*Context.SourceConnection, TableName, query, request.NumberFields);
+    KeepColumnsToMeasure(*Context.SourceConnection, TableName, query, request.TextFields,
+                         request.NumberFields);
     if (plan.KeyField >= 0 &&
         !SourceKeepsUnique(*Context.SourceConnection, TableName, query.Fields(plan.KeyField).FieldName())) {
         request.KeyField = plan.KeyField;

@@ -4,7 +4,9 @@
 #include "engine/DefaultTranslation.h"
 #include "util/AsciiCase.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -38,38 +40,58 @@ Variant IntegerValue(std::int64_t value)
 
 }  // namespace
 
-bool IsBooleanForm(const Variant& stored)
+// The Boolean a Boolean form stands for, or nothing for a value that is none.
+std::optional<bool> BooleanOfForm(const Variant& stored)
 {
     if (stored.Type() == varBoolean || stored.IsInteger() ||
-        (stored.IsFloat() && !std::isnan(stored.RawDouble())))
-        return true;
+        (stored.IsFloat() && !std::isnan(stored.ToDouble())))
+        return stored.ToDouble() != 0;
     if (!stored.IsString())
-        return false;
-    static const char* const kForms[] = {"y", "n", "yes", "no", "t", "f", "true", "false"};
-    std::string folded = AsciiLower(stored.RawText());
-    for (const char* form : kForms)
-        if (folded == form)
-            return true;
+        return std::nullopt;
+    struct Form {
+        const char* text;
+        bool value;
+    };
+    static const Form kForms[] = {{"y", true}, {"n", false}, {"yes", true},  {"no", false},
+                                  {"t", true}, {"f", false}, {"true", true}, {"false", false}};
+    const std::string& text = stored.RawText();
+    for (const Form& form : kForms)
+        if (text.size() == std::strlen(form.text) &&
+            std::equal(text.begin(), text.end(), form.text,
+                       [](char a, char b) { return AsciiLower(a) == b; }))
+            return form.value;
     bool integral = false;
-    return IsDecimalNumberText(stored.RawText(), integral) && integral;
+    if (IsDecimalNumberText(text, integral) && integral)
+        return text.find_first_not_of("-0") != std::string::npos;
+    return std::nullopt;
+}
+
+bool IsBooleanForm(const Variant& Stored)
+{
+    return BooleanOfForm(Stored).has_value();
 }
 
 namespace {
 
-// A value a Harrow column cannot hold, or only changed; a Tessel column
-// keeps it as it is.
-TFittedValue Unfitting(MapFormat destination, const Variant& stored, Variant converted)
+// A value a Harrow column cannot hold, or only changed (to `changed`, or to
+// the access layer's conversion); a Tessel column keeps it as it is.
+TFittedValue Unfitting(MapFormat destination, const Variant& stored, std::optional<Variant> changed = {})
 {
     if (destination == kTesselFormat)
         return {stored, true, true};
-    return {std::move(converted), false, false};
+    return {std::move(changed), false, false};
 }
 
-TFittedValue FitInteger(TFieldType kind, MapFormat destination, const Variant& stored,
-                        const Variant& converted)
+TFittedValue FitInteger(TFieldType kind, MapFormat destination, const Variant& stored)
 {
-    std::optional<Variant> number = StoredNumber(stored);
     std::optional<TIntegerRange> range = IntegerRange(kind, destination);
+    if (stored.IsInteger()) {  // what nearly every integer column holds
+        std::int64_t whole = stored.ToInt64();
+        if (range && whole >= range->Min && whole <= range->Max)
+            return {IntegerValue(whole), true, false};
+        return Unfitting(destination, stored);
+    }
+    std::optional<Variant> number = StoredNumber(stored);
     if (number && range) {
         std::optional<std::int64_t> whole;
         if (number->IsInteger()) {
@@ -82,16 +104,18 @@ TFittedValue FitInteger(TFieldType kind, MapFormat destination, const Variant& s
         if (whole && *whole >= range->Min && *whole <= range->Max)
             return {IntegerValue(*whole), true, false};
     }
-    return Unfitting(destination, stored, converted);
+    return Unfitting(destination, stored);
 }
 
-TFittedValue FitReal(MapFormat destination, const Variant& stored, const Variant& converted)
+TFittedValue FitReal(MapFormat destination, const Variant& stored)
 {
+    if (stored.IsFloat() && std::isfinite(stored.ToDouble()))
+        return {stored, true, false};
     std::optional<Variant> number = StoredNumber(stored);
     if (!number) {
         if (stored.IsFloat())  // NaN: no store here holds it
             return {Variant::Null(), false, false};
-        return Unfitting(destination, stored, converted);
+        return Unfitting(destination, stored);
     }
     if (number->IsInteger()) {
         std::int64_t whole = number->RawInt();
@@ -106,7 +130,7 @@ TFittedValue FitReal(MapFormat destination, const Variant& stored, const Variant
     return {Variant::FromDouble(d), true, false};
 }
 
-TFittedValue FitDate(MapFormat destination, const Variant& stored, const Variant& converted)
+TFittedValue FitDate(MapFormat destination, const Variant& stored)
 {
     if (stored.Type() == varDate)
         return {stored, true, false};
@@ -116,7 +140,16 @@ TFittedValue FitDate(MapFormat destination, const Variant& stored, const Variant
     } else if (std::optional<Variant> number = StoredNumber(stored)) {
         return {Variant::FromDate(number->ToDouble()), true, false};
     }
-    return Unfitting(destination, stored, converted);
+    return Unfitting(destination, stored);
+}
+
+// Booleans keep their normalisation in both stores: a text that is no
+// Boolean form reads as false, as the access layer reads it.
+TFittedValue FitBoolean(const Variant& stored)
+{
+    if (std::optional<bool> flag = BooleanOfForm(stored))
+        return {Variant::FromBool(*flag), true, false};
+    return {Variant::FromBool(stored.IsString() && ReadStoredBoolean(stored.RawText())), false, false};
 }
 
 }  // namespace
@@ -175,18 +208,17 @@ std::optional<TIntegerRange> IntegerRange(TFieldType Kind, MapFormat Destination
     }
 }
 
-TFittedValue FitStoredValue(TFieldType WrittenKind, MapFormat Destination, const Variant& Stored,
-                            const Variant& Converted)
+TFittedValue FitStoredValue(TFieldType WrittenKind, MapFormat Destination, const Variant& Stored)
 {
     if (Stored.IsNull())
-        return {Converted, true, false};
+        return {Stored, true, false};
     if (IsIntegerKind(WrittenKind))
-        return FitInteger(WrittenKind, Destination, Stored, Converted);
+        return FitInteger(WrittenKind, Destination, Stored);
     if (WrittenKind == ftFloat)
-        return FitReal(Destination, Stored, Converted);
+        return FitReal(Destination, Stored);
     if (IsDateKind(WrittenKind))
-        return FitDate(Destination, Stored, Converted);
+        return FitDate(Destination, Stored);
     if (WrittenKind == ftBoolean)
-        return {Converted, IsBooleanForm(Stored), false};
-    return {Converted, true, false};
+        return FitBoolean(Stored);
+    return {std::nullopt, true, false};
 }

@@ -5,8 +5,9 @@
 // column, '2009-02-30' in a TIMESTAMP column.  The access layer converts each
 // to the column's kind (4, 12, 1899-12-30), which changes it.  The fit below
 // takes the value as the store holds it and gives the value to write: the
-// stored value itself wherever the written column holds it exactly, and the
-// access layer's conversion, marked inexact, where it does not.  The table
+// stored value itself wherever the written column holds it exactly; where it
+// does not, a Tessel column takes it as it is stored, and a Harrow column the
+// access layer's conversion, marked inexact.  The table
 // plan widens a column whose values would not fit (TablePlan.h); what is
 // left inexact is named in the log by the row transfer.
 //
@@ -23,7 +24,9 @@
 #include <optional>
 
 struct TFittedValue {
-    Variant Value;
+    // The value to write; nothing where it is the access layer's conversion
+    // of the field (so the value need not be converted where it fits).
+    std::optional<Variant> Value;
     bool Exact = true;
     // The value goes in as it is stored, in its own kind rather than the
     // column's (a Tessel map holds it so: TParam::SetValueInOwnKind).
@@ -35,10 +38,8 @@ struct TFittedValue {
 bool IsFittedKind(TFieldType Kind);
 
 // The value to write into a column of `WrittenKind` of a `Destination` map
-// for `Stored`, the value as the source store holds it; `Converted` is the
-// access layer's value of the field (null when the stored value is null).
-TFittedValue FitStoredValue(TFieldType WrittenKind, MapFormat Destination, const Variant& Stored,
-                            const Variant& Converted);
+// for `Stored`, the value as the source store holds it.
+TFittedValue FitStoredValue(TFieldType WrittenKind, MapFormat Destination, const Variant& Stored);
 
 // The number a stored value is, read exactly: an integer (varInt64), a real
 // (varDouble), or a text spelling one in plain decimal notation.  Nothing

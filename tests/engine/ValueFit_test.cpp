@@ -49,36 +49,38 @@ TEST(ValueFit, AHarrowColumnTakesWhatItHoldsExactlyAndNamesTheRest)
     struct Case {
         TFieldType kind;
         Variant stored;
-        Variant converted;  // as the access layer reads it
         bool exact;
-        Variant written;
+        std::optional<Variant> written;  // nothing: the access layer's conversion
     };
     const double big = 9007199254740993.0;  // 2^53 + 1 rounds to 2^53
     const Case cases[] = {
-        {ftSmallint, Variant::FromInt(32767), Variant(32767), true, Variant(32767)},
-        {ftSmallint, Variant::FromInt(32768), Variant(32768), false, Variant(32768)},
-        {ftInteger, Variant(7.0), Variant(7), true, Variant(7)},
-        {ftInteger, Variant(4.9), Variant(4), false, Variant(4)},
-        {ftInteger, Variant("12abc"), Variant(12), false, Variant(12)},
-        {ftFloat, Variant::FromInt(9007199254740992), Variant(0.0), true, Variant(9007199254740992.0)},
-        {ftFloat, Variant::FromInt(9007199254740993), Variant(0.0), false, Variant(big)},
-        {ftFloat, Variant(std::numeric_limits<double>::infinity()), Variant(0.0), false, Variant::Null()},
-        {ftFloat, Variant(std::nan("")), Variant(0.0), false, Variant::Null()},
-        {ftDateTime, Variant("14:30"), Variant::FromDate(0), true, Variant::FromDate(14.5 / 24)},
-        {ftDateTime, Variant("2009-02-30"), Variant::FromDate(0), false, Variant::FromDate(0)},
-        {ftDate, Variant::FromInt(40000), Variant::FromDate(40000), true, Variant::FromDate(40000)},
-        {ftBoolean, Variant("Yes"), Variant(true), true, Variant(true)},
-        {ftBoolean, Variant("maybe"), Variant(false), false, Variant(false)},
-        {ftString, Variant::FromInt(5), Variant("5"), true, Variant("5")},
+        {ftSmallint, Variant::FromInt(32767), true, Variant(32767)},
+        {ftSmallint, Variant::FromInt(32768), false, std::nullopt},
+        {ftInteger, Variant(7.0), true, Variant(7)},
+        {ftInteger, Variant(4.9), false, std::nullopt},
+        {ftInteger, Variant("12abc"), false, std::nullopt},
+        {ftFloat, Variant::FromInt(9007199254740992), true, Variant(9007199254740992.0)},
+        {ftFloat, Variant::FromInt(9007199254740993), false, Variant(big)},
+        {ftFloat, Variant(std::numeric_limits<double>::infinity()), false, Variant::Null()},
+        {ftFloat, Variant(std::nan("")), false, Variant::Null()},
+        {ftDateTime, Variant("14:30"), true, Variant::FromDate(14.5 / 24)},
+        {ftDateTime, Variant("2009-02-30"), false, std::nullopt},
+        {ftDate, Variant::FromInt(40000), true, Variant::FromDate(40000)},
+        {ftBoolean, Variant("Yes"), true, Variant(true)},
+        {ftBoolean, Variant("maybe"), false, Variant(false)},
+        {ftBoolean, Variant::FromInt(-1), true, Variant(true)},
+        {ftString, Variant::FromInt(5), true, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + c.stored.ToString());
-        TFittedValue fit = FitStoredValue(c.kind, kHarrowFormat, c.stored, c.converted);
+        TFittedValue fit = FitStoredValue(c.kind, kHarrowFormat, c.stored);
         EXPECT_EQ(fit.Exact, c.exact);
         EXPECT_FALSE(fit.OwnKind);
-        EXPECT_EQ(fit.Value.IsNull(), c.written.IsNull());
-        if (!c.written.IsNull())
-            EXPECT_EQ(fit.Value.ToString(), c.written.ToString());
+        ASSERT_EQ(fit.Value.has_value(), c.written.has_value());
+        if (c.written) {
+            EXPECT_EQ(fit.Value->IsNull(), c.written->IsNull());
+            EXPECT_EQ(fit.Value->ToString(), c.written->ToString());
+        }
     }
 }
 
@@ -89,10 +91,11 @@ TEST(ValueFit, ATesselColumnKeepsTheStoredValue)
         for (TFieldType kind : {ftInteger, ftDateTime}) {
             if (kind == ftDateTime && stored.IsFloat())
                 continue;  // a number in a date column is a day count
-            TFittedValue fit = FitStoredValue(kind, kTesselFormat, stored, Variant(0));
+            TFittedValue fit = FitStoredValue(kind, kTesselFormat, stored);
             EXPECT_TRUE(fit.Exact) << stored.ToString();
             EXPECT_TRUE(fit.OwnKind) << stored.ToString();
-            EXPECT_EQ(fit.Value.ToString(), stored.ToString());
+            ASSERT_TRUE(fit.Value);
+            EXPECT_EQ(fit.Value->ToString(), stored.ToString());
         }
     }
 }

@@ -145,8 +145,10 @@ Variant SqliteCursor::StoredValue(int column) const
         return Variant::FromDouble(sqlite3_column_double(s, column));
     case SQLITE_BLOB:
         return Variant::FromBytes(*Bytes(column));
-    default:
-        return Variant::FromString(Text(column));
+    default: {
+        std::string text = RawText(column);
+        return Variant::FromString(IsValidUtf8(text) ? std::move(text) : Utf8FromUtf8OrCp1252(text));
+    }
     }
 }
 

@@ -123,10 +123,14 @@ std::optional<Widening> WidenInteger(TFieldType kind, const TNumberSpread& sprea
         return std::nullopt;
     std::string range =
         "integers from " + std::to_string(spread.MinInteger) + " to " + std::to_string(spread.MaxInteger);
-    for (TFieldType wider : {kind, ftInteger}) {
-        TIntegerRange holds = *IntegerRange(wider, kHarrowFormat);
+    std::vector<TFieldType> ladder = HarrowIntegerWidenings();
+    auto at = std::find(ladder.begin(), ladder.end(), kind == ftWord ? ftInteger : kind);
+    for (; at != ladder.end() && *at != ftFloat; ++at) {
+        TIntegerRange holds = *IntegerRange(*at, kHarrowFormat);
         if (spread.MinInteger >= holds.Min && spread.MaxInteger <= holds.Max)
-            return wider == kind ? std::nullopt : std::optional<Widening>({wider, range});
+            return *at == kind || (kind == ftWord && *at == ftInteger)
+                       ? std::nullopt
+                       : std::optional<Widening>({*at, range});
     }
     return Widening{ftFloat, range};
 }

@@ -26,8 +26,8 @@ struct TTablePlan {
     std::vector<int> Sizes;
     // Per field, the kind its column is written as: the field's own, or for
     // an integer column of a Harrow map whose stored values do not fit it,
-    // the narrowest wider kind that holds them all (SMALLINT, INTEGER, then
-    // DOUBLE, which holds fractions and every integer up to 2^53 exactly).
+    // the narrowest wider kind that holds them all (HarrowIntegerWidenings
+    // in ValueFit.h).
     // A widened key column is an ordinary column: the table has no key.
     std::vector<TFieldType> Kinds;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/DefaultTranslation.h"
 #include "engine/TableDefinition.h"
+#include "engine/ValueFit.h"
 #include "util/AsciiCase.h"
 
 #include <algorithm>
@@ -67,13 +68,13 @@ int VarcharLength(const std::string& type)
     return std::atoi(type.c_str() + std::string(kVarchar).size());
 }
 
-// The steps a run widens a column through to hold its values.
+// The steps a run widens an integer column through to hold its values.
 int IntegerRank(const std::string& type)
 {
-    static const char* const kLadder[] = {"SMALLINT", "INTEGER", "DOUBLE"};
-    for (int i = 0; i < 3; ++i)
-        if (type == kLadder[i])
-            return i;
+    std::vector<TFieldType> ladder = HarrowIntegerWidenings();
+    for (std::size_t i = 0; i < ladder.size(); ++i)
+        if (type == ColumnTypeText(ladder[i], 0, kHarrowFormat, 0))
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -83,7 +84,7 @@ bool IsWidening(const std::string& from, const std::string& to)
     if (fromLength >= 0)
         return toLength >= fromLength || to == "MEMO";
     int fromRank = IntegerRank(from), toRank = IntegerRank(to);
-    return fromRank >= 0 && fromRank < 2 && toRank > fromRank;
+    return fromRank >= 0 && toRank > fromRank;
 }
 
 std::string KeyText(const std::vector<std::string>& key)

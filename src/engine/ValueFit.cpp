@@ -154,6 +154,15 @@ TFittedValue FitBoolean(const Variant& stored)
 
 }  // namespace
 
+std::vector<TFieldType> HarrowIntegerWidenings()
+{
+    std::vector<TFieldType> kinds{ftSmallint, ftInteger};
+    if (FieldKind(ftLargeint).shape != ColumnTypeShape::None)
+        kinds.push_back(ftLargeint);
+    kinds.push_back(ftFloat);
+    return kinds;
+}
+
 bool IsFittedKind(TFieldType Kind)
 {
     return IsIntegerKind(Kind) || IsDateKind(Kind) || Kind == ftFloat || Kind == ftBoolean;

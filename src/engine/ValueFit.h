@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 struct TFittedValue {
     // The value to write; nothing where it is the access layer's conversion
@@ -57,6 +58,12 @@ struct TIntegerRange {
     std::int64_t Max;
 };
 std::optional<TIntegerRange> IntegerRange(TFieldType Kind, MapFormat Destination);
+
+// The kinds an integer column of a Harrow map is widened through to hold
+// its values, narrowest first: SMALLINT, INTEGER, the type of a Large
+// Number column where there is one (it holds every 64-bit integer), and
+// last DOUBLE, which holds fractions and every integer up to 2^53.
+std::vector<TFieldType> HarrowIntegerWidenings();
 
 // The largest integer magnitude a Double holds exactly, with every integer
 // below it: 2^53.

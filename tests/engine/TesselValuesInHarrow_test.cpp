@@ -6,6 +6,7 @@
 
 #include "StageFixture.h"
 #include "jet/ReaderTools.h"
+#include "engine/TableDefinition.h"
 #include "jet/check/Checker.h"
 
 #include <algorithm>
@@ -115,6 +116,9 @@ struct ValueCase {
 
 TEST_F(TesselValuesInHarrow, EveryValueArrivesExactlyOrIsNamed)
 {
+    // Integers beyond 32 bits take the type of a Large Number column, which
+    // holds every 64-bit integer, where there is one; DOUBLE otherwise.
+    const std::string large = ColumnTypeText(ftLargeint, 0, kHarrowFormat, 0).value_or("DOUBLE");
     const ValueCase cases[] = {
         {"integers as declared", "INTEGER", {"4", "-7"}, "INTEGER", {"4", "-7"}, {}},
         {"a fraction makes a Double",

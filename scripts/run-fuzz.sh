@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang (address and undefined-behaviour
 # sanitizers) and runs each for the given number of seconds (default 60).
 # The corpus grows in build-fuzz/corpus/<target>; seeds come from
-# tests/fuzz/seeds/<target> and, for Harrow maps, the shared Access fixtures.
+# tests/fuzz/seeds/<target> and, for Harrow maps and the checker, the Access
+# fixtures.
 # Any crash, leak, timeout or sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,7 @@ for target in build-fuzz/bin/fuzz_*; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "tests/fuzz/seeds/$kind" ] && seeds+=("tests/fuzz/seeds/$kind")
-  if [ "$kind" = harrow ] && [ -d tests/data/access ]; then
+  if { [ "$kind" = harrow ] || [ "$kind" = jetcheck ]; } && [ -d tests/data/access ]; then
     mkdir -p build-fuzz/seeds-harrow
     find tests/data/access -maxdepth 1 -name '*.mdb' -size -2M -exec cp -f {} build-fuzz/seeds-harrow/ \;
     seeds+=(build-fuzz/seeds-harrow)

@@ -5,9 +5,13 @@
 //   CREATE INDEX <index> ON <table> ([c1],[c2],...)
 //
 // Unique indexes (the primary key's among them) are not carried over.  An
-// SQLite file keeps index names per database: when the name is taken there
-// (by another table's index, or a table), the index gets a free name made of
-// the table and index names.
+// SQLite file keeps tables and indexes in one name space, Access keeps index
+// names per table: when the name is taken in the destination (by another
+// table's index or a table), or belongs to a table of the source that is
+// still to come (Access names a foreign key's index after the table it points
+// to), the index gets a free name made of the table and index names.  The
+// choice depends only on the source's names and the order of its tables, so
+// a map converted again gets the same names; each choice is logged.
 
 #include "engine/DBConvert.h"
 
@@ -59,11 +63,16 @@ std::string NameKey(const std::string& name)
     return AsciiLower(name);
 }
 
-// Every name in an SQLite destination's catalogue: tables, indexes, views
-// and triggers share one name space there.
-std::set<std::string> TakenNames(TZConnection& destination)
+// Every name in an SQLite destination's catalogue (tables, indexes, views
+// and triggers share one name space there), and every table name of the
+// source, which the run creates or has created.
+std::set<std::string> TakenNames(TZConnection& destination, TZConnection& source)
 {
     std::set<std::string> names;
+    std::vector<std::string> tables;
+    GetTableNames(source, tables);
+    for (const std::string& table : tables)
+        names.insert(NameKey(table));
     TZQuery query;
     query.Connection = &destination;
     query.SetSQL("SELECT name FROM sqlite_master");
@@ -96,7 +105,7 @@ void CreateIndexes(ConversionContext& Context, const std::string& TableName)
     bool sqlite = format == kTesselFormat;
     std::set<std::string> taken;
     if (sqlite)
-        taken = TakenNames(*Context.DestinationConnection);
+        taken = TakenNames(*Context.DestinationConnection, *Context.SourceConnection);
 
     for (const SourceIndex& index : indexes) {
         std::string name = index.name;

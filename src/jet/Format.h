@@ -279,6 +279,12 @@ constexpr uint8_t kIndexOrderAscending = 0x01;
 constexpr size_t kLvMapPairSize = 10;
 constexpr uint16_t kTdefEnd = 0xFFFF;
 
+// Column descriptor (Jet 4): a Text or Memo column's sort order, LCID (u16)
+// then, after a zero byte, its version (u8); the header's default at
+// kHeaderSortOrder has the same shape.  LCID 0 stands for the default.
+constexpr size_t kColSortOrder = 11;
+constexpr size_t kSortOrderVersion = 3;  // from the LCID
+
 // Column descriptor flag bits.
 constexpr uint8_t kColFixed = 0x01;
 constexpr uint8_t kColAlways = 0x02;  // set on every column Jet writes

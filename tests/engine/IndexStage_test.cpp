@@ -1,6 +1,10 @@
 #include "StageFixture.h"
 
+#include "db/jet/AdoWrite.h"
 #include "engine/EngineError.h"
+#include "jet/write/CreateDatabase.h"
+
+#include <algorithm>
 
 using namespace stagetest;
 
@@ -68,6 +72,62 @@ TEST_F(IndexCreation, TakenNameGetsAFreeNameFromTableAndIndex)
     EXPECT_EQ(Texts(File("dst.dbm"), "SELECT name FROM sqlite_master WHERE tbl_name = 'Rooms' AND "
                                      "type = 'index' ORDER BY name"),
               (std::vector<std::string>{"Fresh", "Rooms_ByName", "Rooms_ByZone_2"}));
+}
+
+// The index names of a Tessel map: "index table [columns]" per index, sorted.
+std::vector<std::string> IndexesOf(const std::string& file)
+{
+    std::vector<std::string> out;
+    for (const auto& row :
+         Query(file, "SELECT m.name, m.tbl_name, group_concat(i.name) FROM sqlite_master m, "
+                     "pragma_index_info(m.name) i WHERE m.type = 'index' GROUP BY m.name"))
+        out.push_back(row.at(0).text + " " + row.at(1).text + " [" + row.at(2).text + "]");
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Access keeps index names per table and names a foreign key's index after
+// the table it points to; a Harrow map built like that converts in full.
+TEST_F(IndexCreation, HarrowIndexNamesThatClashInATesselMapGetStableFreeNames)
+{
+    const std::string harrow = File("north.mdb");
+    ASSERT_TRUE(jet::write::CreateDatabase(harrow).ok());
+    {
+        AdoWriteSession session(harrow);
+        for (const char* sql : {
+                 "CREATE TABLE Customers ([Id] INTEGER PRIMARY KEY,[RegionId] INTEGER,[Name] VARCHAR(20))",
+                 "CREATE TABLE Region ([Id] INTEGER PRIMARY KEY,[Name] VARCHAR(20))",
+                 "CREATE TABLE Shippers ([Id] INTEGER PRIMARY KEY,[Name] VARCHAR(20))",
+                 "CREATE INDEX Region ON Customers ([RegionId])",  // the name of a later table
+                 "CREATE INDEX ByName ON Customers ([Name])",
+                 "CREATE INDEX ByName ON Shippers ([Name])",          // two tables, one index name
+                 "CREATE INDEX Customers_Region ON Region ([Name])",  // the first free choice above
+             })
+            session.ExecuteDirect(sql);
+        session.Finish();
+    }
+    const std::vector<std::string> expected = {
+        "ByName Customers [Name]", "Customers_Region Customers [RegionId]",
+        "Region_Customers_Region Region [Name]", "Shippers_ByName Shippers [Name]"};
+
+    ASSERT_TRUE(ConvertMap(harrow, File("north.dbm"), kHarrowFormat, kTesselFormat, false));
+    EXPECT_EQ(IndexesOf(File("north.dbm")), expected);
+    EXPECT_EQ(Texts(File("north.dbm"), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+              (std::vector<std::string>{"Customers", "Region", "Shippers"}));
+    std::vector<std::string> logged;
+    for (const LogEntry& e : Log())
+        if (e.kind == "MESSAGE" && e.text.rfind("Index name", 0) == 0)
+            logged.push_back(e.text);
+    EXPECT_EQ(logged, (std::vector<std::string>{"Index name Region is taken: using Customers_Region",
+                                                "Index name Customers_Region is taken: using "
+                                                "Region_Customers_Region",
+                                                "Index name ByName is taken: using Shippers_ByName"}));
+
+    // Another run gives the same names, and a Tessel copy of the result keeps them.
+    ASSERT_TRUE(ConvertMap(harrow, File("again.dbm"), kHarrowFormat, kTesselFormat, false));
+    EXPECT_EQ(IndexesOf(File("again.dbm")), expected);
+    ASSERT_TRUE(ConvertMap(File("north.dbm"), File("copy.dbm"), kTesselFormat, kTesselFormat, false));
+    EXPECT_EQ(IndexesOf(File("copy.dbm")), expected);
 }
 
 TEST_F(IndexCreation, RejectedIndexRaisesTheMessageAndStatement)

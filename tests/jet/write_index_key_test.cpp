@@ -7,9 +7,11 @@
 #include <string>
 
 #include "jet/check/Checker.h"
+#include "jet/write/DatabaseWriter.h"
 #include "jet/write/IndexKey.h"
 #include "jet/write/Text.h"
 #include "support/Fixtures.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -82,6 +84,10 @@ TEST(WriteIndexKey, MatchesTheKeysAccessWrites)
         {JetType::Text, Str("O'Brien"), true, "7f 64 4c 69 59 51 62 01 01 01 01 80 0b 06 80 00"},
         {JetType::Text, Str("abc"), false, "80 b5 b3 b2 fe ff 00"},
         {JetType::Text, Str("Databases"), true, "7f 4f 4a 6d 4a 4c 4a 6b 51 6b 01 00"},
+        // A German Northwind product: the sharp s counts twice in the hyphens' offsets.
+        {JetType::Text, Str("NuNuCa Nuß-Nougat-Creme"), true,
+         "7f 62 6f 62 6f 4d 4a 07 62 6f 6b 6b 62 64 6f 55 4a 6d 4d 69 51 60 51 01 01 01 01 "
+         "80 33 06 82 80 4b 06 82 00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Key(c.type, c.value, c.ascending), c.key) << c.key;
@@ -113,6 +119,37 @@ TEST(WriteIndexKey, SurrogateUnitsHaveKeysAsAccessWritesThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(units(c.text), c.key) << c.key;
+}
+
+// A Harrow map of ours holding a German Northwind product in an indexed
+// column stores the entry Access would: the hyphens' offsets count the sharp
+// s twice.
+TEST(WriteIndexKey, AMapStoresTheSharpSEntryAsAccessDoes)
+{
+    qmtest::TempDir dir;
+    const std::string path = dir.File("products.mdb");
+    std::unique_ptr<DatabaseWriter> db;
+    ASSERT_TRUE(DatabaseWriter::Create(path, &db).ok());
+    NewColumn id, name;
+    id.name = "ProductId";
+    id.type = JetType::Long;
+    name.name = "ProductName";
+    name.type = JetType::Text;
+    name.textLength = 40;
+    ASSERT_TRUE(db->CreateTable(NewTable{"Products", {id, name}}).ok());
+    ASSERT_TRUE(
+        db->CreateIndex("Products", NewIndex{"ProductName", {{"ProductName", true}}, false, false}).ok());
+    ASSERT_TRUE(db->Insert("Products", {Value::Int(25), Value::Text("NuNuCa Nuß-Nougat-Creme")}).ok());
+    ASSERT_TRUE(db->Close().ok());
+
+    const std::string file = qmtest::ReadFile(path);
+    const std::string accessKey(
+        "\x7f\x62\x6f\x62\x6f\x4d\x4a\x07\x62\x6f\x6b\x6b\x62\x64\x6f\x55\x4a\x6d\x4d\x69"
+        "\x51\x60\x51\x01\x01\x01\x01\x80\x33\x06\x82\x80\x4b\x06\x82\x00",
+        36);
+    EXPECT_NE(file.find(accessKey), std::string::npos);
+    const CheckResult check = CheckDatabase(path);
+    EXPECT_TRUE(check.ok()) << (check.problems.empty() ? "" : check.problems[0]);
 }
 
 // Every index of these Access-written files is re-derived from the rows with

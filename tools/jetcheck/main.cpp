@@ -21,6 +21,8 @@ int main(int argc, char** argv)
         const jet::check::CheckResult r = jet::check::CheckDatabase(argv[i], options);
         for (const std::string& p : r.problems)
             std::printf("%s: %s\n", argv[i], p.c_str());
+        for (const std::string& n : r.notes)
+            std::printf("%s: note: %s\n", argv[i], n.c_str());
         std::printf("%s: %zu tables, %zu rows, %zu index entries (%zu re-derived from rows), %s\n", argv[i],
                     r.tables, r.rows, r.indexEntries, r.derivedEntries, r.ok() ? "consistent" : "PROBLEMS");
         if (!r.ok())

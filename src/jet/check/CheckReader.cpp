@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "jet/write/HeaderPage.h"
 #include "jet/write/Text.h"
@@ -16,6 +17,22 @@ namespace {
 
 constexpr const Format& f = kJet4;
 constexpr std::uint32_t kMaxHops = 1;
+
+// Whether the header names the engine `name` ("Standard Jet DB" ...).
+bool NameIs(const Bytes& header, const char* name)
+{
+    return header.size() >= kHeaderNameOffset + kHeaderNameLength &&
+           header.compare(kHeaderNameOffset, kHeaderNameLength, name) == 0;
+}
+
+// The header page with its masked region in clear.
+Bytes Unmasked(Bytes h)
+{
+    const Bytes mask = Rc4Keystream(kHeaderMaskKey, kHeaderMaskLengthJet4);
+    for (std::size_t i = 0; i < kHeaderMaskLengthJet4 && kHeaderMaskStart + i < h.size(); ++i)
+        h[kHeaderMaskStart + i] ^= mask[i];
+    return h;
+}
 
 std::string ReadName(const Bytes& b, std::size_t& at)
 {
@@ -36,8 +53,27 @@ Status CheckReader::Open(const std::string& path)
     if (!in)
         return Status::Error("cannot open \"" + path + "\"");
     data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    version_ = GetU8(data_, kHeaderVersion);
+    jet3_ = version_ == kVersionJet3 && NameIs(data_, kHeaderJetName);
+    if (jet3_)
+        return Status::Ok();
     if (data_.size() < 3 * f.pageSize)
         return Status::Error("\"" + path + "\" is too short for a Jet database");
+    const Bytes h = Unmasked(Page(kHeaderPage));
+    databaseKey_ = GetU32(h, kHeaderDatabaseKey);
+    defaultSortOrder_ = {GetU16(h, kHeaderSortOrder), GetU8(h, kHeaderSortOrder + kSortOrderVersion)};
+    if (databaseKey_ != 0) {
+        // Every page after the header is RC4-encoded under the key XOR its number.
+        for (std::uint32_t n = 1; n < PageCount(); ++n) {
+            const std::uint32_t k = databaseKey_ ^ n;
+            const Bytes stream =
+                Rc4Keystream({static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8),
+                              static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24)},
+                             f.pageSize);
+            for (std::size_t i = 0; i < f.pageSize; ++i)
+                data_[n * f.pageSize + i] ^= stream[i];
+        }
+    }
     return Status::Ok();
 }
 
@@ -52,20 +88,20 @@ void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) c
 {
     if (data_.size() % f.pageSize != 0)
         problems.push_back("file size is not a multiple of " + std::to_string(f.pageSize));
-    Bytes h = Page(0);
+    const Bytes h = Unmasked(Page(kHeaderPage));
+    const bool ace = version_ == kVersionAce12 || version_ == kVersionAce14 || version_ == kVersionAce16 ||
+                     version_ == kVersionAce17;
+    const bool aceName = NameIs(h, kHeaderAceName);
     if (h.compare(0, sizeof kHeaderMagic, reinterpret_cast<const char*>(kHeaderMagic), sizeof kHeaderMagic) !=
             0 ||
-        h.compare(kHeaderNameOffset, kHeaderNameLength, kHeaderJetName) != 0)
+        !(NameIs(h, kHeaderJetName) || (aceName && !strict)))
         problems.push_back("header magic wrong");
-    if (GetU8(h, kHeaderVersion) != kVersionJet4)
-        problems.push_back("header version is not Jet 4");
-    const Bytes mask = Rc4Keystream(kHeaderMaskKey, kHeaderMaskLengthJet4);
-    for (std::size_t i = 0; i < kHeaderMaskLengthJet4; ++i)
-        h[kHeaderMaskStart + i] ^= mask[i];
-    if (GetU32(h, kHeaderDatabaseKey) != 0)
-        problems.push_back("header: database key is not 0 (pages would be encrypted)");
+    if (version_ != kVersionJet4 && !(ace && !strict))
+        problems.push_back("header version " + std::to_string(version_) + " is not Jet 4");
     if (!strict)
         return;
+    if (databaseKey_ != 0)
+        problems.push_back("header: database key is not 0 (pages are encoded)");
     if (GetU16(h, kHeaderCodePage) != 1252)
         problems.push_back("header: code page is not 1252");
     if (GetU32(h, kHeaderSortOrder) != kGeneralSortOrder)
@@ -74,7 +110,8 @@ void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) c
     std::uint64_t bits = GetU32(h, kHeaderCreationDate) |
                          (static_cast<std::uint64_t>(GetU32(h, kHeaderCreationDate + 4)) << 32);
     std::memcpy(&date, &bits, sizeof date);
-    const auto dateMask = static_cast<std::uint32_t>(static_cast<std::int32_t>(date));
+    const bool dateFits = date > -2147483648.0 && date < 2147483648.0;  // false for NaN too
+    const auto dateMask = dateFits ? static_cast<std::uint32_t>(static_cast<std::int32_t>(date)) : 0u;
     // No password, or one NUL-padded UTF-16 password: after the first NUL
     // code unit every byte is 0.
     bool ended = false;
@@ -154,6 +191,13 @@ Status CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
     t.ownedRef = GetU32(def, f.tdefOwnedMap);
     t.freeRef = GetU32(def, f.tdefFreeMap);
     std::size_t at = f.tdefHeaderSize;
+    const std::uint64_t fixedParts = std::uint64_t{numRidx} * (f.realIdxCounterSize + f.realIdxSize) +
+                                     std::uint64_t{numCols} * f.colSize +
+                                     std::uint64_t{numLidx} * f.logIdxSize;
+    if (at + fixedParts > len)
+        return Status::Error("table definition on page " + std::to_string(tdefPage) + " counts " +
+                             std::to_string(numCols) + " columns and " + std::to_string(numRidx) + "+" +
+                             std::to_string(numLidx) + " indexes, more than its length holds");
     t.real.assign(numRidx, {});
     out->realRowCounts.assign(numRidx, 0);
     for (std::uint32_t r = 0; r < numRidx; ++r, at += f.realIdxCounterSize) {
@@ -170,6 +214,9 @@ Status CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
         col.extFlags = GetU8(def, at + f.colExtFlags);
         col.fixedOffset = GetU16(def, at + f.colFixedOffset);
         col.length = GetU16(def, at + f.colLength);
+        if (col.type == JetType::Text || col.type == JetType::Memo)
+            out->textSortOrders[col.number] = {GetU16(def, at + kColSortOrder),
+                                               GetU8(def, at + kColSortOrder + kSortOrderVersion)};
         t.columns.push_back(col);
     }
     for (ColumnDef& c : t.columns)
@@ -229,7 +276,9 @@ Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t
         return Status::Error("usage map of unknown type");
     for (std::size_t k = 0; kMapReferencePages + 4 * k + 4 <= row.size(); ++k) {
         const std::uint32_t bp = GetU32(row, kMapReferencePages + 4 * k);
-        if (bp == 0)
+        // A slot that holds no page of the file is empty, as 0 is (Access
+        // leaves values such as 0xFFFFFF80 there).
+        if (bp == 0 || bp >= PageCount())
             continue;
         if (bitmapPages)
             bitmapPages->push_back(bp);
@@ -248,9 +297,9 @@ Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t
 Status CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,
                                     bool* pastEndListedFree) const
 {
+    freeFlags->assign(PageCount(), false);
     std::vector<std::uint32_t> free;
     JET_RETURN_IF_ERROR(MapPages(RowPointer(kGlobalMapPage, 0), &free, bitmapPages));
-    freeFlags->assign(PageCount(), false);
     std::size_t pastEnd = 0;
     for (std::uint32_t p : free) {
         if (p < PageCount())
@@ -290,7 +339,11 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
     std::uint32_t page = ptr >> 8;
     std::uint8_t row = ptr & 0xFF;
     std::size_t hops = 0;
+    std::set<std::uint32_t> visited;
     while (true) {
+        if (!visited.insert(RowPointer(page, row)).second)
+            return Status::Error("long-value chain returns to row " + std::to_string(row) + " of page " +
+                                 std::to_string(page));
         const Bytes p = Page(page);
         if (p.empty() || GetU8(p, 0) != kPageData || GetU32(p, kDataOwner) != kLvalOwner)
             return Status::Error("long value points at page " + std::to_string(page) +
@@ -307,14 +360,17 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
         }
         if (hops == 0 && GetU32(cell, kLvStamp) != GetU32(p, kDataStamp))
             return Status::Error("long-value chain stamp differs from its first page");
+        if (r.size() < kLvChainHeader)
+            return Status::Error("long-value chain row on page " + std::to_string(page) + " is too short");
         *value += r.substr(kLvChainHeader);
+        if (value->size() > length + f.pageSize)
+            return Status::Error("long-value chain longer than its length");
         const std::uint32_t next = GetU32(r, 0);
         if (next == 0)
             break;
         page = next >> 8;
         row = next & 0xFF;
-        if (++hops > 600000)
-            return Status::Error("long-value chain does not end");
+        ++hops;
     }
     if (value->size() < length)
         return Status::Error("long-value chain shorter than its length");

@@ -15,15 +15,11 @@
 
 namespace jet::check {
 
-// What the checker takes from the writer: byte access, the Status type and the
-// plain structures a table definition is parsed into.  Its reading of pages is
-// its own.
+// What the checker takes from the writer: the Status type and the plain
+// structures a table definition is parsed into.  Its reading of pages is its
+// own.
 using write::Bytes;
 using write::ColumnDef;
-using write::GetU16;
-using write::GetU32;
-using write::GetU32BE;
-using write::GetU8;
 using write::IndexColumn;
 using write::LogicalIndexDef;
 using write::LongValueMapsDef;
@@ -32,11 +28,43 @@ using write::RowPointer;
 using write::Status;
 using write::TableDef;
 
+// Byte access for a file that may be damaged anywhere: a field that reaches
+// past the end of its buffer reads as 0 (the damage shows up as a wrong
+// value, which the checks report, not as a read outside the buffer).
+inline std::uint8_t GetU8(const Bytes& b, std::size_t at)
+{
+    return at < b.size() ? static_cast<std::uint8_t>(b[at]) : 0;
+}
+inline std::uint16_t GetU16(const Bytes& b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(GetU8(b, at) | (GetU8(b, at + 1) << 8));
+}
+inline std::uint32_t GetU32(const Bytes& b, std::size_t at)
+{
+    return GetU16(b, at) | (static_cast<std::uint32_t>(GetU16(b, at + 2)) << 16);
+}
+inline std::uint32_t GetU32BE(const Bytes& b, std::size_t at)
+{
+    return (static_cast<std::uint32_t>(GetU8(b, at)) << 24) |
+           (static_cast<std::uint32_t>(GetU8(b, at + 1)) << 16) |
+           (static_cast<std::uint32_t>(GetU8(b, at + 2)) << 8) | GetU8(b, at + 3);
+}
+
+// A text column's sort order: the LCID and its version (descriptor bytes 11-12
+// and 14; the header's default at 0x6E-0x6F and 0x71).
+struct SortOrder {
+    std::uint16_t lcid = 0;
+    std::uint8_t version = 0;
+    bool operator==(const SortOrder&) const = default;
+};
+inline constexpr SortOrder kGeneralLegacy{kGeneralSortOrder, 0};
+
 struct ParsedTable {
     std::uint32_t tdefPage = 0;
     std::vector<std::uint32_t> tdefPages;      // first and continuation pages
     TableDef def;                              // columns, indexes (real + logical), map refs, counters
     std::vector<std::uint32_t> realRowCounts;  // first word of each real-index counter block
+    std::map<std::uint16_t, SortOrder> textSortOrders;  // Text and Memo columns by number, as stored
 };
 
 struct RowRef {
@@ -46,15 +74,21 @@ struct RowRef {
 
 class CheckReader {
 public:
+    // Reads the file; the pages of an encoded file are decoded.
     Status Open(const std::string& path);
+    // A Jet 3 (Access 97) file, whose layout this reader does not know.
+    bool Jet3() const { return jet3_; }
+    // The database's default sort order, which a column's LCID 0 stands for.
+    SortOrder DefaultSortOrder() const { return defaultSortOrder_; }
 
     std::uint32_t PageCount() const { return static_cast<std::uint32_t>(data_.size() / kJet4.pageSize); }
     // Page contents (empty when out of range).
     Bytes Page(std::uint32_t page) const;
 
     // The header after un-masking; fills `problems` with what is wrong in it.
-    // `strict`: also demand what our writer produces (code page 1252, General
-    // sort order, no password or a NUL-padded one).
+    // `strict`: also demand what our writer produces (Jet 4, not encoded, code
+    // page 1252, General sort order, no password or a NUL-padded one);
+    // otherwise ACE's versions and encoded pages are accepted.
     void CheckHeader(std::vector<std::string>& problems, bool strict) const;
 
     Status ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const;
@@ -78,6 +112,10 @@ public:
 
 private:
     Bytes data_;
+    std::uint8_t version_ = kVersionJet4;
+    bool jet3_ = false;
+    std::uint32_t databaseKey_ = 0;
+    SortOrder defaultSortOrder_ = kGeneralLegacy;
 };
 
 }  // namespace jet::check

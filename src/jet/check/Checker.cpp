@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 
 #include "jet/write/IndexKey.h"
 #include "jet/write/Text.h"
@@ -33,7 +34,10 @@ std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& wh
 bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawCell>* cells,
                         const std::string& where)
 {
-    cells->assign(t.def.maxCols, {});
+    std::size_t slots = t.def.maxCols;
+    for (const ColumnDef& c : t.def.columns)
+        slots = std::max<std::size_t>(slots, c.number + 1u);
+    cells->assign(slots, {});
     if (row.size() < 2) {
         Problem(where + ": row too short");
         return false;
@@ -57,8 +61,6 @@ bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawC
         eod = GetU16(row, maskAt - 4 - 2 * nvar);
     }
     for (const ColumnDef& c : t.def.columns) {
-        if (c.number >= cells->size())
-            continue;
         RawCell& cell = (*cells)[c.number];
         cell.present = c.number < count && (GetU8(row, maskAt + c.number / 8) & (1 << (c.number % 8)));
         if (c.type == JetType::Boolean || !cell.present)
@@ -108,7 +110,15 @@ TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell)
         asText.type = JetType::Text;
         return Typed(asText, textCell);
     }
-    DecodeStoredValue(c.type, cell.bytes, &v);
+    if (c.type == JetType::Text) {
+        DecodeStoredValue(c.type, cell.bytes, &v);
+        return v;
+    }
+    // A fixed value cut short by a damaged definition reads as if zero-filled.
+    Bytes fixed = cell.bytes;
+    if (fixed.size() < sizeof(std::uint64_t))
+        fixed.resize(sizeof(std::uint64_t), '\0');
+    DecodeStoredValue(c.type, fixed, &v);
     return v;
 }
 
@@ -198,9 +208,16 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
             GetU16(p, kDataFreeSpace) != kJet4.pageSize - kJet4.dataRowTable - 2 * n - used)
             Problem(tn + ": free-space field of page " + std::to_string(page) + " is wrong");
     }
-    if (live != t.def.rowCount)
-        Problem(tn + ": definition says " + std::to_string(t.def.rowCount) + " rows, the pages hold " +
-                std::to_string(live));
+    if (live != t.def.rowCount) {
+        // Access itself leaves this counter stale at times (its own files
+        // disagree with every reader); the rows are what the table holds.
+        const std::string what = tn + ": definition says " + std::to_string(t.def.rowCount) +
+                                 " rows, the pages hold " + std::to_string(live);
+        if (options_.strict)
+            Problem(what);
+        else
+            Note(what);
+    }
     if (maxAuto > static_cast<std::int64_t>(t.def.autoNumber))
         Problem(tn + ": AutoNumber counter " + std::to_string(t.def.autoNumber) +
                 " is below the highest value " + std::to_string(maxAuto));
@@ -330,7 +347,7 @@ void Checker::Run()
     }
     if (options_.strict)
         for (std::uint32_t p = 0; p < r_.PageCount(); ++p)
-            if (!used_.count(p) && !freeFlags[p])
+            if (!used_.count(p) && p < freeFlags.size() && !freeFlags[p])
                 Problem("page " + std::to_string(p) + " is neither used nor free");
 }
 
@@ -343,7 +360,19 @@ CheckResult CheckDatabase(const std::string& path, const CheckOptions& options)
         result.problems.push_back(s.message());
         return result;
     }
-    Checker(reader, options, result).Run();
+    if (reader.Jet3()) {
+        const std::string what = "a Jet 3 (Access 97) file: its layout is not checked";
+        if (options.strict)
+            result.problems.push_back(what);
+        else
+            result.notes.push_back(what);
+        return result;
+    }
+    try {
+        Checker(reader, options, result).Run();
+    } catch (const std::exception& e) {
+        result.problems.push_back(std::string("the check stopped: ") + e.what());
+    }
     return result;
 }
 

@@ -10,13 +10,19 @@
 namespace jet::check {
 
 struct CheckOptions {
-    // Our own files: also demand what a fresh, bulk-written file has (no page
-    // unaccounted for, exact distinct-key counters, permission rows per table).
+    // Our own files: also demand what a fresh, bulk-written file has (Jet 4,
+    // no page unaccounted for, exact row and distinct-key counters, permission
+    // rows per table).  Lenient, for files Access wrote: only faults that
+    // break the file count as problems.
     bool strict = true;
 };
 
 struct CheckResult {
     std::vector<std::string> problems;
+    // What was not checked and why (an index under a sort order whose keys
+    // the checker does not know, a Jet 3 file), and in lenient mode what
+    // Access itself leaves behind (a stale row counter).
+    std::vector<std::string> notes;
     std::size_t tables = 0;
     std::size_t rows = 0;
     std::size_t indexEntries = 0;

@@ -1,11 +1,14 @@
 // Index checks: the tree walked level by level (types, owner, levels, links,
 // masks, free space, node entries repeating their child's last entry), the
-// entries in order, and the entries re-derived from the table's rows.
+// entries in order, and the entries re-derived from the table's rows, where
+// the checker knows the keys of every column's type and sort order.  A
+// problem with an entry names the row it belongs to.
 
 #include "jet/check/CheckerInternal.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
+#include <map>
 #include <set>
 
 #include "jet/write/IndexKey.h"
@@ -15,52 +18,124 @@ namespace jet::check {
 
 using write::AppendKeyColumn;
 using write::IsIndexableType;
-using write::PutBE24;
-using write::PutU8;
+using write::Utf16ToUtf8;
+
+namespace {
+
+// Problems reported per index before the rest are only counted.
+constexpr std::size_t kEntryProblemsShown = 5;
+
+std::string SortOrderText(SortOrder order)
+{
+    char lcid[8];
+    std::snprintf(lcid, sizeof lcid, "%04X", order.lcid);
+    return std::string("LCID 0x") + lcid + " version " + std::to_string(order.version);
+}
+
+std::string ValueText(const ColumnDef& c, const TypedValue& v)
+{
+    if (v.null)
+        return "NULL";
+    switch (c.type) {
+    case JetType::Text:
+    case JetType::Memo:
+        return "'" + Utf16ToUtf8(v.text.substr(0, 40)) + (v.text.size() > 40 ? "...'" : "'");
+    case JetType::Boolean:
+        return v.b ? "True" : "False";
+    case JetType::Single:
+    case JetType::Double:
+    case JetType::DateTime: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", v.d);
+        return text;
+    }
+    default:
+        return std::to_string(v.i);
+    }
+}
+
+}  // namespace
+
+std::string Checker::Underivable(const ParsedTable& t, std::size_t k) const
+{
+    for (const IndexColumn& ic : t.def.real[k].columns) {
+        const ColumnDef* c = t.def.Column(ic.column);
+        if (c == nullptr)
+            return "it names a column that does not exist";
+        if (!IsIndexableType(c->type)) {
+            char type[8];
+            std::snprintf(type, sizeof type, "0x%02X", static_cast<unsigned>(c->type));
+            return "the keys of column [" + c->name + "]'s type (" + type + ") are not known";
+        }
+        const auto order = t.textSortOrders.find(c->number);
+        if (order == t.textSortOrders.end())
+            continue;
+        const SortOrder sort = order->second.lcid == 0 ? r_.DefaultSortOrder() : order->second;
+        if (!(sort == kGeneralLegacy))
+            return "column [" + c->name + "] sorts by " + SortOrderText(sort) +
+                   ", whose keys are not known (only General legacy, LCID 0x0409 version 0, is)";
+    }
+    return {};
+}
+
+std::string Checker::RowName(const ParsedTable& t, const RealIndexDef& ri, const LiveRow& row)
+{
+    std::string values;
+    for (const IndexColumn& ic : ri.columns) {
+        const ColumnDef* c = t.def.Column(ic.column);
+        if (c == nullptr || ic.column >= row.cells.size())
+            continue;
+        values += (values.empty() ? "" : ", ") + std::string("[") + c->name + "] " +
+                  ValueText(*c, Typed(*c, row.cells[ic.column]));
+    }
+    return "row " + std::to_string(row.row) + " of page " + std::to_string(row.page) + " (" + values + ")";
+}
 
 void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k,
                          const std::vector<LiveRow>& rows)
 {
     const RealIndexDef& ri = t.def.real[k];
-    const std::string in = "table " + name + " index " + std::to_string(k);
+    std::string label;
+    for (const LogicalIndexDef& li : t.def.logical)
+        if (li.realNumber == k)
+            label += (label.empty() ? "" : "/") + li.name;
+    const std::string in = "table " + name + " index " + (label.empty() ? std::to_string(k) : label);
     const auto mapPages = Map(ri.umapRef, in + " map");
     std::set<std::uint32_t> listed(mapPages.begin(), mapPages.end());
     std::set<std::uint32_t> visited;
-    // Expected entries from the rows.
-    std::vector<Bytes> expected;
-    std::vector<Bytes> nonNullKeys;  // keys without a NULL column, for the uniqueness check
-    bool derivable = true;
+    for (const IndexColumn& ic : ri.columns)
+        if (t.def.Column(ic.column) == nullptr) {
+            Problem(in + ": names column number " + std::to_string(ic.column) + ", which does not exist");
+            return;
+        }
+    const std::string why = Underivable(t, k);
+    const bool derivable = why.empty();
+    if (!derivable)
+        Note(in + ": entries not re-derived from the rows: " + why);
+    // Expected entries from the rows, by row.
+    std::map<std::uint32_t, Bytes> expected;                    // row pointer -> key
+    std::map<std::uint32_t, const LiveRow*> byRow;              // every live row
+    std::vector<std::pair<Bytes, const LiveRow*>> nonNullKeys;  // for the uniqueness check
     for (const LiveRow& row : rows) {
+        const std::uint32_t at = write::RowPointer(row.page, row.row);
+        byRow[at] = &row;
+        if (!derivable)
+            continue;
         Bytes key;
-        bool allNull = true;
+        bool allNull = true, anyNull = false;
         for (const IndexColumn& ic : ri.columns) {
             const ColumnDef* c = t.def.Column(ic.column);
-            if (c == nullptr) {
-                Problem(in + ": names a column that does not exist");
-                return;
-            }
             const TypedValue v = Typed(*c, row.cells[ic.column]);
-            if (!v.null)
-                allNull = false;
-            if (!IsIndexableType(c->type))
-                derivable = false;
-            else if (!AppendKeyColumn(key, c->type, v, ic.ascending).ok())
-                derivable = false;
+            allNull = allNull && v.null;
+            anyNull = anyNull || v.null;
+            (void)AppendKeyColumn(key, c->type, v, ic.ascending);  // every type here is indexable
         }
         if (allNull && (ri.flags & kIdxIgnoreNulls))
             continue;
-        bool anyNull = false;
-        for (const IndexColumn& ic : ri.columns)
-            if (Typed(*t.def.Column(ic.column), row.cells[ic.column]).null)
-                anyNull = true;
         if (!anyNull)
-            nonNullKeys.push_back(key);
-        Bytes e = key;
-        PutBE24(e, row.page);
-        PutU8(e, row.row);
-        expected.push_back(e);
+            nonNullKeys.emplace_back(key, &row);
+        expected[at] = key;
     }
-    std::sort(expected.begin(), expected.end());
     // Walk the tree level by level.
     std::vector<Bytes> leafEntries;
     std::vector<std::uint32_t> level{ri.rootPage};
@@ -142,9 +217,23 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
     for (std::uint32_t pn : listed)
         if (!visited.count(pn))
             Problem(in + ": usage map lists page " + std::to_string(pn) + " that is not in the tree");
+    // An entry ends with the row it points at: page (u24 BE), row (u8).
+    const auto pointer = [](const Bytes& e) {
+        return e.size() < kIndexRowPointerSize
+                   ? 0u
+                   : write::RowPointer(GetU32BE(e, e.size() - kIndexRowPointerSize) >> 8,
+                                       GetU8(e, e.size() - 1));
+    };
+    const auto rowName = [&](std::uint32_t at) {
+        const auto found = byRow.find(at);
+        return found != byRow.end()
+                   ? RowName(t, ri, *found->second)
+                   : "row " + std::to_string(at & 0xFF) + " of page " + std::to_string(at >> 8);
+    };
     for (std::size_t i = 1; i < leafEntries.size(); ++i)
         if (!(leafEntries[i - 1] < leafEntries[i])) {
-            Problem(in + ": entries out of order at position " + std::to_string(i));
+            Problem(in + ": the entry of " + rowName(pointer(leafEntries[i])) + " sorts before that of " +
+                    rowName(pointer(leafEntries[i - 1])) + " but follows it");
             break;
         }
     out_.indexEntries += leafEntries.size();
@@ -155,26 +244,51 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
                                                  e.size() - kIndexRowPointerSize) != 0)
             ++distinct;
     }
-    if (derivable && (ri.flags & kIdxUnique)) {
-        std::sort(nonNullKeys.begin(), nonNullKeys.end());
-        if (std::adjacent_find(nonNullKeys.begin(), nonNullKeys.end()) != nonNullKeys.end())
-            Problem(in + ": unique index holds a duplicate key");
-    }
     if (options_.strict && distinct != ri.distinctKeys)
         Problem(in + ": distinct-key counter " + std::to_string(ri.distinctKeys) + ", tree has " +
                 std::to_string(distinct));
     if (!derivable)
         return;
+    if (ri.flags & kIdxUnique) {
+        std::sort(nonNullKeys.begin(), nonNullKeys.end());
+        for (std::size_t i = 1; i < nonNullKeys.size(); ++i)
+            if (nonNullKeys[i - 1].first == nonNullKeys[i].first) {
+                Problem(in + ": unique index, but " + RowName(t, ri, *nonNullKeys[i - 1].second) + " and " +
+                        RowName(t, ri, *nonNullKeys[i].second) + " have one key");
+                break;
+            }
+    }
     out_.derivedEntries += expected.size();
-    if (expected.size() != leafEntries.size())
-        Problem(in + ": " + std::to_string(leafEntries.size()) + " entries for " +
-                std::to_string(expected.size()) + " rows");
-    for (std::size_t i = 0; i < std::min(expected.size(), leafEntries.size()); ++i)
-        if (expected[i] != leafEntries[i]) {
-            Problem(in + ": entry " + std::to_string(i) + " is " + Hex(leafEntries[i]) + ", the rows give " +
-                    Hex(expected[i]));
-            break;
+    std::size_t shown = 0, more = 0;
+    const auto report = [&](const std::string& what) {
+        if (shown < kEntryProblemsShown) {
+            Problem(in + ": " + what);
+            ++shown;
+        } else {
+            ++more;
         }
+    };
+    std::set<std::uint32_t> seen;
+    for (const Bytes& e : leafEntries) {
+        const std::uint32_t at = pointer(e);
+        const Bytes key = e.substr(0, e.size() - std::min(e.size(), kIndexRowPointerSize));
+        const auto want = expected.find(at);
+        if (!seen.insert(at).second)
+            report(rowName(at) + " has a second entry");
+        else if (want == expected.end())
+            report(byRow.count(at)
+                       ? rowName(at) + " has an entry it should not have (its key columns are all "
+                                       "NULL and the index ignores NULLs)"
+                       : "an entry points at " + rowName(at) + ", which holds no row");
+        else if (want->second != key)
+            report("the entry of " + rowName(at) + " is " + Hex(key) + ", its values give " +
+                   Hex(want->second));
+    }
+    for (const auto& [at, key] : expected)
+        if (!seen.count(at))
+            report(rowName(at) + " has no entry");
+    if (more > 0)
+        Problem(in + ": " + std::to_string(more) + " more entries are missing or wrong");
 }
 
 }  // namespace jet::check

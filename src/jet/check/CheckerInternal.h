@@ -29,9 +29,10 @@ inline std::string Hex(const Bytes& b)
     static const char* digits = "0123456789abcdef";
     std::string s;
     for (unsigned char c : b) {
+        if (!s.empty())
+            s += ' ';
         s += digits[c >> 4];
         s += digits[c & 15];
-        s += ' ';
     }
     return s;
 }
@@ -50,6 +51,11 @@ private:
         if (out_.problems.size() < 200)
             out_.problems.push_back(what);
     }
+    void Note(const std::string& what)
+    {
+        if (out_.notes.size() < 200)
+            out_.notes.push_back(what);
+    }
     void Use(std::uint32_t page, const std::string& what)
     {
         auto [it, inserted] = used_.emplace(page, what);
@@ -62,6 +68,12 @@ private:
     void CheckTable(const ParsedTable& t, const std::string& name, std::vector<LiveRow>* rowsOut);
     void CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k,
                     const std::vector<LiveRow>& rows);
+    // Why the entries of real index `k` cannot be re-derived from the rows
+    // (a column type or sort order whose keys are not known); empty if they can.
+    std::string Underivable(const ParsedTable& t, std::size_t k) const;
+    // "row 3 of page 12 ([Name] 'Bree', [Id] 7)": a row with the values of
+    // the index's columns.
+    std::string RowName(const ParsedTable& t, const RealIndexDef& ri, const LiveRow& row);
     std::vector<std::uint32_t> Map(std::uint32_t ref, const std::string& what);
     void CheckProperties(const std::string& object, const Bytes& blob);
 

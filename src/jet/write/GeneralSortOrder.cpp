@@ -10,7 +10,8 @@
 //                    dropped, packed three to a byte under 0x80 (2 bits each),
 //                    then FF 02 80 FF 80, then FF if unprintables follow
 //   01 + unprintable part  per unprintable character: BE16 (0x8000 | 7 + 4 x n),
-//                    06, its code; n = the position it would have in the extra part
+//                    06, its code; n = the position it would have in the extra
+//                    part, plus one for every sharp s before it (below)
 // Character classes come from two tables: Appendix A of the format guide for
 // U+0000..U+00FF, and the measured table in GeneralSortExtCodes.inc above it.
 // Surrogate code units (the halves of a character outside the Basic
@@ -49,6 +50,22 @@ constexpr char16_t kFirstLowSurrogate = 0xDC00;
 constexpr char16_t kLastSurrogate = 0xDFFF;
 constexpr int kHighSurrogateOffset = 10238;
 constexpr std::uint8_t kSurrogateExtra = 0x3F;
+
+// Letters that sort as two.  U+00DF sharp s has the primary bytes of "ss",
+// and Access also counts it as two characters in the offset of every
+// unprintable character after it: "NuNuCa Nu\u00DF-Nougat-Creme" has its
+// hyphens at 80 33 and 80 4B (positions 11 and 17), as Access-made German
+// files show.  In the extra part it takes one place: in the Access-written
+// key of U+0001..U+00FF (testUnicodeCompV2003.mdb) the fillers of U+00DE and
+// U+00DF are 02 02 before the 0F of U+00E0.  So the two counts differ, and
+// only the offsets of unprintables are widened.
+// Open: the other letters that sort as two (U+00C6/E6, U+00DE/FE, U+0152/53,
+// U+0132/33, the digraphs U+01C7..01CC, U+01F1..01F3) take one place in the
+// extra part in that same key (U+00C6, U+00DE, U+00E6, U+00FE), but no
+// stored key shows one before an unprintable character, so they keep one
+// position there until a key of Access's says otherwise.  The ligatures
+// U+FB00..FB06 are ignored characters in the measured table.
+constexpr char16_t kSharpS = 0x00DF;
 
 // One character's codes, decoded from a table line.
 struct CharCode {
@@ -208,6 +225,7 @@ Status AppendGeneralSortKey(const std::u16string& input, Bytes& out)
     std::size_t extraChars = 0;   // characters the extra part accounts for
     std::size_t extraPrefix = 0;  // a modifier written before any extra byte
     std::size_t position = 0;     // characters with primary bytes so far
+    std::size_t sharpS = 0;       // U+00DF so far: one more place for a later unprintable
     for (char16_t ch : text) {
         const CharCode& c = codes[ch];
         const std::size_t here = position;
@@ -215,6 +233,8 @@ Status AppendGeneralSortKey(const std::u16string& input, Bytes& out)
             out.append(reinterpret_cast<const char*>(c.primary.data()), c.primaryLen);
             ++position;
         }
+        if (ch == kSharpS)
+            ++sharpS;
         if (c.cls == 'S' || c.cls == 'X')
             continue;
         if (c.extraLen > 0 || c.modifier != 0) {
@@ -234,7 +254,8 @@ Status AppendGeneralSortKey(const std::u16string& input, Bytes& out)
             }
         }
         if (c.cls == 'U') {
-            const std::size_t n = haveExtra ? extra.size() + (here - extraChars) - extraPrefix : here;
+            const std::size_t n =
+                (haveExtra ? extra.size() + (here - extraChars) - extraPrefix : here) + sharpS;
             const auto offset =
                 static_cast<std::uint16_t>(kUnprintableFlag | (kUnprintableFirst + kUnprintableStep * n));
             PutU8(unprintable, static_cast<std::uint8_t>(offset >> 8));

@@ -277,7 +277,8 @@ void Compare(TableComparison& table, SideReader* first, SideReader* second, MapR
         results.push_back("names differ");
         table.Differences.push_back("table name " + table.First.Name + " / " + table.Second.Name);
     }
-    for (const TSchemaDifference& d : SchemaDifferences(table.First.Schema, table.Second.Schema, relation)) {
+    for (const TSchemaDifference& d :
+         SchemaDifferences(table.First.Schema, table.Second.Schema, relation, second->format)) {
         results.push_back(d.Result);
         table.Differences.push_back(d.Text);
     }

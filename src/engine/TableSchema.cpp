@@ -12,12 +12,12 @@ namespace {
 
 constexpr const char* kVarchar = "VARCHAR(";
 
-std::string TranslatedType(const TField& field)
+std::string TranslatedType(const TSchemaColumn& column, MapFormat dialect)
 {
-    if (field.DataType() == ftAutoInc)
+    if (column.Kind == ftAutoInc)
         return "IDENTITY";  // its seed is the next value, not part of the type
-    return ColumnTypeText(field.DataType(), field.Size(), kHarrowFormat, 0)
-        .value_or("an unknown type (" + std::to_string(static_cast<int>(field.DataType())) + ")");
+    return ColumnTypeText(column.Kind, column.Size, dialect, 0)
+        .value_or("an unknown type (" + std::to_string(static_cast<int>(column.Kind)) + ")");
 }
 
 std::vector<TSchemaIndex> ReadIndexes(TZConnection& connection, const std::string& table,
@@ -69,21 +69,21 @@ int VarcharLength(const std::string& type)
 }
 
 // The steps a run widens an integer column through to hold its values.
-int IntegerRank(const std::string& type)
+int IntegerRank(const std::string& type, MapFormat dialect)
 {
     std::vector<TFieldType> ladder = HarrowIntegerWidenings();
     for (std::size_t i = 0; i < ladder.size(); ++i)
-        if (type == ColumnTypeText(ladder[i], 0, kHarrowFormat, 0))
+        if (type == ColumnTypeText(ladder[i], 0, dialect, 0))
             return static_cast<int>(i);
     return -1;
 }
 
-bool IsWidening(const std::string& from, const std::string& to)
+bool IsWidening(const std::string& from, const std::string& to, MapFormat dialect)
 {
     int fromLength = VarcharLength(from), toLength = VarcharLength(to);
     if (fromLength >= 0)
-        return toLength >= fromLength || to == "MEMO";
-    int fromRank = IntegerRank(from), toRank = IntegerRank(to);
+        return toLength >= fromLength || to == ColumnTypeText(ftMemo, 0, dialect, 0);
+    int fromRank = IntegerRank(from, dialect), toRank = IntegerRank(to, dialect);
     return fromRank >= 0 && toRank > fromRank;
 }
 
@@ -93,7 +93,7 @@ std::string KeyText(const std::vector<std::string>& key)
 }
 
 void CompareColumns(const TTableSchema& first, const TTableSchema& second, MapRelation relation,
-                    std::vector<TSchemaDifference>& out)
+                    MapFormat dialect, std::vector<TSchemaDifference>& out)
 {
     std::size_t count = std::max(first.Columns.size(), second.Columns.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -112,8 +112,9 @@ void CompareColumns(const TTableSchema& first, const TTableSchema& second, MapRe
             out.push_back({"columns differ", where + a.Name + " / " + b.Name});
             continue;
         }
-        if (a.Type != b.Type && !(relation != MapRelation::None && IsWidening(a.Type, b.Type)))
-            out.push_back({"types differ", "column " + a.Name + " declared " + a.Type + " / " + b.Type});
+        std::string typeA = TranslatedType(a, dialect), typeB = TranslatedType(b, dialect);
+        if (typeA != typeB && !(relation != MapRelation::None && IsWidening(typeA, typeB, dialect)))
+            out.push_back({"types differ", "column " + a.Name + " declared " + typeA + " / " + typeB});
         if (a.Default != b.Default)
             out.push_back({"defaults differ", "column " + a.Name + " default " +
                                                   (a.Default.empty() ? "none" : a.Default) + " / " +
@@ -201,7 +202,7 @@ TTableSchema ReadTableSchema(TZConnection& Connection, const std::string& Table,
             translated =
                 TranslateDefault(field.DataType(), field.FieldName(), def.Text, kHarrowFormat, RepairRules)
                     .value_or("");
-        schema.Columns.push_back({field.FieldName(), field.DataType(), TranslatedType(field), translated});
+        schema.Columns.push_back({field.FieldName(), field.DataType(), field.Size(), translated});
     }
     schema.PrimaryKey = Connection.GetPrimaryKeyColumns(Table);
     schema.Indexes = ReadIndexes(Connection, Table, schema.PrimaryKey);
@@ -209,10 +210,10 @@ TTableSchema ReadTableSchema(TZConnection& Connection, const std::string& Table,
 }
 
 std::vector<TSchemaDifference> SchemaDifferences(const TTableSchema& First, const TTableSchema& Second,
-                                                 MapRelation Relation)
+                                                 MapRelation Relation, MapFormat Dialect)
 {
     std::vector<TSchemaDifference> out;
-    CompareColumns(First, Second, Relation, out);
+    CompareColumns(First, Second, Relation, Dialect, out);
     ComparePrimaryKeys(First, Second, Relation, out);
     CompareIndexes(First, Second, Relation, out);
     return out;

@@ -1,22 +1,24 @@
 #pragma once
 // A table's structure as a comparison of two maps sees it: its columns in
 // order with their declared types and defaults, its primary key and its
-// indexes.  Types and defaults are taken as translated, in the Harrow map's
-// dialect whatever the store: the type and DEFAULT text a run would write for
-// the column (TableDefinition.h, DefaultTranslation.h), so a Tessel INTEGER
-// and a Harrow Long, or a Tessel DEFAULT TRUE and a Harrow default 1, are
-// the same.
+// indexes.  Types and defaults are taken as translated: the type a run into
+// the second map's format would write for the column (TableDefinition.h),
+// and the DEFAULT text a run into a Harrow map would write
+// (DefaultTranslation.h).  So a Tessel INTEGER and a Harrow Long, a Harrow
+// Large Number and the Tessel INTEGER it becomes, or a Tessel DEFAULT TRUE
+// and a Harrow default 1, are the same.
 
 #include "db/TZConnection.h"
 #include "db/TZQuery.h"
+#include "engine/MapFormat.h"
 
 #include <string>
 #include <vector>
 
 struct TSchemaColumn {
     std::string Name;
-    TFieldType Kind = ftUnknown;
-    std::string Type;     // as translated, e.g. "VARCHAR(40)", "DOUBLE"
+    TFieldType Kind = ftUnknown;  // as the access layer reports it
+    int Size = 0;
     std::string Default;  // as translated, "" for none
 };
 
@@ -58,6 +60,7 @@ struct TSchemaDifference {
 // INTEGER, DOUBLE) to hold the values; the primary key is the first integer
 // column's, or none where the run gave it up (the run logs why); the indexes
 // are the first's non-unique ones, by columns (a name taken in the
-// destination is replaced, and logged).
+// destination is replaced, and logged).  `Dialect`: the second map's format,
+// the one types are translated into.
 std::vector<TSchemaDifference> SchemaDifferences(const TTableSchema& First, const TTableSchema& Second,
-                                                 MapRelation Relation);
+                                                 MapRelation Relation, MapFormat Dialect);

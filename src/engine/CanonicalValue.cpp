@@ -116,7 +116,7 @@ std::string ShowCanonicalValue(const std::string& Form)
     case 't':
         return "'" + rest + "'";
     case 'd':
-        return FormatDateTime(static_cast<double>(std::stoll(rest)) / kMillisecondsPerDay);
+        return DateTimeText(static_cast<double>(std::stoll(rest)) / kMillisecondsPerDay);
     case 'b':
         return std::to_string(rest.size()) + " bytes";
     default:

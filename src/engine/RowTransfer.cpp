@@ -83,7 +83,7 @@ std::string Describe(const Variant& value)
     if (value.Type() == varBoolean)
         return value.ToBool() ? "True" : "False";
     if (value.Type() == varDate)
-        return FormatDateTime(value.RawDouble());
+        return DateTimeText(value.RawDouble());
     if (value.IsFloat()) {
         double d = value.ToDouble();
         if (std::isnan(d))

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -161,6 +162,19 @@ std::vector<TFieldType> HarrowIntegerWidenings()
         kinds.push_back(ftLargeint);
     kinds.push_back(ftFloat);
     return kinds;
+}
+
+std::string DateTimeText(double Days)
+{
+    int y, mo, d, h, mi, s, ms;
+    DecodeDateTime(Days, y, mo, d, h, mi, s, ms);
+    std::string text = FormatDateTime(Days);
+    if (ms != 0) {
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03d", ms);
+        text += fraction;
+    }
+    return text;
 }
 
 bool IsFittedKind(TFieldType Kind)

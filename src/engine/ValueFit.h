@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct TFittedValue {
@@ -64,6 +65,10 @@ std::optional<TIntegerRange> IntegerRange(TFieldType Kind, MapFormat Destination
 // Number column where there is one (it holds every 64-bit integer), and
 // last DOUBLE, which holds fractions and every integer up to 2^53.
 std::vector<TFieldType> HarrowIntegerWidenings();
+
+// "yyyy-mm-dd hh:mm:ss", and ".zzz" after it where the time has
+// milliseconds: a date as the log and a comparison name it.
+std::string DateTimeText(double Days);
 
 // The largest integer magnitude a Double holds exactly, with every integer
 // below it: 2^53.

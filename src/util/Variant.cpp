@@ -368,12 +368,8 @@ std::string FormatDateTime(double days)
 {
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(days, y, mo, d, h, mi, s, ms);
-    char text[40];
-    // Milliseconds only where there are some: whole seconds keep the plain form.
-    if (ms != 0)
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
-    else
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
     return text;
 }
 

@@ -105,7 +105,7 @@ void DecodeDateTime(double days, int& year, int& month, int& day, int& hour, int
                     int& millisecond);
 // Checks a calendar date (years 1 to 9999).
 bool IsValidDate(int year, int month, int day);
-// "yyyy-mm-dd hh:mm:ss", and ".zzz" after it where the time has milliseconds.
+// "yyyy-mm-dd hh:mm:ss".
 std::string FormatDateTime(double days);
 // The shortest decimal text with up to 15 significant digits, "." as separator.
 std::string FormatFloat15(double value);

@@ -18,11 +18,11 @@ void FormatStoredDateTime(double days, std::string& out)
 {
     int y, mo, d, h, mi, sec, ms;
     DecodeDateTime(days, y, mo, d, h, mi, sec, ms);
-    if (y < 0 || y > 9999 || ms != 0) {
+    if (y < 0 || y > 9999) {
         out = FormatDateTime(days);
         return;
     }
-    char text[] = "0000-00-00 00:00:00";
+    char text[] = "0000-00-00 00:00:00.000";
     auto put = [&text](int at, int value, int width) {
         for (int i = width - 1; i >= 0; --i, value /= 10)
             text[at + i] = static_cast<char>('0' + value % 10);
@@ -33,7 +33,9 @@ void FormatStoredDateTime(double days, std::string& out)
     put(11, h, 2);
     put(14, mi, 2);
     put(17, sec, 2);
-    out.assign(text, sizeof text - 1);
+    put(20, ms, 3);
+    constexpr std::size_t kSeconds = sizeof "0000-00-00 00:00:00" - 1;
+    out.assign(text, ms != 0 ? sizeof text - 1 : kSeconds);
 }
 
 }  // namespace

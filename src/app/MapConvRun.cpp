@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QStringList>
 #include <QProgressBar>
 #include <optional>
 
@@ -126,12 +127,24 @@ void TConvMain::RunEngine(bool Repair)
 
 void TConvMain::ShowSkippedTables()
 {
-    if (LastRun.SkippedTables.empty())
-        return;
-    QString text = QStringLiteral("These tables were skipped, as their names hold a blank:");
-    for (const std::string& name : LastRun.SkippedTables)
-        text += QStringLiteral("\n") + QString::fromStdString(name);
-    boxes_->ShowMessage(this, text);
+    QStringList parts;
+    if (!LastRun.SkippedTables.empty()) {
+        QString text = QStringLiteral("These tables were skipped, as their names hold a blank:");
+        for (const std::string& name : LastRun.SkippedTables)
+            text += QStringLiteral("\n") + QString::fromStdString(name);
+        parts << text;
+    }
+    if (!LastRun.LinkedTables.empty()) {
+        QString text = QStringLiteral("These linked tables were skipped, as their rows are in another file:");
+        for (const TLinkedTable& link : LastRun.LinkedTables)
+            text += QStringLiteral("\n") + QString::fromStdString(link.Name) + QStringLiteral(" (") +
+                    (link.Target.empty() ? QStringLiteral("another database")
+                                         : QString::fromStdString(link.Target)) +
+                    QStringLiteral(")");
+        parts << text;
+    }
+    if (!parts.isEmpty())
+        boxes_->ShowMessage(this, parts.join(QStringLiteral("\n\n")));
 }
 
 void TConvMain::ShowChangedValues()

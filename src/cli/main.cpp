@@ -111,6 +111,9 @@ void PrintSkippedTables()
     for (const std::string& name : LastRun.SkippedTables)
         std::fprintf(stderr, "quenmark-convert: skipped table \"%s\": its name holds a blank\n",
                      name.c_str());
+    for (const TLinkedTable& link : LastRun.LinkedTables)
+        std::fprintf(stderr, "quenmark-convert: skipped linked table \"%s\": its rows are in %s\n",
+                     link.Name.c_str(), link.Target.empty() ? "another database" : link.Target.c_str());
 }
 
 // Values changed to fit their columns are a warning too: counted even with

@@ -89,7 +89,7 @@ std::string CanonicalValue(const TZQuery& Query, int Index, bool ClearDeleted)
         if (stored.Type() == varDate || stored.IsInteger() || stored.IsFloat())
             return Date(stored.ToDouble());
         if (stored.IsString())
-            if (std::optional<double> days = ReadDateTimeToMillisecond(stored.RawText()))
+            if (std::optional<double> days = ReadDateTimeWithFraction(stored.RawText()))
                 return Date(*days);
     }
     if (stored.IsBytes())

@@ -190,6 +190,9 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
     run.source->Password = password;
     ConnectMap(*run.source, sourcePath);
     GetTableNames(*run.source, tableNames);
+    GetLinkedTables(*run.source, LastRun.LinkedTables);
+    for (const TLinkedTable& link : LastRun.LinkedTables)
+        SiMain().LogMessage("Skipped linked table ", link.Name, ": it links to ", link.Target);
 
     run.query = std::make_unique<TZQuery>();
     run.query->Connection = run.source.get();

@@ -29,6 +29,16 @@ void ConnectMap(TZConnection& Connection, const std::string& FileName);
 // Clears `Names` and fills it with the store's user tables, in store order.
 void GetTableNames(TZConnection& Connection, std::vector<std::string>& Names);
 
+// A table of a Harrow map that links to a table of another database: a
+// conversion cannot copy it, and says so.
+struct TLinkedTable {
+    std::string Name;
+    std::string Target;  // the linked file, or an ODBC link's connection string without its password
+};
+// Clears `Links` and fills it with the store's linked tables, in store order
+// (a Tessel map has none).
+void GetLinkedTables(TZConnection& Connection, std::vector<TLinkedTable>& Links);
+
 // --- the run's protocol ---------------------------------------------------
 
 // Receives (text, position, maximum) progress reports; empty at start-up.
@@ -59,6 +69,7 @@ struct RunSummary {
     long long Rows = 0;                      // rows written
     std::vector<std::string> SkippedTables;  // names holding a blank
     long long ChangedValues = 0;             // values changed to fit their columns, each logged
+    std::vector<TLinkedTable> LinkedTables;  // skipped too: their rows live in another file
     double Seconds = 0;
 };
 extern RunSummary LastRun;

@@ -173,4 +173,15 @@ TEST_F(ChangedValues, AreCountedAfterTheRun)
     EXPECT_EQ(Boxes.Messages[0], "2 values were changed to fit their columns; see the log.");
 }
 
+TEST_F(SkippedTables, LinkedTablesAreNamedWithTheFileTheyLinkTo)
+{
+    fs::copy_file(qmtest::Fixture("ucanaccess__linked.mdb"), InDir("links.mdb"));
+    BrowseSource(InDir("links.mdb"), 1);
+    Click(Window->GoBtn);
+    EXPECT_EQ(Status(), " Conversion successful!");
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0], "These linked tables were skipped, as their rows are in another file:\n"
+                                 "table2 (C:\\db\\linkee2.mdb)\nTable1 (C:\\db\\linkee1.mdb)");
+}
+
 }  // namespace

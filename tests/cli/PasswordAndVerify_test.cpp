@@ -169,6 +169,20 @@ TEST(QuenmarkConvert, ChangedValuesAreCountedEvenWhenQuietAndFailTheVerification
     EXPECT_EQ(clean.status, 0) << clean.output;
 }
 
+TEST(QuenmarkConvert, LinkedTablesAreNamedWithTheirFileEvenWhenQuiet)
+{
+    // A Harrow map whose two tables are links to other files.
+    qmtest::TempDir dir;
+    std::string map = dir.File("links.mdb");
+    fs::copy_file(qmtest::Fixture("ucanaccess__linked.mdb"), map);
+    RunResult quiet = RunConvert("-q " + Q(map) + " " + Q(dir.File("links.dbm")));
+    EXPECT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_EQ(quiet.output,
+              "quenmark-convert: skipped linked table \"table2\": its rows are in C:\\db\\linkee2.mdb\n"
+              "quenmark-convert: skipped linked table \"Table1\": its rows are in C:\\db\\linkee1.mdb\n");
+    EXPECT_TRUE(fs::exists(dir.File("links.dbm")));
+}
+
 TEST(QuenmarkConvert, CompareExitsWith5WhenTheMapsDiffer)
 {
     qmtest::TempDir dir;

@@ -83,6 +83,17 @@ TEST(SqliteStoredForms, DateTimesReadFromTheirTexts)
     EXPECT_DOUBLE_EQ(ReadStoredDateTime("20090305143000"), EncodeDateTime(2009, 3, 5, 14, 30, 0));
     EXPECT_DOUBLE_EQ(ReadStoredDateTime("20090305"), EncodeDateTime(2009, 3, 5));
     EXPECT_DOUBLE_EQ(ReadStoredDateTime("090305"), EncodeDateTime(2009, 3, 5));
+    // The fraction of a second a Date/Time Extended value is stored with;
+    // before 1899-12-30 it counts forward from midnight too.
+    EXPECT_DOUBLE_EQ(ReadStoredDateTime("2021-06-14 22:45:12.3456789"),
+                     EncodeDateTime(2021, 6, 14, 22, 45, 12) + 0.3456789 / 86400);
+    EXPECT_DOUBLE_EQ(ReadStoredDateTime("1899-12-29 06:00:00.5"), -1.25 - 0.5 / 86400);
+    EXPECT_DOUBLE_EQ(ReadStoredDateTime("2021-06-14 22:45:12."), EncodeDateTime(2021, 6, 14, 22, 45, 12));
+    // Such a text is kept as it is, for a copy; no other is.
+    EXPECT_EQ(ExactDateTimeText("2021-06-14 22:45:12.3456789"), "2021-06-14 22:45:12.3456789");
+    for (const char* t : {"2021-06-14 22:45:12", "2021-06-14 22:45:12.", "2021-06-14 22:45:12.3x",
+                          "20210614224512", "2021-06-14T22:45:12.5", "x021-06-14 22:45:12.5"})
+        EXPECT_EQ(ExactDateTimeText(t), "") << t;
 }
 
 // The forms a date text is read in exactly; every other text has no exact
@@ -123,10 +134,11 @@ TEST(SqliteStoredForms, DateTimesReadExactlyOnlyFromTheirOwnForms)
         if (days)
             EXPECT_NEAR(*days, *c.days, 1e-9) << c.text;
     }
-    // A finer fraction has a reading to the millisecond, which the stored
-    // value reads as.
+    // A finer fraction has a reading with all of it, which the stored value
+    // reads as.
     const char* finer = "2009-03-05 14:30:00.1234567";
-    ASSERT_TRUE(ReadDateTimeToMillisecond(finer));
-    EXPECT_NEAR(*ReadDateTimeToMillisecond(finer), EncodeDateTime(2009, 3, 5, 14, 30, 0, 123), 1e-9);
-    EXPECT_DOUBLE_EQ(ReadStoredDateTime(finer), *ReadDateTimeToMillisecond(finer));
+    ASSERT_TRUE(ReadDateTimeWithFraction(finer));
+    EXPECT_NEAR(*ReadDateTimeWithFraction(finer),
+                EncodeDateTime(2009, 3, 5, 14, 30, 0, 123) + 0.4567 / 86400000.0, 1e-11);
+    EXPECT_DOUBLE_EQ(ReadStoredDateTime(finer), *ReadDateTimeWithFraction(finer));
 }

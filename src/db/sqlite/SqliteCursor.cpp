@@ -185,12 +185,11 @@ Variant SqliteCursor::Value(int column) const
     case ftDate:
     case ftTime:
     case ftDateTime: {
-        double days = (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                          ? sqlite3_column_double(s, column)
-                          : ReadStoredDateTime(RawText(column));
+        const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+        double days = number ? sqlite3_column_double(s, column) : ReadStoredDateTime(RawText(column));
         if (info.type == ftDate)
-            days = std::trunc(days);
-        return Variant::FromDate(days);
+            return Variant::FromDate(std::trunc(days));
+        return Variant::FromDate(days, number ? std::string() : ExactDateTimeText(RawText(column)));
     }
     case ftBlob:
     case ftBytes:

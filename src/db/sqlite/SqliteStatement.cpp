@@ -63,7 +63,12 @@ void SqliteStatement::Bind(int index, const TParam& param)
         sqlite3_bind_double(s, index, param.AsDouble());
         break;
     case TParamKind::DateTime:
-        FormatStoredDateTime(param.AsDateTime(), text);
+        // A date finer than the day count (Date/Time Extended) is stored in
+        // its own exact text, which reads back as the same date-time.
+        if (param.Value().Type() == varDate && !param.Value().RawText().empty())
+            text = param.Value().RawText();
+        else
+            FormatStoredDateTime(param.AsDateTime(), text);
         BindText(s, index, text);
         break;
     case TParamKind::Blob:

@@ -2,7 +2,6 @@
 
 #include "util/Variant.h"
 
-#include <cmath>
 #include <cstdlib>
 
 std::string EscapeBlobText(const std::string& bytes)
@@ -72,12 +71,23 @@ int Field(const std::string& text, std::size_t at, std::size_t width)
     return n;
 }
 
-double Compose(int y, int mo, int d, int h, int mi, int s)
+// The fraction of a second after "ss" at `at`: "." and digits, else 0.
+double SecondFraction(const std::string& text, std::size_t at)
+{
+    if (at >= text.size() || text[at] != '.')
+        return 0;
+    double fraction = 0, unit = 0.1;
+    for (std::size_t i = at + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, unit /= 10)
+        fraction += (text[i] - '0') * unit;
+    return fraction;
+}
+
+double Compose(int y, int mo, int d, int h, int mi, int s, double fraction = 0)
 {
     double date = IsValidDate(y, mo, d) ? EncodeDateTime(y, mo, d) : 0.0;
     if (h > 23 || mi > 59 || s > 59)
-        h = mi = s = 0;
-    double time = (h * 3600.0 + mi * 60.0 + s) / 86400.0;
+        h = mi = s = 0, fraction = 0;
+    double time = (h * 3600.0 + mi * 60.0 + s + fraction) / 86400.0;
     return date < 0 ? date - time : date + time;
 }
 
@@ -105,7 +115,7 @@ bool Expect(const std::string& text, std::size_t& at, char c)
 }
 
 // "hh:mm[:ss[.f]]" from `at` to the end of the text, as milliseconds; a
-// fraction finer than a millisecond is rounded, and `finer` set.
+// fraction finer than a millisecond is kept, and `finer` set.
 std::optional<double> ReadTimeOfDay(const std::string& text, std::size_t at, bool& finer)
 {
     int h = 0, mi = 0, s = 0;
@@ -126,7 +136,6 @@ std::optional<double> ReadTimeOfDay(const std::string& text, std::size_t at, boo
                 ms += (c - '0') * place;
                 finer = finer || (place < 1 && c != '0');
             }
-            ms = std::round(ms);
         }
     }
     if (h > 23 || mi > 59 || s > 59)
@@ -182,25 +191,42 @@ std::optional<double> ReadExactDateTime(const std::string& text)
     return finer ? std::nullopt : days;
 }
 
-std::optional<double> ReadDateTimeToMillisecond(const std::string& text)
+std::optional<double> ReadDateTimeWithFraction(const std::string& text)
 {
     bool finer = false;
     return ReadDateTimeText(text, finer);
 }
 
+std::string ExactDateTimeText(const std::string& text)
+{
+    constexpr std::size_t kSecondsEnd = 19;  // "yyyy-mm-dd hh:mm:ss"
+    if (text.size() <= kSecondsEnd + 1 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':' || text[kSecondsEnd] != '.')
+        return {};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool separator = i == 4 || i == 7 || i == 10 || i == 13 || i == 16 || i == kSecondsEnd;
+        if (!separator && (text[i] < '0' || text[i] > '9'))
+            return {};
+    }
+    return text;
+}
+
 double ReadStoredDateTime(const std::string& text)
 {
-    if (std::optional<double> days = ReadDateTimeToMillisecond(text))
+    if (std::optional<double> days = ReadDateTimeWithFraction(text))
         return *days;
     if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
         int y = Field(text, 0, 4), mo = Field(text, 5, 2), d = Field(text, 8, 2);
         int h = 0, mi = 0, s = 0;
+        double fraction = 0;
         if (text.size() > 10 && text.size() - 11 >= 8) {
             h = Field(text, 11, 2);
             mi = Field(text, 14, 2);
             s = Field(text, 17, 2);
+            // A Date/Time Extended value keeps its fraction: ".fffffff".
+            fraction = SecondFraction(text, 19);
         }
-        return Compose(y, mo, d, h, mi, s);
+        return Compose(y, mo, d, h, mi, s, fraction);
     }
     // Packed digits: yyyymmdd[hhmmss] for 8 or 14 characters, else yymmdd...
     std::size_t pos = 0;

@@ -13,7 +13,7 @@ std::string UnescapeBlobText(const std::string& text);
 bool ReadStoredBoolean(const std::string& text);
 
 // A stored date-time text as a day count (days since 1899-12-30): the
-// reading to the millisecond below where the text has one of its forms,
+// reading with its fraction below where the text has one of its forms,
 // else the field-by-field reading of older maps (an invalid date reads as
 // day 0, an unreadable time as midnight).
 double ReadStoredDateTime(const std::string& text);
@@ -26,5 +26,10 @@ double ReadStoredDateTime(const std::string& text);
 // than a millisecond (digits other than 0 after the third) is no exact
 // reading: a day count does not hold it.
 std::optional<double> ReadExactDateTime(const std::string& text);
-// The same forms, a finer fraction rounded to the millisecond.
-std::optional<double> ReadDateTimeToMillisecond(const std::string& text);
+// The same forms with any fraction of a second (a Date/Time Extended value's
+// seven digits among them).
+std::optional<double> ReadDateTimeWithFraction(const std::string& text);
+// The stored text itself when it is "yyyy-mm-dd hh:mm:ss" with a fraction of
+// a second (a Date/Time Extended value), so that a copy keeps what the day
+// count cannot; "" for any other text.
+std::string ExactDateTimeText(const std::string& text);

@@ -169,7 +169,6 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
     if (plan.KeyField >= 0 &&
         !SourceKeepsUnique(*Context.SourceConnection, TableName, query.Fields(plan.KeyField).FieldName())) {
         request.KeyField = plan.KeyField;
-        request.KeyMustFitLong = harrow;
     }
     if (request.KeyField < 0 && request.TextFields.empty() && request.NumberFields.empty())
         return plan;
@@ -206,7 +205,7 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
                        ColumnTypeText(kind, 0, kHarrowFormat, 0).value_or(""), " holds: it is widened to ",
                        ColumnTypeText(widening->kind, 0, kHarrowFormat, 0).value_or(""));
         plan.Kinds[static_cast<std::size_t>(field)] = widening->kind;
-        if (field == plan.KeyField) {
+        if (field == plan.KeyField && widening->kind == ftFloat) {
             log.LogMessage("Table ", TableName, ": column ", query.Fields(field).FieldName(),
                            " is an ordinary column, and the table has no primary key");
             plan.KeyField = -1;

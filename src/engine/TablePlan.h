@@ -27,8 +27,8 @@ struct TTablePlan {
     // Per field, the kind its column is written as: the field's own, or for
     // an integer column of a Harrow map whose stored values do not fit it,
     // the narrowest wider kind that holds them all (HarrowIntegerWidenings
-    // in ValueFit.h).
-    // A widened key column is an ordinary column: the table has no key.
+    // in ValueFit.h).  A key column widened to DOUBLE (it holds a fraction)
+    // is an ordinary column: the table has no key.
     std::vector<TFieldType> Kinds;
 };
 

@@ -226,6 +226,8 @@ std::optional<TIntegerRange> IntegerRange(TFieldType Kind, MapFormat Destination
     case ftWord:
         return TIntegerRange{std::numeric_limits<std::int32_t>::min(),
                              std::numeric_limits<std::int32_t>::max()};
+    case ftLargeint:  // DECIMAL(19,0): every 64-bit integer
+        return TIntegerRange{L::min(), L::max()};
     default:
         return std::nullopt;
     }

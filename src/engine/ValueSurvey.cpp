@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <limits>
 
 namespace {
 
@@ -87,23 +86,17 @@ private:
     std::optional<std::int64_t> repeated_;
 };
 
-// The value a row's key field is written with, or nothing when no Harrow
-// column could hold it (the row fails on its own there).
+// The value a row's key field is written with, or nothing when it has no
+// integer form (the column is then widened past a key: TablePlan.h).
 std::optional<std::int64_t> KeyValue(const TZQuery& query, const TValueSurveyRequest& request)
 {
     if (query.IsNull(request.KeyField + 1))
         return 0;
-    std::int64_t value = 0;
     try {
-        value = query.Fields(request.KeyField).Value().ToInt64();
+        return query.Fields(request.KeyField).Value().ToInt64();
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    bool fits = value >= std::numeric_limits<std::int32_t>::min() &&
-                value <= std::numeric_limits<std::int32_t>::max();
-    if (request.KeyMustFitLong && !fits)
-        return std::nullopt;
-    return value;
 }
 
 void AddNumber(TNumberSpread& spread, const Variant& stored)

@@ -15,7 +15,6 @@
 
 struct TValueSurveyRequest {
     int KeyField = -1;              // the field to test for repeated values, or -1
-    bool KeyMustFitLong = false;    // leave out values beyond 32 bits (those rows cannot be stored)
     std::vector<int> TextFields;    // fields whose longest text is measured
     std::vector<int> NumberFields;  // fields whose stored numbers are looked at (TNumberSpread)
     // Key values held at once (16 MB); past it the values are split into

@@ -117,8 +117,8 @@ struct ValueCase {
 TEST_F(TesselValuesInHarrow, EveryValueArrivesExactlyOrIsNamed)
 {
     // Integers beyond 32 bits take the type of a Large Number column, which
-    // holds every 64-bit integer, where there is one; DOUBLE otherwise.
-    const std::string large = ColumnTypeText(ftLargeint, 0, kHarrowFormat, 0).value_or("DOUBLE");
+    // holds every 64-bit integer.
+    const std::string large = ColumnTypeText(ftLargeint, 0, kHarrowFormat, 0).value_or("none");
     const ValueCase cases[] = {
         {"integers as declared", "INTEGER", {"4", "-7"}, "INTEGER", {"4", "-7"}, {}},
         {"a fraction makes a Double",
@@ -128,10 +128,10 @@ TEST_F(TesselValuesInHarrow, EveryValueArrivesExactlyOrIsNamed)
          {"4.9", "2"},
          {},
          "a fraction (4.9)"},
-        {"integers beyond 32 bits make a Double",
+        {"integers beyond 32 bits take the Large Number type",
          "INTEGER",
          {"5000000000", "-1"},
-         "DOUBLE",
+         large.c_str(),
          {"5000000000", "-1"},
          {},
          "integers from -1 to 5000000000"},
@@ -243,6 +243,29 @@ TEST_F(TesselValuesInHarrow, EveryValueArrivesExactlyOrIsNamed)
         EXPECT_EQ(widenings, c.widening ? 1u : 0u);
         EXPECT_EQ(LastRun.Rows, static_cast<long long>(c.values.size()));
     }
+}
+
+// A key whose values go beyond 32 bits stays the key, on the Large Number
+// type; one holding a fraction is a DOUBLE and no key.
+TEST_F(TesselValuesInHarrow, AKeyBeyond32BitsStaysTheKey)
+{
+    ASSERT_TRUE(ColumnTypeText(ftLargeint, 0, kHarrowFormat, 0).has_value());
+    RunSql(File("src.dbm"),
+           {"CREATE TABLE Big (Id INTEGER PRIMARY KEY, Name VARCHAR(8))",
+            "INSERT INTO Big VALUES (5000000000, 'far'), (-9007199254740993, 'further'), (1, 'near')",
+            "CREATE TABLE Half (Id INTEGER, Name VARCHAR(8))",
+            "INSERT INTO Half VALUES (1, 'one'), (1.5, 'and a half')"});
+    ASSERT_TRUE(ToHarrow());
+    EXPECT_EQ(LoggedSql("Creating Table"),
+              (std::vector<std::string>{"CREATE TABLE Big ([Id] " +
+                                            *ColumnTypeText(ftLargeint, 0, kHarrowFormat, 0) +
+                                            " PRIMARY KEY,[Name] VARCHAR(8))",
+                                        "CREATE TABLE Half ([Id] DOUBLE,[Name] VARCHAR(10))"}));
+    EXPECT_EQ(ReaderRows("Big"),
+              (std::vector<std::string>{"-9007199254740993|further", "1|near", "5000000000|far"}));
+    EXPECT_EQ(ReaderRows("Half"), (std::vector<std::string>{"1.5|and a half", "1|one"}));
+    EXPECT_EQ(LastRun.ChangedValues, 0);
+    ExpectConsistent();
 }
 
 // Toward another Tessel map the numbers are kept as they are stored, and so

@@ -158,8 +158,8 @@ std::string RowTransfer::RowName() const
     return "row " + std::to_string(position);
 }
 
-// A record is named by its first field's integer; a first
-// field without one (a text, bytes, a null) names the row by its position.
+// A record is named by its first field's integer; where that field has
+// none (a text, bytes, a null), by the row's position in the table.
 std::string RowTransfer::RecordErrorText(const std::string& why) const
 {
     std::optional<std::int32_t> number;

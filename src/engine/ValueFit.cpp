@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -39,8 +39,6 @@ Variant IntegerValue(std::int64_t value)
     return Variant::FromInt(value, fits32 ? varInteger : varInt64);
 }
 
-}  // namespace
-
 // The Boolean a Boolean form stands for, or nothing for a value that is none.
 std::optional<bool> BooleanOfForm(const Variant& stored)
 {
@@ -66,13 +64,6 @@ std::optional<bool> BooleanOfForm(const Variant& stored)
         return text.find_first_not_of("-0") != std::string::npos;
     return std::nullopt;
 }
-
-bool IsBooleanForm(const Variant& Stored)
-{
-    return BooleanOfForm(Stored).has_value();
-}
-
-namespace {
 
 // A value a Harrow column cannot hold, or only changed (to `changed`, or to
 // the access layer's conversion); a Tessel column keeps it as it is.
@@ -162,6 +153,11 @@ std::vector<TFieldType> HarrowIntegerWidenings()
         kinds.push_back(ftLargeint);
     kinds.push_back(ftFloat);
     return kinds;
+}
+
+bool IsBooleanForm(const Variant& Stored)
+{
+    return BooleanOfForm(Stored).has_value();
 }
 
 std::string DateTimeText(double Days)

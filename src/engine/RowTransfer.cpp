@@ -40,13 +40,14 @@ struct RowTransfer {
     TZQuery& source;
     TZQuery& insert;
     long long position = 0;  // of the current row, from 1
-    // Per field: the kind its column is written as, and whether its values
-    // are fitted to it (ValueFit.h).
-    std::vector<TFieldType> kinds;
-    std::vector<bool> fitted;
-    // Per field: a number of a Tessel map going into another, which holds
-    // any value as it is stored.
-    std::vector<bool> asStored;
+    // Per field: the kind its column is written as, and how its values are
+    // taken.
+    struct FieldPlan {
+        TFieldType kind;
+        bool fitted;    // fitted to the column (ValueFit.h)
+        bool asStored;  // a Tessel map's number going into another, which holds it as stored
+    };
+    std::vector<FieldPlan> fields;
     bool storedDiffers = false;  // the source keeps values apart from their kinds (SQLite)
 
     void Prepare();
@@ -139,12 +140,12 @@ void RowTransfer::Prepare()
         auto at = static_cast<std::size_t>(i);
         TFieldType kind =
             at < context.ColumnKinds.size() ? context.ColumnKinds[at] : source.Fields(i).DataType();
-        kinds.push_back(kind);
         // A typed store's values fit their own kinds; only its reals are
         // looked at (a NaN fits no store here).
-        fitted.push_back(IsFittedKind(kind) && (storedDiffers || kind == ftFloat));
+        bool fitted = IsFittedKind(kind) && (storedDiffers || kind == ftFloat);
         bool number = IntegerRange(kind, kTesselFormat) || kind == ftFloat;
-        asStored.push_back(storedDiffers && context.DestinationFormat == kTesselFormat && number);
+        fields.push_back(
+            {kind, fitted, storedDiffers && context.DestinationFormat == kTesselFormat && number});
     }
 }
 
@@ -185,7 +186,7 @@ void RowTransfer::BindField(int index)
     TFieldType type = field.DataType();
     TParam& param = insert.Params(index);
     int column = index + 1;
-    auto at = static_cast<std::size_t>(index);
+    const FieldPlan& plan = fields[static_cast<std::size_t>(index)];
     bool ownKind = false;
     std::optional<Variant> changedFrom;
 
@@ -207,18 +208,20 @@ void RowTransfer::BindField(int index)
     } else {
         // A fitted field is read as it is stored, and converted only where
         // its column does not hold it exactly.
-        Variant stored = fitted[at] && storedDiffers ? source.GetStoredValue(column) : field.Value();
-        if (asStored[at]) {
-            ownKind = !stored.IsNull();
-            value = std::move(stored);
-        } else if (fitted[at] && !stored.IsNull()) {
-            TFittedValue fit = FitStoredValue(kinds[at], context.DestinationFormat, stored);
-            value = fit.Value ? std::move(*fit.Value) : field.Value();
-            ownKind = fit.OwnKind;
-            if (!fit.Exact)
-                changedFrom = std::move(stored);
+        if (!plan.fitted) {
+            value = field.Value();  // Null for a null field: no separate look first
         } else {
-            value = std::move(stored);  // Null for a null field: no separate look first
+            Variant stored = storedDiffers ? source.GetStoredValue(column) : field.Value();
+            if (plan.asStored || stored.IsNull()) {
+                ownKind = plan.asStored && !stored.IsNull();
+                value = std::move(stored);
+            } else {
+                TFittedValue fit = FitStoredValue(plan.kind, context.DestinationFormat, stored);
+                value = fit.Value ? std::move(*fit.Value) : field.Value();
+                ownKind = fit.OwnKind;
+                if (!fit.Exact)
+                    changedFrom = std::move(stored);
+            }
         }
         if (type == ftBoolean && !value.IsNull()) {
             if (context.Repair && field.FieldName() == "Deleted")
@@ -235,7 +238,7 @@ void RowTransfer::BindField(int index)
     bool standIn = false;
     if (value.IsNull()) {
         value = IsTextFieldType(type) ? Variant::FromString("") : Variant(static_cast<std::int32_t>(0));
-        standIn = IsFloatOrDateFieldType(kinds[at]);
+        standIn = IsFloatOrDateFieldType(plan.kind);
     }
 
     if (changedFrom)

@@ -140,9 +140,11 @@ void RowTransfer::Prepare()
         auto at = static_cast<std::size_t>(i);
         TFieldType kind =
             at < context.ColumnKinds.size() ? context.ColumnKinds[at] : source.Fields(i).DataType();
-        // A typed store's values fit their own kinds; only its reals are
-        // looked at (a NaN fits no store here).
-        bool fitted = IsFittedKind(kind) && (storedDiffers || kind == ftFloat);
+        // A typed store's values fit their own kinds but for its reals (a NaN
+        // fits no store here) and, toward a Harrow map, its dates (which may lie
+        // before the years a Harrow map holds).
+        bool dateToHarrow = IsFloatOrDateFieldType(kind) && context.DestinationFormat == kHarrowFormat;
+        bool fitted = IsFittedKind(kind) && (storedDiffers || kind == ftFloat || dateToHarrow);
         bool number = IntegerRange(kind, kTesselFormat) || kind == ftFloat;
         fields.push_back(
             {kind, fitted, storedDiffers && context.DestinationFormat == kTesselFormat && number});

@@ -122,15 +122,27 @@ TFittedValue FitReal(MapFormat destination, const Variant& stored)
     return {Variant::FromDouble(d), true, false};
 }
 
+// A Harrow map's dates lie in the years 100 to 9999 (outside them its rows
+// cannot be read): another date is no value of its kind there, and becomes
+// day 0.
+TFittedValue InHarrowYears(MapFormat destination, TFittedValue fit)
+{
+    static const double kFirst = EncodeDateTime(100, 1, 1), kEnd = EncodeDateTime(9999, 12, 31) + 1;
+    double days = fit.Value->ToDouble();
+    if (destination == kHarrowFormat && !(days >= kFirst && days < kEnd))
+        return {Variant::FromDate(0), false, false};
+    return fit;
+}
+
 TFittedValue FitDate(MapFormat destination, const Variant& stored)
 {
     if (stored.Type() == varDate)
-        return {stored, true, false};
+        return InHarrowYears(destination, {stored, true, false});
     if (stored.IsString()) {
         if (std::optional<double> days = ReadExactDateTime(stored.RawText()))
-            return {Variant::FromDate(*days), true, false};
+            return InHarrowYears(destination, {Variant::FromDate(*days), true, false});
     } else if (std::optional<Variant> number = StoredNumber(stored)) {
-        return {Variant::FromDate(number->ToDouble()), true, false};
+        return InHarrowYears(destination, {Variant::FromDate(number->ToDouble()), true, false});
     }
     return Unfitting(destination, stored);
 }

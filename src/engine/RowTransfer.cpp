@@ -44,8 +44,9 @@ struct RowTransfer {
     // taken.
     struct FieldPlan {
         TFieldType kind;
-        bool fitted;    // fitted to the column (ValueFit.h)
-        bool asStored;  // a Tessel map's number going into another, which holds it as stored
+        bool fitted;      // fitted to the column (ValueFit.h)
+        bool asStored;    // a Tessel map's number going into another, which holds it as stored
+        bool fittedText;  // a text toward a Harrow map (IsFittedText)
     };
     std::vector<FieldPlan> fields;
     bool storedDiffers = false;  // the source keeps values apart from their kinds (SQLite)
@@ -146,8 +147,8 @@ void RowTransfer::Prepare()
         bool dateToHarrow = IsFloatOrDateFieldType(kind) && context.DestinationFormat == kHarrowFormat;
         bool fitted = IsFittedKind(kind) && (storedDiffers || kind == ftFloat || dateToHarrow);
         bool number = IntegerRange(kind, kTesselFormat) || kind == ftFloat;
-        fields.push_back(
-            {kind, fitted, storedDiffers && context.DestinationFormat == kTesselFormat && number});
+        bool asStored = storedDiffers && context.DestinationFormat == kTesselFormat && number;
+        fields.push_back({kind, fitted, asStored, IsFittedText(kind, context.DestinationFormat)});
     }
 }
 
@@ -230,6 +231,16 @@ void RowTransfer::BindField(int index)
                 value = Variant::FromBool(false);
             if (context.DestinationFormat == kHarrowFormat)
                 value = Variant(static_cast<std::int32_t>(value.ToBool() ? 1 : 0));
+        }
+    }
+
+    // A text is looked at only where it could start with U+FEFF (EF BB BF).
+    if (plan.fittedText && value.IsString() && !value.RawText().empty() &&
+        value.RawText().front() == '\xEF') {
+        TFittedValue fit = FitStoredValue(plan.kind, context.DestinationFormat, value);
+        if (!fit.Exact) {
+            changedFrom = std::move(value);
+            value = std::move(*fit.Value);
         }
     }
 

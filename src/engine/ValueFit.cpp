@@ -190,6 +190,11 @@ bool IsFittedKind(TFieldType Kind)
     return IsIntegerKind(Kind) || IsDateKind(Kind) || Kind == ftFloat || Kind == ftBoolean;
 }
 
+bool IsFittedText(TFieldType Kind, MapFormat Destination)
+{
+    return IsTextFieldType(Kind) && Destination == kHarrowFormat;
+}
+
 std::optional<Variant> StoredNumber(const Variant& stored)
 {
     if (stored.IsInteger())
@@ -241,10 +246,25 @@ std::optional<TIntegerRange> IntegerRange(TFieldType Kind, MapFormat Destination
     }
 }
 
+// Jet reads the bytes FF FE at the start of a text as its compression mark,
+// which is U+FEFF stored: a Harrow map holds no text that starts with it.
+TFittedValue FitText(MapFormat destination, const Variant& stored)
+{
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    if (destination != kHarrowFormat || !stored.IsString() || stored.RawText().rfind(kByteOrderMark, 0) != 0)
+        return {std::nullopt, true, false};
+    std::string text = stored.RawText();
+    while (text.rfind(kByteOrderMark, 0) == 0)
+        text.erase(0, kByteOrderMark.size());
+    return {Variant::FromString(std::move(text), stored.Type()), false, false};
+}
+
 TFittedValue FitStoredValue(TFieldType WrittenKind, MapFormat Destination, const Variant& Stored)
 {
     if (Stored.IsNull())
         return {Stored, true, false};
+    if (IsTextFieldType(WrittenKind))
+        return FitText(Destination, Stored);
     if (IsIntegerKind(WrittenKind))
         return FitInteger(WrittenKind, Destination, Stored);
     if (WrittenKind == ftFloat)

@@ -122,6 +122,7 @@ void TConvMain::RunEngine(bool Repair)
     if (error)
         boxes_->ShowError(this, *error);
     ShowSkippedTables();
+    ShowChangedValues();
 }
 
 void TConvMain::ShowSkippedTables()
@@ -144,6 +145,16 @@ void TConvMain::ShowSkippedTables()
     }
     if (!parts.isEmpty())
         boxes_->ShowMessage(this, parts.join(QStringLiteral("\n\n")));
+}
+
+void TConvMain::ShowChangedValues()
+{
+    long long n = LastRun.ChangedValues;
+    if (n == 0)
+        return;
+    boxes_->ShowMessage(
+        this, n == 1 ? QStringLiteral("1 value was changed to fit its column; see the log.")
+                     : QStringLiteral("%1 values were changed to fit their columns; see the log.").arg(n));
 }
 
 void TConvMain::ProgressEvent(const std::string& Text, int Position, int Maximum)

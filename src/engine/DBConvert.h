@@ -70,6 +70,8 @@ struct RunSummary {
     int Tables = 0;                          // tables created in the destination
     long long Rows = 0;                      // rows written
     std::vector<std::string> SkippedTables;  // names holding a blank
+    long long ChangedValues = 0;             // values changed to fit their columns, each logged;
+                                             // 0 after a run that kept nothing
     std::vector<TLinkedTable> LinkedTables;  // skipped too: their rows live in another file
     double Seconds = 0;
 };
@@ -86,6 +88,10 @@ struct ConversionContext {
     TZQuery* SourceQuery = nullptr;  // open on the current table
     bool FirstTable = true;
     long long RowsWritten = 0;  // by the row transfer, over all tables
+    // Of the current table, as its definition was written: the kind of each
+    // column (a field's own, or wider to hold its values) and the key field.
+    std::vector<TFieldType> ColumnKinds;
+    int KeyField = -1;
 };
 
 // Runs one statement on the destination; a failure logs the statement and

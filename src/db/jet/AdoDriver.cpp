@@ -188,6 +188,19 @@ public:
         return result;
     }
 
+    std::vector<std::string> PrimaryKeyColumns(const std::string& tableName) override
+    {
+        std::vector<std::string> columns;
+        auto table = Table(tableName);
+        for (const jet::Index& ix : table->Indexes())
+            if (ix.primary) {
+                for (const jet::IndexColumn& c : ix.columns)
+                    columns.push_back(c.name);
+                break;
+            }
+        return columns;
+    }
+
     // Access keeps a primary key's values unique and never null, and those of
     // a unique index whose column is required or whose index refuses nulls.
     std::vector<std::string> UniqueKeyColumns(const std::string& tableName) override

@@ -133,6 +133,25 @@ std::optional<std::string> SqliteCursor::Bytes(int column) const
     }
 }
 
+Variant SqliteCursor::StoredValue(int column) const
+{
+    sqlite3_stmt* s = stmt_.get();
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_NULL:
+        return Variant::Null();
+    case SQLITE_INTEGER:
+        return Variant::FromInt(sqlite3_column_int64(s, column));
+    case SQLITE_FLOAT:
+        return Variant::FromDouble(sqlite3_column_double(s, column));
+    case SQLITE_BLOB:
+        return Variant::FromBytes(*Bytes(column));
+    default: {
+        std::string text = RawText(column);
+        return Variant::FromString(IsValidUtf8(text) ? std::move(text) : Utf8FromUtf8OrCp1252(text));
+    }
+    }
+}
+
 Variant SqliteCursor::Value(int column) const
 {
     sqlite3_stmt* s = stmt_.get();

@@ -143,6 +143,8 @@ private:
     void InstallEngineHooks();
     // Names the tables the last run skipped, after the run.
     void ShowSkippedTables();
+    // Says how many values the run changed to fit their columns, if any.
+    void ShowChangedValues();
     void SetRunButtonsEnabled(bool Enabled);
     void ProgressEvent(const std::string& Text, int Position, int Maximum);
     void UpdateProgress(const QString& Text, int Position, int Maximum);

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QStringList>
 #include <QProgressBar>
 #include <optional>
 
@@ -121,16 +122,39 @@ void TConvMain::RunEngine(bool Repair)
     if (error)
         boxes_->ShowError(this, *error);
     ShowSkippedTables();
+    ShowChangedValues();
 }
 
 void TConvMain::ShowSkippedTables()
 {
-    if (LastRun.SkippedTables.empty())
+    QStringList parts;
+    if (!LastRun.SkippedTables.empty()) {
+        QString text = QStringLiteral("These tables were skipped, as their names hold a blank:");
+        for (const std::string& name : LastRun.SkippedTables)
+            text += QStringLiteral("\n") + QString::fromStdString(name);
+        parts << text;
+    }
+    if (!LastRun.LinkedTables.empty()) {
+        QString text = QStringLiteral("These linked tables were skipped, as their rows are in another file:");
+        for (const TLinkedTable& link : LastRun.LinkedTables)
+            text += QStringLiteral("\n") + QString::fromStdString(link.Name) + QStringLiteral(" (") +
+                    (link.Target.empty() ? QStringLiteral("another database")
+                                         : QString::fromStdString(link.Target)) +
+                    QStringLiteral(")");
+        parts << text;
+    }
+    if (!parts.isEmpty())
+        boxes_->ShowMessage(this, parts.join(QStringLiteral("\n\n")));
+}
+
+void TConvMain::ShowChangedValues()
+{
+    long long n = LastRun.ChangedValues;
+    if (n == 0)
         return;
-    QString text = QStringLiteral("These tables were skipped, as their names hold a blank:");
-    for (const std::string& name : LastRun.SkippedTables)
-        text += QStringLiteral("\n") + QString::fromStdString(name);
-    boxes_->ShowMessage(this, text);
+    boxes_->ShowMessage(
+        this, n == 1 ? QStringLiteral("1 value was changed to fit its column; see the log.")
+                     : QStringLiteral("%1 values were changed to fit their columns; see the log.").arg(n));
 }
 
 void TConvMain::ProgressEvent(const std::string& Text, int Position, int Maximum)

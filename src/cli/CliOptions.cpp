@@ -22,7 +22,8 @@ const char* const kCliUsage =
     "                        the other format when DESTINATION is not given)\n"
     "  --repair              rebuild MAP in place\n"
     "  --verify              after the run, compare source and destination table by\n"
-    "                        table (tables, row counts, a digest of the rows)\n"
+    "                        table (tables, columns, types, defaults, keys, indexes,\n"
+    "                        every value); fails where the run changed values\n"
     "  --compare             compare two existing maps the same way; nothing is written\n"
     "  --password-file FILE  the password of a protected Harrow map: FILE's first line\n"
     "                        (without it, the password is asked for on a terminal)\n"
@@ -34,7 +35,8 @@ const char* const kCliUsage =
     "format's extension.  Tables whose names hold a blank are skipped and named.\n"
     "\n"
     "Exit status: 0 success; 1 the run failed; 2 usage error; 3 source not found;\n"
-    "4 finished, but some records could not be copied; 5 the maps compared differ;\n"
+    "4 finished, but some records could not be copied; 5 the maps compared differ\n"
+    "(or the run verified changed values); "
     "130 cancelled.\n";
 
 namespace {

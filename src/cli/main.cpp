@@ -122,6 +122,20 @@ void PrintSkippedTables()
     for (const std::string& name : LastRun.SkippedTables)
         std::fprintf(stderr, "quenmark-convert: skipped table \"%s\": its name holds a blank\n",
                      name.c_str());
+    for (const TLinkedTable& link : LastRun.LinkedTables)
+        std::fprintf(stderr, "quenmark-convert: skipped linked table \"%s\": its rows are in %s\n",
+                     link.Name.c_str(), link.Target.empty() ? "another database" : link.Target.c_str());
+}
+
+// Values changed to fit their columns are a warning too: counted even with
+// -q, each named in the log.
+void PrintChangedValues()
+{
+    long long n = LastRun.ChangedValues;
+    if (n == 1)
+        std::fprintf(stderr, "1 value was changed to fit its column; see the log\n");
+    else if (n > 1)
+        std::fprintf(stderr, "%lld values were changed to fit their columns; see the log\n", n);
 }
 
 void PrintSummary(bool repair)
@@ -147,8 +161,8 @@ int Compare(const CliOptions& options)
             std::fprintf(stderr, "quenmark-convert: map not found: %s\n", file.c_str());
             return kSourceMissing;
         }
-    MapComparison comparison =
-        CompareMaps(options.source, options.sourceFormat, options.destination, options.destFormat, false);
+    MapComparison comparison = CompareMaps(options.source, options.sourceFormat, options.destination,
+                                           options.destFormat, MapRelation::None);
     return PrintComparison(comparison, "first", options.source, "second", options.destination) ? kSuccess
                                                                                                : kMapsDiffer;
 }
@@ -224,6 +238,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         progress.Finish();
         PrintSkippedTables();
+        PrintChangedValues();
         std::fprintf(stderr, "quenmark-convert: %s\n", e.what());
         return kFailed;
     }
@@ -235,6 +250,7 @@ int main(int argc, char** argv)
     }
     // A skipped table is a warning, not progress: it is named even with -q.
     PrintSkippedTables();
+    PrintChangedValues();
     // A Ctrl-C the run did not take in time came too late: the run finished.
     if (CancelRequested) {
         std::fprintf(stderr, "quenmark-convert: cancelled; nothing was changed\n");
@@ -247,10 +263,17 @@ int main(int argc, char** argv)
     bool verified = true;
     if (options.verify) {
         try {
-            MapComparison comparison = CompareMaps(LastRun.SourceFile, options.sourceFormat,
-                                                   LastRun.DestinationFile, options.destFormat, repair);
+            MapComparison comparison =
+                CompareMaps(LastRun.SourceFile, options.sourceFormat, LastRun.DestinationFile,
+                            options.destFormat, repair ? MapRelation::Repair : MapRelation::Conversion);
             verified = PrintComparison(comparison, "source", LastRun.SourceFile, "destination",
                                        LastRun.DestinationFile);
+            // A changed value is a difference the run made, whether or not
+            // the comparison's normalisations would let it pass.
+            if (LastRun.ChangedValues > 0) {
+                std::printf("The run changed %lld value(s) to fit their columns.\n", LastRun.ChangedValues);
+                verified = false;
+            }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "quenmark-convert: cannot verify the run: %s\n", e.what());
             return kFailed;

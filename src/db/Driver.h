@@ -37,6 +37,11 @@ public:
     virtual std::string Text(int column) const = 0;
     // The whole stored bytes, nothing for null.
     virtual std::optional<std::string> Bytes(int column) const = 0;
+    // The value as the store holds it, before any conversion to the column's
+    // kind: a store that keeps every value in its column's own type (a Harrow
+    // map) answers Value; one that keeps any value in any column (SQLite)
+    // answers its integer, real, text or bytes.
+    virtual Variant StoredValue(int column) const { return Value(column); }
 };
 
 // A statement with positional parameters, prepared once and run per row.
@@ -86,6 +91,8 @@ public:
     // free of nulls, each on its own: the column of a one-column primary key
     // or unique index that admits no null.  Empty when the store says nothing.
     virtual std::vector<std::string> UniqueKeyColumns(const std::string& table);
+    // The columns of the table's primary key in key order; empty for none.
+    virtual std::vector<std::string> PrimaryKeyColumns(const std::string&) { return {}; }
 };
 
 // Opens a store with the named protocol; raises EDatabaseError on failure

@@ -19,7 +19,8 @@ constexpr FieldKindInfo kKinds[] = {
     {ftInteger,    false, false,     false, S::Plain,     "INTEGER",    "INTEGER"},
     {ftWord,       false, false,     false, S::Plain,     "INTEGER",    "INTEGER"},
     {ftAutoInc,    false, false,     false, S::Identity},
-    {ftLargeint,   false, false,     false, S::None},
+    // Jet 4 has no 64-bit integer: a Decimal of 19 digits holds each exactly.
+    {ftLargeint,   false, false,     false, S::Plain,     "DECIMAL(19,0)", "INTEGER"},
     {ftBoolean,    false, false,     false, S::Plain,     "BIT",        "BOOLEAN"},
     {ftFloat,      false, true,      false, S::Plain,     "DOUBLE",     "FLOAT"},
     {ftCurrency,   false, true,      false, S::Plain,     "CURRENCY",   "CURRENCY"},

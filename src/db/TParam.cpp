@@ -35,6 +35,7 @@ TParamKind TParam::KindOf(const Variant& value)
 
 void TParam::SetValue(const Variant& value, bool decidesKind)
 {
+    ownKind_ = false;
     value_ = value;
     if (kind_ == TParamKind::Unknown && decidesKind)
         kind_ = KindOf(value);
@@ -42,13 +43,21 @@ void TParam::SetValue(const Variant& value, bool decidesKind)
 
 void TParam::SetValue(Variant&& value, bool decidesKind)
 {
+    ownKind_ = false;
     if (kind_ == TParamKind::Unknown && decidesKind)
         kind_ = KindOf(value);
     value_ = std::move(value);
 }
 
+void TParam::SetValueInOwnKind(Variant value)
+{
+    ownKind_ = true;
+    value_ = std::move(value);
+}
+
 void TParam::SetBlobData(std::string bytes)
 {
+    ownKind_ = false;
     value_ = Variant::FromBytes(std::move(bytes));
     kind_ = TParamKind::Blob;
 }

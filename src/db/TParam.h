@@ -15,12 +15,18 @@ public:
     TParamKind Kind() const { return kind_; }
     // The kind the current value is stored as: the parameter's kind, or the
     // value's own while no value has decided it.
-    TParamKind EffectiveKind() const { return kind_ != TParamKind::Unknown ? kind_ : KindOf(value_); }
+    TParamKind EffectiveKind() const
+    {
+        return kind_ != TParamKind::Unknown && !ownKind_ ? kind_ : KindOf(value_);
+    }
 
     // Sets the value; the first value decides the kind, unless
     // `decidesKind` is false (a stand-in value that should not fix it).
     void SetValue(const Variant& value, bool decidesKind = true);
     void SetValue(Variant&& value, bool decidesKind = true);
+    // Sets a value that is stored in its own kind, whatever the parameter's:
+    // for this row only, the parameter's kind neither applies nor is decided.
+    void SetValueInOwnKind(Variant value);
     const Variant& Value() const { return value_; }
 
     // Bytes given as blob data or loaded from a stream: the kind becomes blob.
@@ -44,4 +50,5 @@ private:
     std::string name_;
     TParamKind kind_ = TParamKind::Unknown;
     Variant value_ = Variant::Null();
+    bool ownKind_ = false;  // the current value keeps its own kind
 };

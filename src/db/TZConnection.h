@@ -51,6 +51,11 @@ public:
                              bool unique, bool approximate);
     // Columns whose values the store keeps unique and never null (see IConnection).
     std::vector<std::string> GetUniqueKeyColumns(const std::string& table);
+    // The columns of the table's primary key in key order; empty for none.
+    std::vector<std::string> GetPrimaryKeyColumns(const std::string& table)
+    {
+        return Driver().PrimaryKeyColumns(table);
+    }
 
     // The row count the definition of `table` keeps, where the store keeps
     // one (Harrow maps); nothing otherwise.  It can differ from the rows the

@@ -217,6 +217,14 @@ std::optional<std::string> TZQuery::GetBlob(int column) const
     return CurrentCursor().Bytes(column - 1);
 }
 
+Variant TZQuery::GetStoredValue(int column) const
+{
+    CheckColumn(column, fields_.size());
+    if (!HasRow())
+        return Variant::Null();
+    return CurrentCursor().StoredValue(column - 1);
+}
+
 Variant TZQuery::FieldValue(int index) const
 {
     if (!HasRow())

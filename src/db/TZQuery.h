@@ -52,6 +52,7 @@ public:
     std::string GetUnicodeString(int column) const;        // whole text, "" for null
     std::string GetString(int column) const;               // whole text, "" for null
     std::optional<std::string> GetBlob(int column) const;  // nothing for null
+    Variant GetStoredValue(int column) const;              // as the store holds it (IRowCursor)
 
     // Used by TField.
     Variant FieldValue(int index) const;

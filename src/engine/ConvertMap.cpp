@@ -124,6 +124,9 @@ bool WriteMap(const std::string& sourcePath, MapFormat SourceFormat, PendingMap&
     run.source->Password = password;
     ConnectMap(*run.source, sourcePath);
     GetTableNames(*run.source, tableNames);
+    GetLinkedTables(*run.source, LastRun.LinkedTables);
+    for (const TLinkedTable& link : LastRun.LinkedTables)
+        SiMain().LogMessage("Skipped linked table ", link.Name, ": it links to ", link.Target);
 
     run.query = std::make_unique<TZQuery>();
     run.query->Connection = run.source.get();
@@ -227,8 +230,10 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
         // once complete; until then every file stays as it was.
         PendingMap pending(destPath, backupPath, backupNumber);
         tempPath = pending.Path();
-        if (!WriteMap(sourcePath, SourceFormat, pending, DestFormat, Repair, password))
-            return true;  // cancelled
+        if (!WriteMap(sourcePath, SourceFormat, pending, DestFormat, Repair, password)) {
+            LastRun.ChangedValues = 0;  // cancelled: no value of the run was kept
+            return true;
+        }
         const auto commitStart = std::chrono::steady_clock::now();
         pending.Commit();
         SiMain().LogFmtMessage(
@@ -240,6 +245,7 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
     } catch (const EPasswordError&) {
         throw;
     } catch (const std::exception& e) {
+        LastRun.ChangedValues = 0;
         throw EConvertError(NothingChanged(e.what(), tempPath, destPath));
     }
     if (sameFile)

@@ -29,6 +29,16 @@ void ConnectMap(TZConnection& Connection, const std::string& FileName);
 // Clears `Names` and fills it with the store's user tables, in store order.
 void GetTableNames(TZConnection& Connection, std::vector<std::string>& Names);
 
+// A table of a Harrow map that links to a table of another database: a
+// conversion cannot copy it, and says so.
+struct TLinkedTable {
+    std::string Name;
+    std::string Target;  // the linked file, or an ODBC link's connection string without its password
+};
+// Clears `Links` and fills it with the store's linked tables, in store order
+// (a Tessel map has none).
+void GetLinkedTables(TZConnection& Connection, std::vector<TLinkedTable>& Links);
+
 // --- the run's protocol ---------------------------------------------------
 
 // Receives (text, position, maximum) progress reports; empty at start-up.
@@ -60,6 +70,9 @@ struct RunSummary {
     int Tables = 0;                          // tables created in the destination
     long long Rows = 0;                      // rows written
     std::vector<std::string> SkippedTables;  // names holding a blank
+    long long ChangedValues = 0;             // values changed to fit their columns, each logged;
+                                             // 0 after a run that kept nothing
+    std::vector<TLinkedTable> LinkedTables;  // skipped too: their rows live in another file
     double Seconds = 0;
 };
 extern RunSummary LastRun;
@@ -75,6 +88,10 @@ struct ConversionContext {
     TZQuery* SourceQuery = nullptr;  // open on the current table
     bool FirstTable = true;
     long long RowsWritten = 0;  // by the row transfer, over all tables
+    // Of the current table, as its definition was written: the kind of each
+    // column (a field's own, or wider to hold its values) and the key field.
+    std::vector<TFieldType> ColumnKinds;
+    int KeyField = -1;
 };
 
 // Runs one statement on the destination; a failure logs the statement and

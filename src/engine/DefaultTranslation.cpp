@@ -133,6 +133,7 @@ std::optional<std::string> TranslateDefault(TFieldType Type, const std::string& 
     case ftSmallint:
     case ftInteger:
     case ftWord:
+    case ftLargeint:
     case ftFloat:
     case ftDate:
     case ftTime:

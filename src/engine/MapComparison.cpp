@@ -1,151 +1,27 @@
 #include "engine/MapComparison.h"
 
+#include "engine/CanonicalValue.h"
 #include "engine/DBConvert.h"
 #include "engine/SqlNames.h"
 #include "platform/Paths.h"
 #include "util/AsciiCase.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
-// ---- values in one form, whatever store they come from -----------------
+// Differences named per table; the rest are only counted.
+constexpr std::size_t kNamedDifferences = 10;
 
-// A number as the shortest text that reads back to it; whole numbers
-// without a fraction, so 3, 3.0 and a stored integer 3 agree.
-std::string NumberText(double value)
-{
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.2e18)
-        return std::to_string(static_cast<long long>(value));
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string Number(double value)
-{
-    return "n" + NumberText(value);
-}
-
-std::string Integer(long long value)
-{
-    return "n" + std::to_string(value);
-}
-
-// Text that is exactly a number's own text counts as that number: a
-// store that keeps a currency column as text (a Tessel map) and one that
-// keeps it as a number (a Harrow map) then agree.
-std::string Text(const std::string& text)
-{
-    double value;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (!text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size() &&
-        NumberText(value) == text)
-        return "n" + text;
-    return "t" + text;
-}
-
-// The value of field `index` of the current row, as the run stores it.
-std::string Canonical(const TZQuery& query, int index, bool clearDeleted)
-{
-    const TField& field = query.Fields(index);
-    TFieldType type = field.DataType();
-    int column = index + 1;
-    // A null arrives as the 0 or "" that stands in for it, in the
-    // column's own kind.
-    if (query.IsNull(column)) {
-        if (IsTextFieldType(type))
-            return Text("");
-        if (type == ftBlob || type == ftBytes || type == ftVarBytes)
-            return "b0";
-        if (type == ftDate || type == ftTime || type == ftDateTime)
-            return "d0";
-        return Integer(0);
-    }
-    if (type == ftBlob) {
-        std::optional<std::string> bytes = query.GetBlob(column);
-        return "b" + bytes.value_or(std::string());
-    }
-    if (type == ftMemo || type == ftWideString)
-        return Text(query.GetString(column));
-    Variant value = field.Value();
-    if (type == ftBoolean || value.Type() == varBoolean) {
-        bool flag = value.ToBool() && !(clearDeleted && field.FieldName() == "Deleted");
-        return Integer(flag ? 1 : 0);
-    }
-    if (value.IsBytes())
-        return "b" + value.RawText();
-    if (value.IsString())
-        return Text(value.ToString());
-    if (value.Type() == varDate)  // to the millisecond: what every store keeps
-        return "d" + std::to_string(std::llround(value.RawDouble() * 86400000.0));
-    if (value.IsInteger())
-        return Integer(value.ToInt64());
-    return Number(value.ToDouble());
-}
-
-// ---- the digest ---------------------------------------------------------
-
-std::uint64_t Hash(const std::string& bytes, std::uint64_t seed)
-{
-    std::uint64_t h = seed;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 0x100000001b3ULL;
-    }
-    // A final mix, so that sums of hashes do not cancel in simple ways.
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return h;
-}
-
-// Walks the table once.  Rows are summed as hashes (two independent ones),
-// so their order does not matter and a repeated row counts twice.
-TableSide ReadTable(TZConnection& connection, MapFormat format, const std::string& name, bool clearDeleted)
-{
-    TableSide read;
-    read.Present = true;
-    read.Rows = 0;
-    TZQuery query;
-    query.Connection = &connection;
-    query.SetSQL("SELECT * FROM " + QuoteTableName(format, name));
-    query.Open();
-    read.StoredCount = query.RecordCount();
-
-    std::vector<std::pair<std::string, int>> order;  // folded name, field index
-    for (int i = 0; i < query.FieldCount(); ++i)
-        order.emplace_back(AsciiLower(query.Fields(i).FieldName()), i);
-    std::sort(order.begin(), order.end());
-    for (const auto& [folded, index] : order)
-        read.Columns.push_back(folded);
-
-    std::uint64_t sumA = 0, sumB = 0;
-    std::string row;
-    for (query.First(); !query.Eof(); query.Next()) {
-        row.clear();
-        for (const auto& [folded, index] : order) {
-            std::string value = Canonical(query, index, clearDeleted);
-            row += std::to_string(value.size());
-            row += ':';
-            row += value;
-        }
-        sumA += Hash(row, 0xcbf29ce484222325ULL);
-        sumB += Hash(row, 0x84222325cbf29ce4ULL);
-        ++read.Rows;
-    }
-    char text[33];
-    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(sumA),
-                  static_cast<unsigned long long>(sumB));
-    read.Digest = text;
-    return read;
-}
+constexpr const char* kSkipped = "skipped: the name holds a blank";
+constexpr const char* kSame = "same";
+constexpr const char* kOnlyInFirst = "only in the first";
+constexpr const char* kOnlyInSecond = "only in the second";
 
 struct OpenMap {
     std::unique_ptr<TZConnection> connection;
@@ -168,6 +44,265 @@ OpenMap Open(const std::string& file, MapFormat format)
     return map;
 }
 
+// One side of a table being compared: the map, its open query and how its
+// values are read.
+struct SideReader {
+    SideReader(TZConnection& c, MapFormat f, std::string n, bool clear)
+        : connection(c), format(f), name(std::move(n)), clearDeleted(clear)
+    {}
+
+    TZConnection& connection;
+    MapFormat format;
+    std::string name;
+    bool clearDeleted;
+    TZQuery query;
+
+    void Open()
+    {
+        query.Connection = &connection;
+        query.SetSQL("SELECT * FROM " + QuoteTableName(format, name));
+        query.Open();
+    }
+};
+
+// ---- the digest ---------------------------------------------------------
+
+std::uint64_t Hash(const std::string& bytes, std::uint64_t seed)
+{
+    std::uint64_t h = seed;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    }
+    // A final mix, so that sums of hashes do not cancel in simple ways.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+
+void AppendField(std::string& row, const std::string& value)
+{
+    row += std::to_string(value.size());
+    row += ':';
+    row += value;
+}
+
+// Walks the table once.  Rows are summed as hashes (two independent ones),
+// so their order does not matter and a repeated row counts twice.  The
+// columns go in by their folded names, so a column order or letter case of
+// its own is a difference of the structure, not of every value.
+TableSide ReadSide(SideReader& side, bool repairRules)
+{
+    TableSide read;
+    read.Present = true;
+    read.Name = side.name;
+    read.Rows = 0;
+    side.Open();
+    TZQuery& query = side.query;
+    read.StoredCount = query.RecordCount();
+    read.Schema = ReadTableSchema(side.connection, side.name, query, repairRules);
+
+    std::vector<std::pair<std::string, int>> order;  // folded name, field index
+    for (int i = 0; i < query.FieldCount(); ++i)
+        order.emplace_back(AsciiLower(query.Fields(i).FieldName()), i);
+    std::sort(order.begin(), order.end());
+
+    std::uint64_t sumA = 0, sumB = 0;
+    std::string row;
+    for (query.First(); !query.Eof(); query.Next()) {
+        row.clear();
+        for (const auto& [folded, index] : order) {
+            AppendField(row, folded);
+            AppendField(row, CanonicalValue(query, index, side.clearDeleted));
+        }
+        sumA += Hash(row, 0xcbf29ce484222325ULL);
+        sumB += Hash(row, 0x84222325cbf29ce4ULL);
+        ++read.Rows;
+    }
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(sumA),
+                  static_cast<unsigned long long>(sumB));
+    read.Digest = text;
+    return read;
+}
+
+// ---- naming the differing values -----------------------------------------
+
+// A column both maps hold: its name and its field in each.
+struct SharedColumn {
+    std::string name;
+    int first;
+    int second;
+};
+
+std::vector<SharedColumn> SharedColumns(const TZQuery& first, const TZQuery& second)
+{
+    std::map<std::string, int> seconds;
+    for (int i = 0; i < second.FieldCount(); ++i)
+        seconds.emplace(AsciiLower(second.Fields(i).FieldName()), i);
+    std::vector<SharedColumn> shared;
+    for (int i = 0; i < first.FieldCount(); ++i) {
+        auto found = seconds.find(AsciiLower(first.Fields(i).FieldName()));
+        if (found != seconds.end())
+            shared.push_back({first.Fields(i).FieldName(), i, found->second});
+    }
+    return shared;
+}
+
+// The columns rows are matched by: a primary key both maps hold, or none.
+std::vector<std::size_t> MatchingKey(const TableComparison& table, const std::vector<SharedColumn>& shared)
+{
+    for (const std::vector<std::string>* key :
+         {&table.First.Schema.PrimaryKey, &table.Second.Schema.PrimaryKey}) {
+        std::vector<std::size_t> positions;
+        for (const std::string& column : *key)
+            for (std::size_t k = 0; k < shared.size(); ++k)
+                if (AsciiLower(shared[k].name) == AsciiLower(column))
+                    positions.push_back(k);
+        if (!key->empty() && positions.size() == key->size())
+            return positions;
+    }
+    return {};
+}
+
+using Row = std::vector<std::string>;  // canonical values of the shared columns
+
+std::vector<Row> ReadRows(SideReader& side, const std::vector<SharedColumn>& shared, bool first)
+{
+    std::vector<Row> rows;
+    side.Open();
+    for (side.query.First(); !side.query.Eof(); side.query.Next()) {
+        Row row;
+        for (const SharedColumn& c : shared)
+            row.push_back(CanonicalValue(side.query, first ? c.first : c.second, side.clearDeleted));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string KeyOf(const Row& row, const std::vector<std::size_t>& key)
+{
+    std::string text;
+    for (std::size_t k : key)
+        AppendField(text, row[k]);
+    return text;
+}
+
+std::string ShowKey(const Row& row, const std::vector<std::size_t>& key,
+                    const std::vector<SharedColumn>& shared)
+{
+    std::string text;
+    for (std::size_t k : key)
+        text += (text.empty() ? "" : ", ") + shared[k].name + " " + ShowCanonicalValue(row[k]);
+    return text;
+}
+
+std::string ShowRow(const Row& row)
+{
+    std::string text = "(";
+    for (const std::string& value : row)
+        text += (text.size() > 1 ? ", " : "") + ShowCanonicalValue(value);
+    return text + ")";
+}
+
+// Rows matched by key: each differing value, and rows only one map holds.
+void KeyedDifferences(const std::vector<Row>& first, const std::vector<Row>& second,
+                      const std::vector<std::size_t>& key, const std::vector<SharedColumn>& shared,
+                      std::vector<std::string>& out)
+{
+    std::unordered_map<std::string, std::size_t> seconds;
+    for (std::size_t r = 0; r < second.size(); ++r)
+        seconds.emplace(KeyOf(second[r], key), r);
+    std::vector<bool> matched(second.size(), false);
+    for (const Row& a : first) {
+        auto found = seconds.find(KeyOf(a, key));
+        if (found == seconds.end()) {
+            out.push_back("row with " + ShowKey(a, key, shared) + " only in the first");
+            continue;
+        }
+        matched[found->second] = true;
+        const Row& b = second[found->second];
+        for (std::size_t k = 0; k < shared.size(); ++k)
+            if (a[k] != b[k])
+                out.push_back("column " + shared[k].name + ", row with " + ShowKey(a, key, shared) + ": " +
+                              ShowCanonicalValue(a[k]) + " / " + ShowCanonicalValue(b[k]));
+    }
+    for (std::size_t r = 0; r < second.size(); ++r)
+        if (!matched[r])
+            out.push_back("row with " + ShowKey(second[r], key, shared) + " only in the second");
+}
+
+// Rows without a key: those one map holds more often than the other.
+void UnkeyedDifferences(std::vector<Row> first, std::vector<Row> second, std::vector<std::string>& out)
+{
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    std::vector<Row> onlyFirst, onlySecond;
+    std::set_difference(first.begin(), first.end(), second.begin(), second.end(),
+                        std::back_inserter(onlyFirst));
+    std::set_difference(second.begin(), second.end(), first.begin(), first.end(),
+                        std::back_inserter(onlySecond));
+    for (const Row& row : onlyFirst)
+        out.push_back("row " + ShowRow(row) + " only in the first");
+    for (const Row& row : onlySecond)
+        out.push_back("row " + ShowRow(row) + " only in the second");
+}
+
+std::vector<std::string> ValueDifferences(TableComparison& table, SideReader& first, SideReader& second)
+{
+    std::vector<SharedColumn> shared = SharedColumns(first.query, second.query);
+    std::vector<std::size_t> key = MatchingKey(table, shared);
+    std::vector<Row> a = ReadRows(first, shared, true), b = ReadRows(second, shared, false);
+    std::vector<std::string> out;
+    if (key.empty())
+        UnkeyedDifferences(std::move(a), std::move(b), out);
+    else
+        KeyedDifferences(a, b, key, shared, out);
+    return out;
+}
+
+// ---- one table ------------------------------------------------------------
+
+void Compare(TableComparison& table, SideReader* first, SideReader* second, MapRelation relation)
+{
+    if (table.Skipped && !(first && second)) {
+        table.Result = kSkipped;
+        return;
+    }
+    if (!first || !second) {
+        table.Result = first ? kOnlyInFirst : kOnlyInSecond;
+        return;
+    }
+    std::vector<std::string> results;
+    if (table.First.Name != table.Second.Name) {
+        results.push_back("names differ");
+        table.Differences.push_back("table name " + table.First.Name + " / " + table.Second.Name);
+    }
+    for (const TSchemaDifference& d :
+         SchemaDifferences(table.First.Schema, table.Second.Schema, relation, second->format)) {
+        results.push_back(d.Result);
+        table.Differences.push_back(d.Text);
+    }
+    if (table.First.Rows != table.Second.Rows) {
+        results.push_back("rows differ");
+        table.Differences.push_back("rows " + std::to_string(table.First.Rows) + " / " +
+                                    std::to_string(table.Second.Rows));
+    }
+    if (table.First.Digest != table.Second.Digest) {
+        std::vector<std::string> values = ValueDifferences(table, *first, *second);
+        if (!values.empty())
+            results.push_back("values differ");
+        table.Differences.insert(table.Differences.end(), values.begin(), values.end());
+    }
+    table.Result = results.empty() ? kSame : results.front();
+    if (table.Differences.size() > kNamedDifferences) {
+        std::size_t more = table.Differences.size() - kNamedDifferences;
+        table.Differences.resize(kNamedDifferences);
+        table.Differences.push_back("... and " + std::to_string(more) + " more");
+    }
+}
+
 std::string Cell(const TableSide& side)
 {
     long long rows = side.Rows, stored = side.StoredCount;
@@ -179,32 +314,26 @@ std::string Cell(const TableSide& side)
     return text;
 }
 
-constexpr const char* kSkipped = "skipped: the name holds a blank";
-constexpr const char* kSame = "same";
-
-std::string Result(const TableComparison& t)
+// "only in the first" and "only in the second", at the end of a result or a
+// difference, with the maps' own labels.
+std::string Labelled(std::string text, const std::string& firstLabel, const std::string& secondLabel)
 {
-    if (t.Skipped && !(t.First.Present && t.Second.Present))
-        return kSkipped;
-    if (!t.First.Present)
-        return "only in the second";
-    if (!t.Second.Present)
-        return "only in the first";
-    if (t.First.Columns != t.Second.Columns)
-        return "columns differ";
-    if (t.First.Rows != t.Second.Rows)
-        return "rows differ";
-    if (t.First.Digest != t.Second.Digest)
-        return "values differ";
-    return kSame;
+    for (const auto& [ending, label] :
+         {std::pair<std::string, std::string>{"only in the first", firstLabel},
+          std::pair<std::string, std::string>{"only in the second", secondLabel}})
+        if (text.size() >= ending.size() &&
+            text.compare(text.size() - ending.size(), ending.size(), ending) == 0) {
+            text.resize(text.size() - ending.size());
+            text += "only in the " + label;
+        }
+    return text;
 }
 
 }  // namespace
 
 bool TableComparison::Differs() const
 {
-    std::string result = Result(*this);
-    return result != kSame && result != kSkipped;
+    return Result != kSame && Result != kSkipped;
 }
 
 bool MapComparison::Differs() const
@@ -213,26 +342,38 @@ bool MapComparison::Differs() const
 }
 
 MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, const std::string& SecondFile,
-                          MapFormat SecondFormat, bool Repair)
+                          MapFormat SecondFormat, MapRelation Relation)
 {
     OpenMap first = Open(FirstFile, FirstFormat);
     OpenMap second = Open(SecondFile, SecondFormat);
+    bool repair = Relation == MapRelation::Repair;
 
     MapComparison comparison;
     std::map<std::string, std::size_t> byName;  // folded name -> entry
-    auto entry = [&](const std::string& name) -> TableComparison& {
+    std::vector<std::unique_ptr<SideReader>> firstSides, secondSides;
+    auto entry = [&](const std::string& name) -> std::size_t {
         auto [at, added] = byName.emplace(AsciiLower(name), comparison.Tables.size());
         if (added) {
             comparison.Tables.emplace_back();
             comparison.Tables.back().Name = name;
             comparison.Tables.back().Skipped = name.find(' ') != std::string::npos;
+            firstSides.emplace_back();
+            secondSides.emplace_back();
         }
-        return comparison.Tables[at->second];
+        return at->second;
     };
-    for (const std::string& name : first.tables)
-        entry(name).First = ReadTable(*first.connection, FirstFormat, name, Repair);
-    for (const std::string& name : second.tables)
-        entry(name).Second = ReadTable(*second.connection, SecondFormat, name, false);
+    for (const std::string& name : first.tables) {
+        std::size_t at = entry(name);
+        firstSides[at] = std::make_unique<SideReader>(*first.connection, FirstFormat, name, repair);
+        comparison.Tables[at].First = ReadSide(*firstSides[at], repair);
+    }
+    for (const std::string& name : second.tables) {
+        std::size_t at = entry(name);
+        secondSides[at] = std::make_unique<SideReader>(*second.connection, SecondFormat, name, false);
+        comparison.Tables[at].Second = ReadSide(*secondSides[at], false);
+    }
+    for (std::size_t at = 0; at < comparison.Tables.size(); ++at)
+        Compare(comparison.Tables[at], firstSides[at].get(), secondSides[at].get(), Relation);
     return comparison;
 }
 
@@ -241,14 +382,8 @@ std::string FormatComparison(const MapComparison& Comparison, const std::string&
 {
     std::vector<std::vector<std::string>> lines{
         {"Table", FirstLabel + " rows", SecondLabel + " rows", "Result"}};
-    for (const TableComparison& t : Comparison.Tables) {
-        std::string result = Result(t);
-        if (result == "only in the first")
-            result = "only in the " + FirstLabel;
-        else if (result == "only in the second")
-            result = "only in the " + SecondLabel;
-        lines.push_back({t.Name, Cell(t.First), Cell(t.Second), result});
-    }
+    for (const TableComparison& t : Comparison.Tables)
+        lines.push_back({t.Name, Cell(t.First), Cell(t.Second), Labelled(t.Result, FirstLabel, SecondLabel)});
     std::vector<std::size_t> widths(4, 0);
     for (const auto& line : lines)
         for (std::size_t i = 0; i < line.size(); ++i)
@@ -263,6 +398,14 @@ std::string FormatComparison(const MapComparison& Comparison, const std::string&
         }
         out += text + "\n";
     }
+    bool named = false;
+    for (const TableComparison& t : Comparison.Tables)
+        for (const std::string& d : t.Differences) {
+            if (!named)
+                out += "Differences (" + FirstLabel + " / " + SecondLabel + "):\n";
+            named = true;
+            out += "  " + t.Name + ": " + Labelled(d, FirstLabel, SecondLabel) + "\n";
+        }
     out += Comparison.Differs() ? "The maps differ.\n" : "The maps match.\n";
     return out;
 }

@@ -1,15 +1,19 @@
 #pragma once
-// Compares two maps table by table: which tables each holds, how many rows,
-// and an order-independent digest of the rows.  The values are taken as a
-// run stores them (a null as "" or 0, a Boolean as 0 or 1, and for a repair
-// every Deleted flag cleared), so a map and a faithful conversion or repair
-// of it always match, whatever the two formats.
+// Compares two maps table by table: which tables each holds, their
+// structure (column names in order, declared types, defaults, primary key,
+// indexes: TableSchema.h), how many rows, and every value (CanonicalValue.h
+// lists the normalisations under which values count as equal).  Rows are
+// summed into an order-independent digest first; where the digests differ,
+// the rows are matched by the primary key (or as a whole where there is none)
+// to name the first differences.
 //
-//   MapComparison c = CompareMaps("town.mdb", kHarrowFormat, "town.dbm", kTesselFormat, false);
+//   MapComparison c = CompareMaps("town.mdb", kHarrowFormat, "town.dbm", kTesselFormat,
+//                                 MapRelation::Conversion);
 //   std::fputs(FormatComparison(c, "source", "destination").c_str(), stdout);
 //   if (c.Differs()) ...
 
 #include "engine/MapFormat.h"
+#include "engine/TableSchema.h"
 
 #include <string>
 #include <vector>
@@ -17,12 +21,13 @@
 // One map's side of a table.
 struct TableSide {
     bool Present = false;
+    std::string Name;     // as this map spells it
     long long Rows = -1;  // rows read; -1 where the table is missing
     // The row count the store keeps for the table (a Harrow map's table
     // definition), which can be stale; -1 where the table is missing.  Only
     // the rows read are compared.
     long long StoredCount = -1;
-    std::vector<std::string> Columns;  // names, ASCII lower case, sorted
+    TTableSchema Schema;
     std::string Digest;
 };
 
@@ -33,6 +38,10 @@ struct TableComparison {
     bool Skipped = false;
     TableSide First;
     TableSide Second;
+    // "same", "only in the first", "columns differ", "values differ", ...
+    std::string Result;
+    // The first differences, each naming what differs and both sides.
+    std::vector<std::string> Differences;
 
     bool Differs() const;
 };
@@ -43,12 +52,15 @@ struct MapComparison {
 };
 
 // Opens both maps read-only (through ConnectMap: a protected Harrow map asks
-// PasswordRequest) and compares them.  `Repair`: the second map is a repair
-// of the first.  Raises when a map cannot be read.
+// PasswordRequest) and compares them.  `Relation`: how the second map came
+// from the first, which decides what of the structure may differ by design
+// (TableSchema.h) and whether Deleted flags count as cleared (a repair).
+// Raises when a map cannot be read.
 MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, const std::string& SecondFile,
-                          MapFormat SecondFormat, bool Repair);
+                          MapFormat SecondFormat, MapRelation Relation);
 
 // A short table, one line per table, with a heading naming the two maps by
-// `FirstLabel` and `SecondLabel`, and a last line saying whether they match.
+// `FirstLabel` and `SecondLabel`; then the differences found, each with its
+// table; and a last line saying whether they match.
 std::string FormatComparison(const MapComparison& Comparison, const std::string& FirstLabel,
                              const std::string& SecondLabel);

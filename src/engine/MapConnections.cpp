@@ -27,6 +27,14 @@ void GetTableNames(TZConnection& Connection, std::vector<std::string>& Names)
         Names.push_back(tables.GetString("TABLE_NAME"));
 }
 
+void GetLinkedTables(TZConnection& Connection, std::vector<TLinkedTable>& Links)
+{
+    Links.clear();
+    TZResultSet links = Connection.GetTables("", "", "", {"LINK", "PASS-THROUGH"});
+    while (links.Next())
+        Links.push_back({links.GetString("TABLE_NAME"), links.GetString("REMARKS")});
+}
+
 void ConnectMap(TZConnection& Connection, const std::string& FileName)
 {
     // A front end that keeps giving a wrong password is not asked forever.

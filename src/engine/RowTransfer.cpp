@@ -8,16 +8,23 @@
 // handled at the same points; a cancel is noticed between records.  A record
 // that fails is reported through RecordErrorHandler and the next is copied;
 // a failure of the destination file itself ends the run.
+//
+// A value of a Tessel map that its column does not hold exactly (ValueFit.h)
+// is written as the access layer converts it, and named in the log with its
+// table, column, row, old and new value; the run counts them.
 
 #include "engine/DBConvert.h"
 
 #include "db/DbError.h"
 #include "engine/SQLiteUtils.h"
 #include "engine/SqlNames.h"
+#include "engine/ValueFit.h"
 #include "log/Log.h"
 #include "util/UTILS.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -32,10 +39,24 @@ struct RowTransfer {
     const std::string& tableName;
     TZQuery& source;
     TZQuery& insert;
-    std::int32_t recordNumber = 0;
+    long long position = 0;  // of the current row, from 1
+    // Per field: the kind its column is written as, and how its values are
+    // taken.
+    struct FieldPlan {
+        TFieldType kind;
+        bool fitted;      // fitted to the column (ValueFit.h)
+        bool asStored;    // a Tessel map's number going into another, which holds it as stored
+        bool fittedText;  // a text toward a Harrow map (IsFittedText)
+    };
+    std::vector<FieldPlan> fields;
+    bool storedDiffers = false;  // the source keeps values apart from their kinds (SQLite)
 
+    void Prepare();
     void CopyCurrentRow();
     void BindField(int index);
+    std::string RowName() const;
+    std::string RecordErrorText(const std::string& why) const;
+    void LogChangedValue(int index, const Variant& before, const Variant& after) const;
 };
 
 std::string InsertStatement(MapFormat format, const std::string& tableName, const TZQuery& source)
@@ -52,15 +73,45 @@ std::string InsertStatement(MapFormat format, const std::string& tableName, cons
     return "INSERT INTO " + QuoteTableName(format, tableName) + " (" + columns + ") VALUES (" + params + ")";
 }
 
-// The number a record error names: the first field's value as an integer.
-// A value without an integer form (bytes, a huge number) names record 0 and
-// does not fail the record.
-std::int32_t RecordNumberOf(const Variant& value)
+// A value as the log names it: texts quoted, numbers exactly.
+std::string Describe(const Variant& value)
 {
+    if (value.IsNull() || value.IsEmpty())
+        return "NULL";
+    if (value.IsString())
+        return "'" + value.RawText() + "'";
+    if (value.IsBytes())
+        return std::to_string(value.RawText().size()) + " bytes";
+    if (value.Type() == varBoolean)
+        return value.ToBool() ? "True" : "False";
+    if (value.Type() == varDate)
+        return DateTimeText(value.RawDouble());
+    if (value.IsFloat()) {
+        double d = value.ToDouble();
+        if (std::isnan(d))
+            return "NaN";
+        char text[40];
+        auto end = std::to_chars(text, text + sizeof text, d).ptr;
+        return std::string(text, end);
+    }
+    return value.ToString();
+}
+
+// The integer a record error names a row by: its first field's, where
+// that has an integer form.
+std::optional<std::int32_t> RecordNumberOf(const Variant& value)
+{
+    if (value.IsNull())
+        return std::nullopt;
+    if (value.IsString()) {
+        if (!IsIntegerText(value.RawText()))
+            return std::nullopt;
+        return VarToIntDef(value, 0);
+    }
     try {
         return VarToIntDef(value, 0);
     } catch (const EVariantError&) {
-        return 0;
+        return std::nullopt;
     }
 }
 
@@ -83,12 +134,64 @@ void ReportRecordError(const std::string& message)
         std::cerr << message << '\n';
 }
 
+void RowTransfer::Prepare()
+{
+    storedDiffers = context.SourceConnection->Protocol.rfind("sqlite", 0) == 0;
+    for (int i = 0; i < source.FieldCount(); ++i) {
+        auto at = static_cast<std::size_t>(i);
+        TFieldType kind =
+            at < context.ColumnKinds.size() ? context.ColumnKinds[at] : source.Fields(i).DataType();
+        // A typed store's values fit their own kinds but for its reals (a NaN
+        // fits no store here) and, toward a Harrow map, its dates (which may lie
+        // before the years a Harrow map holds).
+        bool dateToHarrow = IsFloatOrDateFieldType(kind) && context.DestinationFormat == kHarrowFormat;
+        bool fitted = IsFittedKind(kind) && (storedDiffers || kind == ftFloat || dateToHarrow);
+        bool number = IntegerRange(kind, kTesselFormat) || kind == ftFloat;
+        bool asStored = storedDiffers && context.DestinationFormat == kTesselFormat && number;
+        fields.push_back({kind, fitted, asStored, IsFittedText(kind, context.DestinationFormat)});
+    }
+}
+
+// The row as a message names it: by its key where the table has one, else by
+// its position in the table.
+std::string RowTransfer::RowName() const
+{
+    int key = context.KeyField;
+    if (key >= 0 && key < source.FieldCount() && !source.IsNull(key + 1))
+        return "row with " + source.Fields(key).FieldName() + " " + source.Fields(key).Value().ToString();
+    return "row " + std::to_string(position);
+}
+
+// A record is named by its first field's integer; where that field has
+// none (a text, bytes, a null), by the row's position in the table.
+std::string RowTransfer::RecordErrorText(const std::string& why) const
+{
+    std::optional<std::int32_t> number;
+    try {
+        number = RecordNumberOf(source.Fields(0).Value());
+    } catch (const std::exception&) {
+    }
+    std::string record =
+        number ? "record " + std::to_string(*number) : "the record at row " + std::to_string(position);
+    return "Error converting " + record + " of table " + tableName + "\r\n" + why;
+}
+
+void RowTransfer::LogChangedValue(int index, const Variant& before, const Variant& after) const
+{
+    ++LastRun.ChangedValues;
+    SiMain().LogMessage("Table ", tableName, ", column ", source.Fields(index).FieldName(), ", ", RowName(),
+                        ": ", Describe(before), " was changed to ", Describe(after), " to fit the column");
+}
+
 void RowTransfer::BindField(int index)
 {
     const TField& field = source.Fields(index);
     TFieldType type = field.DataType();
     TParam& param = insert.Params(index);
     int column = index + 1;
+    const FieldPlan& plan = fields[static_cast<std::size_t>(index)];
+    bool ownKind = false;
+    std::optional<Variant> changedFrom;
 
     Variant value;
     const bool longText = field.Size() > kLongestShortText && type == ftWideString;
@@ -106,12 +209,38 @@ void RowTransfer::BindField(int index)
     } else if (type == ftMemo) {
         value = Variant::FromString(source.GetString(column));
     } else {
-        value = field.Value();  // Null for a null field: no separate look first
+        // A fitted field is read as it is stored, and converted only where
+        // its column does not hold it exactly.
+        if (!plan.fitted) {
+            value = field.Value();  // Null for a null field: no separate look first
+        } else {
+            Variant stored = storedDiffers ? source.GetStoredValue(column) : field.Value();
+            if (plan.asStored || stored.IsNull()) {
+                ownKind = plan.asStored && !stored.IsNull();
+                value = std::move(stored);
+            } else {
+                TFittedValue fit = FitStoredValue(plan.kind, context.DestinationFormat, stored);
+                value = fit.Value ? std::move(*fit.Value) : field.Value();
+                ownKind = fit.OwnKind;
+                if (!fit.Exact)
+                    changedFrom = std::move(stored);
+            }
+        }
         if (type == ftBoolean && !value.IsNull()) {
             if (context.Repair && field.FieldName() == "Deleted")
                 value = Variant::FromBool(false);
             if (context.DestinationFormat == kHarrowFormat)
                 value = Variant(static_cast<std::int32_t>(value.ToBool() ? 1 : 0));
+        }
+    }
+
+    // A text is looked at only where it could start with U+FEFF (EF BB BF).
+    if (plan.fittedText && value.IsString() && !value.RawText().empty() &&
+        value.RawText().front() == '\xEF') {
+        TFittedValue fit = FitStoredValue(plan.kind, context.DestinationFormat, value);
+        if (!fit.Exact) {
+            changedFrom = std::move(value);
+            value = std::move(*fit.Value);
         }
     }
 
@@ -122,16 +251,19 @@ void RowTransfer::BindField(int index)
     bool standIn = false;
     if (value.IsNull()) {
         value = IsTextFieldType(type) ? Variant::FromString("") : Variant(static_cast<std::int32_t>(0));
-        standIn = IsFloatOrDateFieldType(type);
+        standIn = IsFloatOrDateFieldType(plan.kind);
     }
 
-    if (index == 0)
-        recordNumber = RecordNumberOf(value);
+    if (changedFrom)
+        LogChangedValue(index, *changedFrom, value);
 
     // Binary fields deliver their bytes as an array: they go in as blob data.
     if (value.IsBytes())
         param.SetBlobData(value.RawText());
-    param.SetValue(std::move(value), !standIn);
+    if (ownKind)
+        param.SetValueInOwnKind(std::move(value));
+    else
+        param.SetValue(std::move(value), !standIn);
 }
 
 void RowTransfer::CopyCurrentRow()
@@ -170,10 +302,12 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
     log.LogSql("Insert statement", insert.SQL());
 
     RowTransfer transfer{Context, TableName, source, insert};
+    transfer.Prepare();
     std::string progressText = "Converting " + TableName + "...";
     source.First();
     while (!source.Eof() && !CancelRequested) {
         ++recordsStarted;
+        transfer.position = recordsStarted;
         if (recordsStarted % step == 0) {
             // A stale count in the source can be lower than the rows there are.
             long long maximum = std::max(recordTotal, recordsStarted);
@@ -189,8 +323,7 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
             // record can fare better, so the run ends here, once.
             throw;
         } catch (const std::exception& e) {
-            ReportRecordError("Error converting record " + std::to_string(transfer.recordNumber) +
-                              " of table " + TableName + "\r\n" + e.what());
+            ReportRecordError(transfer.RecordErrorText(e.what()));
         }
         source.Next();
     }

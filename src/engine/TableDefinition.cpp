@@ -117,6 +117,8 @@ void CreateTableFromSource(ConversionContext& Context, const std::string& TableN
     query.Last();
 
     TTablePlan plan = PlanTable(Context, TableName);
+    Context.ColumnKinds = plan.Kinds;
+    Context.KeyField = plan.KeyField;
     int fieldCount = query.FieldCount();
     TColumnDefaults defaults(static_cast<std::size_t>(fieldCount));
     ReadColumnDefaults(Context, TableName, defaults);
@@ -127,8 +129,8 @@ void CreateTableFromSource(ConversionContext& Context, const std::string& TableN
             sql += ",";
         sql += QuoteColumnName(format, field.FieldName()) + " ";
         int seed = field.DataType() == ftAutoInc ? IdentitySeed(field) : 0;
-        std::optional<std::string> type =
-            ColumnTypeText(field.DataType(), plan.Sizes[static_cast<std::size_t>(i)], format, seed);
+        std::optional<std::string> type = ColumnTypeText(
+            plan.Kinds[static_cast<std::size_t>(i)], plan.Sizes[static_cast<std::size_t>(i)], format, seed);
         if (!type)
             throw EConvertError("Unknown field type: " + field.FieldName());
         sql += *type;

@@ -2,8 +2,10 @@
 
 #include "engine/SqlNames.h"
 #include "engine/TableDefinition.h"
+#include "engine/ValueFit.h"
 #include "engine/ValueSurvey.h"
 #include "log/Log.h"
+#include "util/Variant.h"
 
 #include <algorithm>
 
@@ -16,35 +18,121 @@ bool SourceKeepsDeclaredSizes(const TZConnection& source)
     return source.Protocol == "ado";
 }
 
-// A text has at least as many bytes as UTF-16 units, so only a column with
-// a value of more bytes than its declared size can need more room.  One
-// query of the Tessel map finds those; the others are not read again.
-std::vector<int> ColumnsWithLongValues(TZConnection& source, const std::string& table, const TZQuery& query,
-                                       const std::vector<int>& fields)
+// An integer column holding a value other than an integer in its declared
+// range: a fraction or a text differs from its integer part, a larger
+// integer is out of range (NULL passes both tests).
+std::string StrayNumberCondition(const TField& field)
 {
-    if (fields.empty())
-        return fields;
+    std::string column = QuoteColumnName(kTesselFormat, field.FieldName());
+    TIntegerRange range = *IntegerRange(field.DataType(), kHarrowFormat);
+    return "(CAST(" + column + " AS INTEGER) <> " + column + " OR " + column + " NOT BETWEEN " +
+           std::to_string(range.Min) + " AND " + std::to_string(range.Max) + ")";
+}
+
+// Runs aggregate tests in one query of a Tessel map (one read of the
+// table) and gives each test's flag; every flag set where the query fails (a
+// name it cannot reach).
+std::vector<bool> RunTests(TZConnection& source, const std::string& table,
+                           const std::vector<std::string>& tests)
+{
+    std::vector<bool> flagged(tests.size(), true);
+    if (tests.empty())
+        return flagged;
     std::string sql = "SELECT ";
-    for (std::size_t k = 0; k < fields.size(); ++k)
-        sql += (k > 0 ? ",max(length(CAST(" : "max(length(CAST(") +
-               QuoteColumnName(kTesselFormat, query.Fields(fields[k]).FieldName()) + " AS BLOB)))";
+    for (std::size_t k = 0; k < tests.size(); ++k)
+        sql += (k > 0 ? "," : "") + tests[k];
     sql += " FROM " + QuoteTableName(kTesselFormat, table);
-    std::vector<int> longer;
     try {
-        TZQuery lengths;
-        lengths.Connection = &source;
-        lengths.SetSQL(sql);
-        lengths.Open();
-        for (std::size_t k = 0; k < fields.size(); ++k) {
-            int column = static_cast<int>(k) + 1;
-            if (!lengths.IsNull(column) &&
-                std::stoll(lengths.GetString(column)) > query.Fields(fields[k]).Size())
-                longer.push_back(fields[k]);
-        }
+        TZQuery found;
+        found.Connection = &source;
+        found.SetSQL(sql);
+        found.Open();
+        for (std::size_t k = 0; k < tests.size(); ++k)
+            flagged[k] = found.GetString(static_cast<int>(k) + 1) == "1";
     } catch (const std::exception&) {
-        return fields;  // a name the query cannot reach: every value is measured
     }
-    return longer;
+    return flagged;
+}
+
+// True when some row holds a value the condition flags; true as well where
+// the query fails (a name it cannot reach).
+bool AnyRow(TZConnection& source, const std::string& table, const std::string& condition)
+{
+    try {
+        TZQuery found;
+        found.Connection = &source;
+        found.SetSQL("SELECT 1 FROM " + QuoteTableName(kTesselFormat, table) + " WHERE " + condition +
+                     " LIMIT 1");
+        found.Open();
+        return !found.Eof();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+// Keeps the text fields whose longest value may exceed the declared size,
+// and the integer fields holding a stray value.  The integer columns are
+// nearly always clean: one read finds whether any row holds a stray value
+// in any of them (stopping at the first), and only then is each asked about.
+void KeepColumnsToMeasure(TZConnection& source, const std::string& table, const TZQuery& query,
+                          std::vector<int>& texts, std::vector<int>& numbers)
+{
+    std::vector<std::string> tests;
+    for (int field : texts) {
+        const TField& f = query.Fields(field);
+        tests.push_back("max(length(CAST(" + QuoteColumnName(kTesselFormat, f.FieldName()) +
+                        " AS BLOB))) > " + std::to_string(f.Size()));
+    }
+    std::vector<bool> flagged = RunTests(source, table, tests);
+    std::vector<int> kept;
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        if (flagged[k])
+            kept.push_back(texts[k]);
+    texts = std::move(kept);
+
+    std::string anyStray;
+    for (int field : numbers)
+        anyStray += (anyStray.empty() ? "" : " OR ") + StrayNumberCondition(query.Fields(field));
+    if (anyStray.empty() || !AnyRow(source, table, anyStray)) {
+        numbers.clear();
+        return;
+    }
+    tests.clear();
+    for (int field : numbers)
+        tests.push_back("max(" + StrayNumberCondition(query.Fields(field)) + ")");
+    flagged = RunTests(source, table, tests);
+    kept.clear();
+    for (std::size_t k = 0; k < numbers.size(); ++k)
+        if (flagged[k])
+            kept.push_back(numbers[k]);
+    numbers = std::move(kept);
+}
+
+// The kind an integer column is written as to hold `spread` exactly, and
+// why, or nothing when its own kind holds it.
+struct Widening {
+    TFieldType kind;
+    std::string reason;
+};
+
+std::optional<Widening> WidenInteger(TFieldType kind, const TNumberSpread& spread)
+{
+    if (spread.Fraction)
+        return Widening{ftFloat, "a fraction (" + FormatFloat15(*spread.Fraction) + ")"};
+    if (!spread.AnyInteger)
+        return std::nullopt;
+    std::string range =
+        "integers from " + std::to_string(spread.MinInteger) + " to " + std::to_string(spread.MaxInteger);
+    std::vector<TFieldType> ladder = HarrowIntegerWidenings();
+    auto at = std::find(ladder.begin(), ladder.end(), kind == ftWord ? ftInteger : kind);
+    for (; at != ladder.end() && *at != ftFloat; ++at) {
+        TIntegerRange holds = *IntegerRange(*at, kHarrowFormat);
+        if (spread.MinInteger >= holds.Min && spread.MaxInteger <= holds.Max)
+            return *at == kind || (kind == ftWord && *at == ftInteger)
+                       ? std::nullopt
+                       : std::optional<Widening>({*at, range});
+    }
+    return Widening{ftFloat, range};
 }
 
 bool SourceKeepsUnique(TZConnection& source, const std::string& table, const std::string& column)
@@ -59,6 +147,7 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
 {
     const TZQuery& query = *Context.SourceQuery;
     bool harrow = Context.DestinationFormat == kHarrowFormat;
+    // A Harrow map holds each value in its column's type; a Tessel map does not.
     bool measureTexts = harrow && !SourceKeepsDeclaredSizes(*Context.SourceConnection);
 
     TTablePlan plan;
@@ -67,19 +156,21 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
         const TField& field = query.Fields(i);
         TFieldType type = field.DataType();
         plan.Sizes.push_back(field.Size());
+        plan.Kinds.push_back(type);
+        if (measureTexts && IntegerRange(type, kHarrowFormat))
+            request.NumberFields.push_back(i);
         if (plan.KeyField < 0 && (type == ftInteger || type == ftWord))
             plan.KeyField = i;
         if (measureTexts && (type == ftString || type == ftWideString) && field.Size() <= kLongestVarchar)
             request.TextFields.push_back(i);
     }
-    request.TextFields =
-        ColumnsWithLongValues(*Context.SourceConnection, TableName, query, request.TextFields);
+    KeepColumnsToMeasure(*Context.SourceConnection, TableName, query, request.TextFields,
+                         request.NumberFields);
     if (plan.KeyField >= 0 &&
         !SourceKeepsUnique(*Context.SourceConnection, TableName, query.Fields(plan.KeyField).FieldName())) {
         request.KeyField = plan.KeyField;
-        request.KeyMustFitLong = harrow;
     }
-    if (request.KeyField < 0 && request.TextFields.empty())
+    if (request.KeyField < 0 && request.TextFields.empty() && request.NumberFields.empty())
         return plan;
 
     TValueSurvey survey = SurveyValues(*Context.SourceConnection, query.SQL(), request);
@@ -102,6 +193,23 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
                        std::to_string(plan.Sizes[static_cast<std::size_t>(field)]), ": it is widened to ",
                        ColumnTypeText(ftWideString, longest, kHarrowFormat, 0).value_or(""));
         plan.Sizes[static_cast<std::size_t>(field)] = longest;
+    }
+    for (std::size_t k = 0; k < request.NumberFields.size(); ++k) {
+        int field = request.NumberFields[k];
+        TFieldType kind = query.Fields(field).DataType();
+        std::optional<Widening> widening = WidenInteger(kind, survey.Numbers[k]);
+        if (!widening)
+            continue;
+        log.LogMessage("Table ", TableName, ": column ", query.Fields(field).FieldName(), " holds ",
+                       widening->reason, ", more than ",
+                       ColumnTypeText(kind, 0, kHarrowFormat, 0).value_or(""), " holds: it is widened to ",
+                       ColumnTypeText(widening->kind, 0, kHarrowFormat, 0).value_or(""));
+        plan.Kinds[static_cast<std::size_t>(field)] = widening->kind;
+        if (field == plan.KeyField && widening->kind == ftFloat) {
+            log.LogMessage("Table ", TableName, ": column ", query.Fields(field).FieldName(),
+                           " is an ordinary column, and the table has no primary key");
+            plan.KeyField = -1;
+        }
     }
     return plan;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the table-definition stage decides from a table's values before it
-// writes the definition: which column is the primary key, and how wide the
-// character columns of a Harrow map must be.
+// writes the definition: which column is the primary key, how wide the
+// character columns of a Harrow map must be, and which integer columns of a
+// Harrow map must take a wider type to hold a Tessel map's values exactly.
 
 #include "engine/DBConvert.h"
 
@@ -23,6 +24,12 @@ struct TTablePlan {
     // where that is more (a Tessel map does not hold texts to their declared
     // sizes).
     std::vector<int> Sizes;
+    // Per field, the kind its column is written as: the field's own, or for
+    // an integer column of a Harrow map whose stored values do not fit it,
+    // the narrowest wider kind that holds them all (HarrowIntegerWidenings
+    // in ValueFit.h).  A key column widened to DOUBLE (it holds a fraction)
+    // is an ordinary column: the table has no key.
+    std::vector<TFieldType> Kinds;
 };
 
 // Plans the table `SourceQuery` is open on.  The values are read only where

@@ -8,10 +8,11 @@
 #include "engine/ValueSurvey.h"
 
 #include "db/TZQuery.h"
+#include "engine/ValueFit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
-#include <limits>
 
 namespace {
 
@@ -85,23 +86,42 @@ private:
     std::optional<std::int64_t> repeated_;
 };
 
-// The value a row's key field is written with, or nothing when no Harrow
-// column could hold it (the row fails on its own there).
+// The value a row's key field is written with, or nothing when it has no
+// integer form (the column is then widened past a key: TablePlan.h).
 std::optional<std::int64_t> KeyValue(const TZQuery& query, const TValueSurveyRequest& request)
 {
     if (query.IsNull(request.KeyField + 1))
         return 0;
-    std::int64_t value = 0;
     try {
-        value = query.Fields(request.KeyField).Value().ToInt64();
+        return query.Fields(request.KeyField).Value().ToInt64();
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    bool fits = value >= std::numeric_limits<std::int32_t>::min() &&
-                value <= std::numeric_limits<std::int32_t>::max();
-    if (request.KeyMustFitLong && !fits)
-        return std::nullopt;
-    return value;
+}
+
+void AddNumber(TNumberSpread& spread, const Variant& stored)
+{
+    std::optional<Variant> number = StoredNumber(stored);
+    if (!number)
+        return;
+    std::int64_t whole = 0;
+    if (number->IsInteger()) {
+        whole = number->RawInt();
+    } else {
+        double d = number->RawDouble();
+        if (d != std::trunc(d) || !(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) {
+            if (!spread.Fraction)
+                spread.Fraction = d;
+            return;
+        }
+        whole = static_cast<std::int64_t>(d);
+    }
+    if (!spread.AnyInteger) {
+        spread.AnyInteger = true;
+        spread.MinInteger = spread.MaxInteger = whole;
+    }
+    spread.MinInteger = std::min(spread.MinInteger, whole);
+    spread.MaxInteger = std::max(spread.MaxInteger, whole);
 }
 
 }  // namespace
@@ -125,12 +145,14 @@ TValueSurvey SurveyValues(TZConnection& Source, const std::string& SelectSql,
 {
     TValueSurvey survey;
     survey.LongestText.assign(Request.TextFields.size(), 0);
+    survey.Numbers.assign(Request.NumberFields.size(), {});
     std::deque<KeyPart> keyParts;
     if (Request.KeyField >= 0)
         keyParts.push_back({});
-    bool measureTexts = !Request.TextFields.empty();
+    // Texts and numbers are read in the first pass only.
+    bool measureValues = !Request.TextFields.empty() || !Request.NumberFields.empty();
 
-    while (measureTexts || (!keyParts.empty() && !survey.RepeatedKey)) {
+    while (measureValues || (!keyParts.empty() && !survey.RepeatedKey)) {
         std::optional<KeyCheck> check;
         if (!keyParts.empty() && !survey.RepeatedKey) {
             check.emplace(keyParts.front(), Request.KeyBudget, keyParts);
@@ -144,14 +166,17 @@ TValueSurvey SurveyValues(TZConnection& Source, const std::string& SelectSql,
             if (check)
                 if (std::optional<std::int64_t> key = KeyValue(query, Request))
                     check->Add(*key);
-            if (measureTexts)
+            if (measureValues)
                 for (std::size_t k = 0; k < Request.TextFields.size(); ++k)
                     survey.LongestText[k] = std::max(survey.LongestText[k],
                                                      Utf16Length(query.GetString(Request.TextFields[k] + 1)));
+            if (measureValues)
+                for (std::size_t k = 0; k < Request.NumberFields.size(); ++k)
+                    AddNumber(survey.Numbers[k], query.GetStoredValue(Request.NumberFields[k] + 1));
         }
         if (check)
             survey.RepeatedKey = check->Finish();
-        measureTexts = false;
+        measureValues = false;
     }
     return survey;
 }

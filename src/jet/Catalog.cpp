@@ -24,6 +24,11 @@ bool CatalogEntry::IsTable() const
     return type == kObjectTable;
 }
 
+bool CatalogEntry::IsLinkedTable() const
+{
+    return type == kObjectLinkedTable || type == kObjectLinkedOdbc;
+}
+
 bool CatalogEntry::IsSystem() const
 {
     // By its flags, as the engine and Access mark system objects: a user
@@ -40,6 +45,9 @@ std::vector<CatalogEntry> ReadCatalog(const std::shared_ptr<Store>& store)
     int colType = FindByName(*def, "Type");
     int colFlags = FindByName(*def, "Flags");
     int colProps = FindByName(*def, "LvProp");
+    int colDatabase = FindByName(*def, "Database");
+    int colConnect = FindByName(*def, "Connect");
+    int colForeignName = FindByName(*def, "ForeignName");
     if (colId < 0 || colName < 0 || colType < 0)
         store->Fail("the catalogue (MSysObjects) lacks its Id, Name or Type column");
 
@@ -67,6 +75,17 @@ std::vector<CatalogEntry> ReadCatalog(const std::shared_ptr<Store>& store)
             row.Decode(size_t(colProps), v);
             if (!v.IsNull())
                 e.properties = v.text;
+        }
+        if (e.IsLinkedTable()) {
+            auto text = [&](int column) {
+                if (column < 0)
+                    return std::string();
+                row.Decode(size_t(column), v);
+                return v.IsNull() ? std::string() : v.text;
+            };
+            e.linkedDatabase = text(colDatabase);
+            e.linkedConnect = text(colConnect);
+            e.foreignName = text(colForeignName);
         }
         entries.push_back(std::move(e));
     }

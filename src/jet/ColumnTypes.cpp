@@ -32,7 +32,7 @@ constexpr JetTypeInfo kTypes[] = {
     {T::Ole,         "LONGBINARY", C::Binary,    0,    true,  true},
     {T::Memo,        "LONGTEXT",   C::Text,      0,    true,  true},
     {T::Guid,        "GUID",       C::Guid,      16,   false, false},
-    {T::Decimal,     "DECIMAL",    C::Decimal,   17,   false, false},
+    {T::Decimal,     "DECIMAL",    C::Decimal,   17,   false, true},
     {T::Complex,     "UNKNOWN",    C::Integer,   4,    false, false,     kInt32Min, kInt32Max},
     {T::BigInt,      "UNKNOWN",    C::Integer,   8,    false, false,     kInt64Min, kInt64Max},
     {T::ExtDateTime, "UNKNOWN",    C::Other,     0,    false, false},

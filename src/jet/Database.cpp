@@ -29,6 +29,37 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
     return true;
 }
 
+// A calculated column's values are of its "ResultType" property's type, not
+// of the type its descriptor gives for the storage.  The definition is copied
+// only for a table that has such a column.
+std::shared_ptr<const TableDef> WithResultTypes(std::shared_ptr<const TableDef> def,
+                                                const std::vector<PropertyBlock>& blocks)
+{
+    std::shared_ptr<TableDef> changed;
+    for (size_t i = 0; i < def->columns.size(); ++i) {
+        const ColumnDef& c = def->columns[i];
+        if (!c.Calculated())
+            continue;
+        for (const PropertyBlock& b : blocks) {
+            if (!b.isColumn || !SameIgnoringCase(b.column, c.name))
+                continue;
+            for (const Property& p : b.properties) {
+                if (p.name != "ResultType" || p.value.empty())
+                    continue;
+                if (!changed)
+                    changed = std::make_shared<TableDef>(*def);
+                ColumnDef& target = changed->columns[i];
+                target.type = JetType{uint8_t(p.value[0])};
+                if (target.type == JetType::Decimal)
+                    target.precision = kCalcDecimalMaxPrecision;
+            }
+        }
+    }
+    if (!changed)
+        return def;
+    return changed;
+}
+
 }  // namespace
 
 // ---- Cursor ---------------------------------------------------------------
@@ -129,6 +160,9 @@ std::unique_ptr<Database> Database::Open(const std::string& path, const OpenOpti
         o.userTable = e.IsTable() && !e.IsSystem();
         if (o.userTable)
             db->tableNames_.push_back(e.name);
+        if (e.IsLinkedTable())
+            db->linkedTables_.push_back(
+                {e.name, e.type == kObjectLinkedOdbc, e.linkedDatabase, e.linkedConnect, e.foreignName});
         db->catalog_.push_back(std::move(o));
     }
     return db;
@@ -211,7 +245,9 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
 {
     std::unique_ptr<Table> t(new Table());
     t->store_ = store_;
-    t->def_ = ReadTableDef(*store_, entry.TdefPage(), entry.name);
+    std::vector<PropertyBlock> blocks =
+        ParseProperties(*store_, entry.properties, "the properties of table '" + entry.name + "'");
+    t->def_ = WithResultTypes(ReadTableDef(*store_, entry.TdefPage(), entry.name), blocks);
     const TableDef& def = *t->def_;
     const bool jet3 = store_->Fmt().jet3;
 
@@ -227,15 +263,16 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
         c.precision = d.precision;
         c.scale = d.scale;
         c.fixedLength = d.fixed;
+        c.calculated = d.Calculated();
         c.autoNumber = (d.type == JetType::Long && (d.flags & kColAutoLong)) ||
                        (d.type == JetType::Guid && (d.flags & kColAutoGuid));
         if (TypeInfo(d.type).valueClass == JetValueClass::Text)
             c.characters = jet3 ? d.length : d.length / 2;
+        if (d.Calculated() && d.type == JetType::Text && d.length >= kCalcExtraBytes)
+            c.characters = uint16_t((d.length - kCalcExtraBytes) / 2);
         t->columns_.push_back(std::move(c));
     }
 
-    std::vector<PropertyBlock> blocks =
-        ParseProperties(*store_, entry.properties, "the properties of table '" + entry.name + "'");
     for (const PropertyBlock& b : blocks) {
         if (!b.isColumn)
             continue;

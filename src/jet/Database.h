@@ -49,6 +49,7 @@ struct Column {
     uint8_t scale = 0;         // Decimal
     bool fixedLength = false;
     bool autoNumber = false;                  // Long AutoNumber or GUID AutoNumber
+    bool calculated = false;                  // an expression column: `type` is its result's
     std::optional<std::string> defaultValue;  // the DefaultValue property, as stored
     bool required = false;                    // the Required property
 };
@@ -127,6 +128,16 @@ struct CatalogObject {
     bool userTable = false;
 };
 
+// A table that links to one in another database, which a copy of this file
+// does not hold.
+struct LinkedTable {
+    std::string name;
+    bool odbc = false;        // an ODBC data source (type 4), else a file (type 6)
+    std::string database;     // the linked file, as stored (may be empty for ODBC)
+    std::string connect;      // the connection string, as stored; may hold a password
+    std::string foreignName;  // the table's name there
+};
+
 struct OpenOptions {
     // Code page of Jet 3 text, overriding the one the header names (0 = the
     // header's).  Jet 3 files written on a system with another ANSI code page
@@ -156,6 +167,8 @@ public:
     // are not system tables (no MSys*, no linked tables, no queries), in
     // catalogue order.
     const std::vector<std::string>& TableNames() const { return tableNames_; }
+    // Linked tables, in catalogue order.
+    const std::vector<LinkedTable>& LinkedTables() const { return linkedTables_; }
     // Every catalogue row (dump tool).
     const std::vector<CatalogObject>& Catalog() const { return catalog_; }
     // Opens a user table by name (exact match first, then ignoring ASCII case).
@@ -173,6 +186,7 @@ private:
     std::vector<CatalogEntry> entries_;
     std::vector<CatalogObject> catalog_;
     std::vector<std::string> tableNames_;
+    std::vector<LinkedTable> linkedTables_;
 };
 
 }  // namespace jet

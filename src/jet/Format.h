@@ -293,8 +293,10 @@ constexpr uint8_t kColSystem = 0x10;  // engine's own system-table columns
 constexpr uint8_t kColSid = 0x20;     // Owner/SID columns of the catalogue
 constexpr uint8_t kColAutoGuid = 0x40;
 constexpr uint8_t kColHyperlink = 0x80;
-// Extended flag bits (Jet 4): Unicode compression allowed.
+// Extended flag bits (Jet 4): Unicode compression allowed; a calculated
+// (expression) column of ACE 14 and later.
 constexpr uint8_t kColExtCompress = 0x01;
+constexpr uint8_t kColExtCalculated = 0xC0;
 
 // Real index flag bits.
 constexpr uint8_t kIdxUnique = 0x01;
@@ -331,6 +333,48 @@ enum class JetType : uint8_t {
     BigInt = 0x13,
     ExtDateTime = 0x14,
 };
+
+// ---- Calculated columns (ACE 14+) -------------------------------------------------
+// The column's value type is its "ResultType" property (a Jet type code); the
+// descriptor's own type and length are only the storage's.  Every stored value,
+// of any result type, sits behind a header (a Memo result: inside its long
+// value), and Booleans are stored there too, not in the null mask:
+//   0   16  unknown
+//   16  4   u32 length of the value
+//   20  n   the value, in its type's usual form, except a Decimal (below)
+//   ..  3   trailer (the 23 extra bytes are counted in the descriptor's length)
+// A calculated Decimal: u16 length (of what follows, minus 2), u8 scale, u8
+// sign (not 0 = negative), then the magnitude in 4-byte multiples (at most 16):
+// a leading 4-byte group when the count is not a multiple of 8, then 8-byte
+// groups, most significant group first, each group little-endian.
+constexpr size_t kCalcLengthOffset = 16;
+constexpr size_t kCalcValueOffset = 20;
+constexpr size_t kCalcExtraBytes = 23;
+constexpr size_t kCalcDecimalHeader = 4;
+constexpr size_t kCalcDecimalMaxBytes = 16;
+constexpr uint8_t kCalcDecimalMaxPrecision = 28;
+
+// ---- Date/Time (type 0x08) ----------------------------------------------------------
+// Days since 1899-12-30; Jet's dates run from 100-01-01 to 9999-12-31, and a
+// day count outside them is damage.  Both bounds are excluded: before 1899 the
+// time of day counts down from the whole day (100-01-01 12:00 is -657434.5).
+constexpr double kJetDateAbove = -657435.0;
+constexpr double kJetDateBelow = 2958466.0;
+inline bool IsJetDate(double days)
+{
+    return days > kJetDateAbove && days < kJetDateBelow;
+}
+
+// ---- Date/Time Extended (ACE 16+, type 0x14) -----------------------------------------
+// 42 bytes, of which the first 41 are ASCII "DDDDDDDDDDDDDDDDDDD:TTTTTTTTTTTTTTTTTTT:7".
+// D = whole days since 0001-01-01, T = the time of day in 100 ns ticks, the
+// last digit the number of fraction digits kept (7).  Years 1 to 9999.
+constexpr size_t kExtDateDigits = 19;
+constexpr size_t kExtDateTextSize = 2 * kExtDateDigits + 1;  // "days:ticks"
+constexpr int64_t kExtDateTicksPerDay = 864000000000;
+// 0001-01-01 counted in Jet days (days since 1899-12-30).
+constexpr int64_t kExtDateFirstJetDay = -693593;
+constexpr int64_t kExtDateDayCount = 3652059;  // 0001-01-01 .. 9999-12-31
 
 // ---- Long values (Memo, OLE) ---------------------------------------------------
 // 12-byte descriptor in the row: 0 length (low 30 bits of the u32; byte 3 also

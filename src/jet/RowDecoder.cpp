@@ -13,10 +13,7 @@ namespace {
 
 constexpr uint8_t kDecimalNegative = 0x80;
 constexpr size_t kJumpStep = 256;
-constexpr uint8_t kMaxDecimalScale = 38;
-// Jet dates run from 100-01-01 to 9999-12-31; anything else is damage.
-constexpr double kMinJetDate = -657434.0;
-constexpr double kEndJetDate = 2958466.0;  // a 128-bit magnitude has at most 39 digits
+constexpr uint8_t kMaxDecimalScale = 38;  // a 128-bit magnitude has at most 39 digits
 
 void GuidText(const uint8_t* p, std::string& out)
 {
@@ -26,14 +23,11 @@ void GuidText(const uint8_t* p, std::string& out)
     out.assign(buf);
 }
 
-// Decimal: sign byte, then the magnitude x 10^scale as four u32 LE words,
-// most significant word first.
-void DecimalText(const uint8_t* p, uint8_t scale, std::string& out)
+__extension__ typedef unsigned __int128 u128;
+
+// The exact decimal text of magnitude / 10^scale.
+void DecimalDigits(u128 m, bool negative, uint8_t scale, std::string& out)
 {
-    __extension__ typedef unsigned __int128 u128;
-    u128 m = 0;
-    for (int w = 0; w < 4; ++w)
-        m = (m << 32) | Get32(p + 1 + 4 * w);
     char digits[kMaxDecimalScale + 2];
     int n = 0;
     do {
@@ -43,13 +37,35 @@ void DecimalText(const uint8_t* p, uint8_t scale, std::string& out)
     while (n <= scale)
         digits[n++] = '0';
     out.clear();
-    if ((p[0] & kDecimalNegative) && !(n == 1 && digits[0] == '0'))
+    if (negative && !(n == 1 && digits[0] == '0'))
         out.push_back('-');
     for (int i = n - 1; i >= 0; --i) {
         out.push_back(digits[i]);
         if (i == scale && scale > 0)
             out.push_back('.');
     }
+}
+
+// Decimal: sign byte, then the magnitude x 10^scale as four u32 LE words,
+// most significant word first.
+void DecimalText(const uint8_t* p, uint8_t scale, std::string& out)
+{
+    u128 m = 0;
+    for (int w = 0; w < 4; ++w)
+        m = (m << 32) | Get32(p + 1 + 4 * w);
+    DecimalDigits(m, (p[0] & kDecimalNegative) != 0, scale, out);
+}
+
+// The digits of a Date/Time Extended field; false when one is not a digit.
+bool ReadDigits(const uint8_t* p, size_t count, int64_t& out)
+{
+    out = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (p[k] < '0' || p[k] > '9')
+            return false;
+        out = out * 10 + (p[k] - '0');
+    }
+    return true;
 }
 
 }  // namespace
@@ -136,7 +152,7 @@ void RowDecoder::Split(const uint8_t* row, size_t size, uint32_t page, uint32_t 
         bool bit = c.number < colCount && ((mask[c.number / 8] >> (c.number % 8)) & 1);
         fl.data = nullptr;
         fl.size = 0;
-        if (c.type == JetType::Boolean) {
+        if (c.type == JetType::Boolean && !c.Calculated()) {
             fl.present = true;
             fl.size = bit ? 1 : 0;
             continue;
@@ -145,7 +161,7 @@ void RowDecoder::Split(const uint8_t* row, size_t size, uint32_t page, uint32_t 
         if (!bit)
             continue;
         if (c.fixed) {
-            size_t natural = NaturalSize(c.type);
+            size_t natural = c.Calculated() ? 0 : NaturalSize(c.type);
             size_t len = natural ? natural : c.length;
             size_t start = w + c.fixedOffset;
             if (!InRange(start, len, varAreaEnd))
@@ -176,8 +192,16 @@ void RowDecoder::Decode(size_t i, Value& out)
         out.kind = Value::Kind::Null;
         return;
     }
-    const uint8_t* p = fl.data;
-    size_t n = fl.size;
+    if (c.Calculated()) {
+        DecodeCalculated(i, out);
+        return;
+    }
+    DecodeStored(i, fl.data, fl.size, out);
+}
+
+void RowDecoder::DecodeStored(size_t i, const uint8_t* p, size_t n, Value& out)
+{
+    const ColumnDef& c = def_->columns[i];
     size_t natural = NaturalSize(c.type);
     if (natural && n < natural)
         FailRow("column '" + c.name + "' holds " + std::to_string(n) + " bytes, needs " +
@@ -218,8 +242,9 @@ void RowDecoder::Decode(size_t i, Value& out)
         return;
     case JetType::DateTime:
         out.kind = Value::Kind::DateTime;
+        out.text.clear();
         out.real = GetDouble(p);
-        if (!(out.real >= kMinJetDate && out.real < kEndJetDate)) {
+        if (!IsJetDate(out.real)) {
             char days[32];
             std::snprintf(days, sizeof days, "%g", out.real);
             FailRow("Date/Time column '" + c.name + "' holds the day count " + days +
@@ -251,14 +276,105 @@ void RowDecoder::Decode(size_t i, Value& out)
         ReadLongValue(store_, p, n, out.text, Where(i));
         return;
     case JetType::ExtDateTime:
-        out.kind = Value::Kind::Text;
-        out.text.assign(reinterpret_cast<const char*>(p), n);
+        DecodeExtendedDate(i, p, n, out);
         return;
     default:  // Binary, and types this reader does not know: raw bytes
         out.kind = Value::Kind::Bytes;
         out.text.assign(reinterpret_cast<const char*>(p), n);
         return;
     }
+}
+
+void RowDecoder::DecodeExtendedDate(size_t i, const uint8_t* p, size_t n, Value& out)
+{
+    const ColumnDef& c = def_->columns[i];
+    int64_t days = 0, ticks = 0;
+    bool wellFormed = n >= kExtDateTextSize && ReadDigits(p, kExtDateDigits, days) &&
+                      p[kExtDateDigits] == ':' && ReadDigits(p + kExtDateDigits + 1, kExtDateDigits, ticks);
+    if (!wellFormed || days >= kExtDateDayCount || ticks >= kExtDateTicksPerDay) {
+        size_t shown = n < kExtDateTextSize ? n : kExtDateTextSize;
+        std::string text;
+        for (size_t k = 0; k < shown; ++k)
+            text.push_back(p[k] >= 0x20 && p[k] < 0x7F ? char(p[k]) : '?');
+        FailRow("Date/Time Extended column '" + c.name + "' holds \"" + text +
+                "\", not days:ticks of a date in the years 1 to 9999");
+    }
+    out.kind = Value::Kind::DateTime;
+    out.real = ExtendedToJetDate(days, ticks);
+    out.text = FormatExtendedDateTime(days, ticks);
+}
+
+void RowDecoder::DecodeCalculated(size_t i, Value& out)
+{
+    const ColumnDef& c = def_->columns[i];
+    const Field& fl = fields_[i];
+    const uint8_t* p = fl.data;
+    size_t n = fl.size;
+    if (c.type == JetType::Memo) {
+        // The header sits inside the long value.
+        ReadLongValue(store_, p, n, calculated_, Where(i));
+        p = reinterpret_cast<const uint8_t*>(calculated_.data());
+        n = calculated_.size();
+    }
+    if (n < kCalcValueOffset)
+        FailRow("calculated column '" + c.name + "' holds " + std::to_string(n) + " bytes, fewer than its " +
+                std::to_string(kCalcValueOffset) + "-byte header");
+    size_t length = Get32(p + kCalcLengthOffset);
+    if (length > n - kCalcValueOffset)
+        FailRow("calculated column '" + c.name + "' gives its value " + std::to_string(length) +
+                " bytes, but only " + std::to_string(n - kCalcValueOffset) + " follow its header");
+    p += kCalcValueOffset;
+    n = length;
+    // An expression over a null gives no value: an empty one, except for text.
+    if (n == 0 && c.type != JetType::Text && c.type != JetType::Memo) {
+        out.kind = Value::Kind::Null;
+        return;
+    }
+    switch (c.type) {
+    case JetType::Boolean:
+        out.kind = Value::Kind::Bool;
+        out.integer = n > 0 && p[0] != 0 ? 1 : 0;
+        return;
+    case JetType::Memo:
+        out.kind = Value::Kind::Text;
+        store_.Text().Decode(p, n, out.text, c.codePage);
+        return;
+    case JetType::Decimal:
+        DecodeCalculatedDecimal(i, p, n, out);
+        return;
+    default:
+        DecodeStored(i, p, n, out);
+        return;
+    }
+}
+
+void RowDecoder::DecodeCalculatedDecimal(size_t i, const uint8_t* p, size_t n, Value& out)
+{
+    const ColumnDef& c = def_->columns[i];
+    if (n < kCalcDecimalHeader)
+        FailRow("calculated Decimal column '" + c.name + "' holds " + std::to_string(n) + " bytes");
+    // The length counts the scale and sign bytes too; 0 means "up to the end".
+    size_t declared = Get16(p);
+    uint8_t scale = p[2];
+    bool negative = p[3] != 0;
+    size_t bytes = declared == 0 ? n - kCalcDecimalHeader : declared < 2 ? 0 : declared - 2;
+    bytes = bytes / 4 * 4;  // whole 4-byte groups
+    if (bytes > kCalcDecimalMaxBytes)
+        bytes = kCalcDecimalMaxBytes;
+    if (kCalcDecimalHeader + bytes > n || scale > kMaxDecimalScale)
+        FailRow("calculated Decimal column '" + c.name + "' declares " + std::to_string(bytes) +
+                " bytes of scale " + std::to_string(scale) + " in a value of " + std::to_string(n));
+    const uint8_t* m = p + kCalcDecimalHeader;
+    u128 magnitude = 0;
+    size_t at = 0;
+    if (bytes % 8 != 0) {
+        magnitude = Get32(m);
+        at = 4;
+    }
+    for (; at < bytes; at += 8)
+        magnitude = (magnitude << 64) | Get64(m + at);
+    out.kind = Value::Kind::Decimal;
+    DecimalDigits(magnitude, negative, scale, out.text);
 }
 
 }  // namespace jet

@@ -51,12 +51,19 @@ private:
     [[noreturn]] void FailRow(const std::string& what) const;
     CellName Where(size_t column) const;
     void ReadVarOffsets(const uint8_t* row, size_t size, size_t maskBytes, size_t& varAreaEnd);
+    // The value of column `i` from its stored bytes [p, p + n).
+    void DecodeStored(size_t i, const uint8_t* p, size_t n, Value& out);
+    void DecodeExtendedDate(size_t i, const uint8_t* p, size_t n, Value& out);
+    // A calculated column: the value behind its header (Format.h).
+    void DecodeCalculated(size_t i, Value& out);
+    void DecodeCalculatedDecimal(size_t i, const uint8_t* p, size_t n, Value& out);
 
     Store& store_;
     std::shared_ptr<const TableDef> def_;
     std::vector<Field> fields_;
     std::vector<uint16_t> varOffsets_;  // var count + 1 entries (last = EOD)
     std::string scratch_;
+    std::string calculated_;  // a calculated Memo's long value
     uint32_t page_ = 0, slot_ = 0;
 };
 

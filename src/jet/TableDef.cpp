@@ -125,6 +125,8 @@ std::shared_ptr<const TableDef> ReadTableDef(Store& store, uint32_t page, const 
         if (f.jet3)
             c.codePage = Get16(d + f.colCodePage);
         c.flags = d[f.colFlags];
+        if (f.colExtFlags != 0)
+            c.extFlags = d[f.colExtFlags];
         c.fixedOffset = Get16(d + f.colFixedOffset);
         c.length = Get16(d + f.colLength);
         c.fixed = (c.flags & kColFixed) != 0;

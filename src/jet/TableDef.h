@@ -9,7 +9,8 @@
 //                       num_lidx @47, num_ridx @51, owned map @55, free map @59
 //   num_ridx x 12       real-index counters
 //   num_cols x 25       column descriptors (type @0, number @5, var index @7,
-//                       precision/scale @11/12, flags @15, fixed offset @21,
+//                       precision/scale @11/12, flags @15, extended flags
+//                       @16, fixed offset @21,
 //                       length @23)
 //   num_cols names      u16 byte length + UTF-16LE (Jet 3: u8 + code page)
 //   num_ridx x 52       real indexes: 10 x (column u16, order u8) @4,
@@ -31,8 +32,9 @@ class Store;
 
 struct ColumnDef {
     std::string name;
-    JetType type = JetType{};
+    JetType type = JetType{};  // a calculated column: its result type (see Database)
     uint8_t flags = 0;
+    uint8_t extFlags = 0;  // Jet 4 and later
     uint8_t precision = 0;
     uint8_t scale = 0;
     uint16_t number = 0;       // null-mask bit, identity in indexes
@@ -41,6 +43,9 @@ struct ColumnDef {
     uint16_t length = 0;       // bytes (Text: 2 x characters in Jet 4)
     uint16_t codePage = 0;     // Jet 3 text; 0 = the database's
     bool fixed = false;        // stored in the fixed area (Booleans: in the null mask)
+
+    // A calculated column: every value sits behind a header (Format.h).
+    bool Calculated() const { return (extFlags & kColExtCalculated) != 0; }
 };
 
 struct IndexColumnDef {

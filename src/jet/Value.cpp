@@ -3,12 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "jet/Format.h"
+
 namespace jet {
 namespace {
 
 constexpr int64_t kMillisPerDay = 86400000;
 // 1899-12-30 counted in days from 1970-01-01.
 constexpr int64_t kJetEpochFromUnix = -25569;
+constexpr int64_t kTicksPerSecond = 10000000;
+constexpr int kFractionDigits = 7;
 
 // Civil date from days since 1970-01-01 (proleptic Gregorian).
 void CivilFromDays(int64_t z, int& y, int& m, int& d)
@@ -63,6 +67,35 @@ std::string FormatDateTime(double jetDate)
     return buf;
 }
 
+std::string FormatExtendedDateTime(int64_t days, int64_t ticks)
+{
+    int y = 0, m = 0, d = 0;
+    CivilFromDays(days + kExtDateFirstJetDay + kJetEpochFromUnix, y, m, d);
+    int64_t seconds = ticks / kTicksPerSecond;
+    char buf[48];
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, int(seconds / 3600),
+                          int(seconds / 60 % 60), int(seconds % 60));
+    int64_t fraction = ticks % kTicksPerSecond;
+    if (fraction != 0) {
+        int digits = kFractionDigits;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        std::snprintf(buf + n, sizeof buf - size_t(n), ".%0*lld", digits, static_cast<long long>(fraction));
+    }
+    return buf;
+}
+
+double ExtendedToJetDate(int64_t days, int64_t ticks)
+{
+    // Before 1899-12-30 the whole days count down while the time of day still
+    // counts forward from midnight.
+    int64_t jetDays = days + kExtDateFirstJetDay;
+    double time = double(ticks) / double(kExtDateTicksPerDay);
+    return jetDays < 0 ? double(jetDays) - time : double(jetDays) + time;
+}
+
 std::string FormatCurrency(int64_t scaled)
 {
     uint64_t magnitude = scaled < 0 ? uint64_t(0) - uint64_t(scaled) : uint64_t(scaled);
@@ -89,7 +122,7 @@ std::string ValueToText(const Value& v)
         std::snprintf(buf, sizeof buf, "%.17g", v.real);
         return buf;
     case Value::Kind::DateTime:
-        return FormatDateTime(v.real);
+        return v.text.empty() ? FormatDateTime(v.real) : v.text;
     case Value::Kind::Bytes: {
         static const char kHex[] = "0123456789ABCDEF";
         std::string out;

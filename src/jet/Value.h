@@ -15,7 +15,9 @@ struct Value {
         Double,    // real: Single (widened) or Double
         Currency,  // integer: the amount x 10 000, exact
         Bool,      // integer: 0 or 1
-        DateTime,  // real: days since 1899-12-30 00:00, fraction = time of day
+        DateTime,  // real: days since 1899-12-30 00:00, fraction = time of day;
+                   // text: a Date/Time Extended value exactly (see
+                   // FormatExtendedDateTime), empty for a plain Date/Time
         Text,      // text: UTF-8 (Text, Memo)
         Bytes,     // text: raw bytes (Binary, OLE Object)
         Guid,      // text: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
@@ -40,6 +42,12 @@ struct DateTimeParts {
 DateTimeParts SplitDateTime(double jetDate);
 // "YYYY-MM-DD HH:MM:SS", with ".mmm" appended when the milliseconds are not 0.
 std::string FormatDateTime(double jetDate);
+// A Date/Time Extended value, given as whole days since 0001-01-01 and the
+// time of day in 100 ns ticks: "YYYY-MM-DD HH:MM:SS" followed by "." and the
+// fraction's digits when it is not 0, without trailing zeros.
+std::string FormatExtendedDateTime(int64_t days, int64_t ticks);
+// The same value as a Jet day count, the nearest double.
+double ExtendedToJetDate(int64_t days, int64_t ticks);
 // "-12.3400": the scaled amount with four decimals.
 std::string FormatCurrency(int64_t scaled);
 // A readable form of any value (dump tool, tests): NULL as "NULL", bytes in hex.

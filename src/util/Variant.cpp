@@ -38,9 +38,11 @@ Variant Variant::FromBool(bool value)
     return v;
 }
 
-Variant Variant::FromDate(double days)
+Variant Variant::FromDate(double days, std::string exactText)
 {
-    return FromDouble(days, varDate);
+    Variant v = FromDouble(days, varDate);
+    v.s_ = std::move(exactText);
+    return v;
 }
 
 Variant Variant::FromString(std::string text, VarType type)

@@ -54,7 +54,10 @@ public:
     static Variant FromDouble(double value, VarType type = varDouble);
     static Variant FromCurrency(std::int64_t scaled);  // value * 10000
     static Variant FromBool(bool value);
-    static Variant FromDate(double days);
+    // `exactText`, "yyyy-mm-dd hh:mm:ss.fffffff", keeps a date finer than the
+    // day count holds (a Date/Time Extended value) for a store that can hold
+    // it; empty for other dates.
+    static Variant FromDate(double days, std::string exactText = {});
     static Variant FromString(std::string text, VarType type = varString);
     static Variant FromWideString(std::string utf8) { return FromString(std::move(utf8), varOleStr); }
     static Variant FromBytes(std::string bytes);
@@ -76,7 +79,7 @@ public:
     // Raw access, meaningful only for the matching kind.
     std::int64_t RawInt() const { return i_; }
     double RawDouble() const { return d_; }
-    const std::string& RawText() const { return s_; }  // text or bytes
+    const std::string& RawText() const { return s_; }  // text or bytes; a date's exact text
 
     // The platform's standard conversions.  They raise EVariantError where a
     // value has no such form (null, arrays, texts that are not numbers).

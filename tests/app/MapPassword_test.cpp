@@ -158,4 +158,30 @@ TEST_F(SkippedTables, AreNamedAfterTheRun)
     EXPECT_EQ(Boxes.Messages[0], "These tables were skipped, as their names hold a blank:\nOld Rooms");
 }
 
+using ChangedValues = WindowTest;
+
+TEST_F(ChangedValues, AreCountedAfterTheRun)
+{
+    MakeTesselMap(InDir("town.dbm"), 1, 1);
+    qmtest::RunSqlite(InDir("town.dbm"),
+                      {"CREATE TABLE Notes (Id INTEGER, Seen TIMESTAMP, Weight FLOAT)",
+                       "INSERT INTO Notes VALUES (1, '2009-02-30', 'heavy'), (2, '2009-02-28', 2.5)"});
+    BrowseSource(InDir("town.dbm"), 2);  // into the derived town.mdb
+    Click(Window->GoBtn);
+    EXPECT_EQ(Status(), " Conversion successful!");
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0], "2 values were changed to fit their columns; see the log.");
+}
+
+TEST_F(SkippedTables, LinkedTablesAreNamedWithTheFileTheyLinkTo)
+{
+    fs::copy_file(qmtest::Fixture("ucanaccess__linked.mdb"), InDir("links.mdb"));
+    BrowseSource(InDir("links.mdb"), 1);
+    Click(Window->GoBtn);
+    EXPECT_EQ(Status(), " Conversion successful!");
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0], "These linked tables were skipped, as their rows are in another file:\n"
+                                 "table2 (C:\\db\\linkee2.mdb)\nTable1 (C:\\db\\linkee1.mdb)");
+}
+
 }  // namespace

@@ -145,6 +145,48 @@ TEST(QuenmarkConvert, SkippedTablesAreNamedEvenWhenQuiet)
         << last;
 }
 
+TEST(QuenmarkConvert, ChangedValuesAreCountedEvenWhenQuietAndFailTheVerification)
+{
+    qmtest::TempDir dir;
+    std::string map = dir.File("town.dbm");
+    qmtest::MakeSampleMap(map);
+    qmtest::RunSqlite(map, {"CREATE TABLE Notes (Id INTEGER, Seen TIMESTAMP, Weight INTEGER)",
+                            "INSERT INTO Notes VALUES (1, '2009-02-30 10:00', '12abc'), (2, 'soon', 4.5),"
+                            " (3, '2009-03-05 10:00', 3)"});
+
+    RunResult quiet = RunConvert("-q " + Q(map) + " " + Q(dir.File("a.mdb")));
+    EXPECT_EQ(quiet.status, 0) << quiet.output;
+    // 4.5 widens Weight to DOUBLE, where 12 stays 12; the three others are changed.
+    EXPECT_EQ(quiet.output, "3 values were changed to fit their columns; see the log\n");
+
+    RunResult verified = RunConvert("--verify -q " + Q(map) + " " + Q(dir.File("b.mdb")));
+    EXPECT_EQ(verified.status, 5) << verified.output;
+    EXPECT_TRUE(Has(verified.output, "The run changed 3 value(s) to fit their columns.")) << verified.output;
+    EXPECT_TRUE(Has(verified.output, "Notes: column Seen, row with Id 2: 'soon' / 1899-12-30 00:00:00"))
+        << verified.output;
+
+    // Without changed values the same map verifies.
+    qmtest::RunSqlite(map, {"DELETE FROM Notes WHERE Id < 3"});
+    RunResult clean = RunConvert("--verify -q " + Q(map) + " " + Q(dir.File("c.mdb")));
+    EXPECT_EQ(clean.status, 0) << clean.output;
+}
+
+TEST(QuenmarkConvert, LinkedTablesAreNamedWithTheirFileEvenWhenQuiet)
+{
+    // A Harrow map whose two tables are links to other files.
+    qmtest::TempDir dir;
+    std::string map = dir.File("links.mdb");
+    fs::copy_file(qmtest::Fixture("ucanaccess__linked.mdb"), map);
+    RunResult quiet = RunConvert("-q " + Q(map) + " " + Q(dir.File("links.dbm")));
+    EXPECT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_EQ(quiet.output,
+              "quenmark-convert: skipped linked table \"table2\": its rows are in C:\\db\\linkee2.mdb\n"
+              "quenmark-convert: skipped linked table \"Table1\": its rows are in C:\\db\\linkee1.mdb\n"
+              "quenmark-convert: nothing to copy: " +
+                  map + " holds no table to convert; " + dir.File("links.dbm") + " is an empty map\n");
+    EXPECT_TRUE(fs::exists(dir.File("links.dbm")));
+}
+
 TEST(QuenmarkConvert, CompareExitsWith5WhenTheMapsDiffer)
 {
     qmtest::TempDir dir;

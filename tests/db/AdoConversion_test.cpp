@@ -66,7 +66,11 @@ TEST(AdoConversion, EveryFixtureConvertsToATesselMapWithEveryRow)
             ASSERT_EQ(present, expected);
             if (!present)
                 continue;
-            long long rows = static_cast<long long>(db->OpenTable(name)->RowCount());
+            // Every row a scan finds: the stored count is a hint Access can
+            // leave stale (calcFieldTestV2010.accdb).
+            long long rows = 0;
+            for (auto cursor = db->OpenTable(name)->Scan(); cursor->Next();)
+                ++rows;
             EXPECT_EQ(CountRows(conn, name), rows);
         }
     }

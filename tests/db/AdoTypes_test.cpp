@@ -3,6 +3,7 @@
 // a new Harrow map takes.
 
 #include "support/Fixtures.h"
+#include "db/jet/AdoDriverCursor.h"
 #include "db/jet/AdoTypes.h"
 #include "db/jet/AdoWriteSql.h"
 #include "jet/ColumnTypes.h"
@@ -46,7 +47,7 @@ TEST(AdoTypes, ProviderTypeAndDefinedSizeOfEachJetType)
         {ColumnOf(T::Guid, 16, true), adGUID, 16},
         {ColumnOf(T::Decimal, 17, true), adNumeric, 19},
         {ColumnOf(T::BigInt, 8, true), adBigInt, 8},
-        {ColumnOf(T::ExtDateTime, 42, true), adVarBinary, 42},  // unknown to the provider: bytes
+        {ColumnOf(T::ExtDateTime, 42, true), adDBTimeStamp, 16},  // a date and time to 100 ns
         {ColumnOf(jet::JetType{0x30}, 7, false), adVarBinary, 7},
     };
     for (const Case& c : cases) {
@@ -150,6 +151,36 @@ TEST(AdoTypes, JetSqlWordsCreateTheirTypesAndReadBack)
     }
     EXPECT_EQ(FindJetSqlType("VARCHAR2"), nullptr);
     EXPECT_EQ(FindJetSqlType("varchar"), nullptr);  // words are looked up upper-cased
+}
+
+}  // namespace
+
+namespace {
+
+// A whole-number Decimal that holds 64-bit integers arrives as an integer
+// kind (so a Large Number written to a Harrow map reads back exactly); any
+// other Decimal as a float, as the provider's adNumeric.
+TEST(AdoTypes, WholeNumberDecimalsArriveAsLargeIntegers)
+{
+    struct Case {
+        std::uint8_t precision, scale;
+        TFieldType kind;
+    } cases[] = {
+        {19, 0, ftLargeint}, {18, 0, ftLargeint}, {1, 0, ftLargeint}, {20, 0, ftFloat}, {19, 2, ftFloat},
+    };
+    for (const Case& c : cases) {
+        jet::Column column = ColumnOf(jet::JetType::Decimal, 17, true);
+        column.precision = c.precision;
+        column.scale = c.scale;
+        EXPECT_EQ(DescribeJetColumn(column).type, c.kind) << int(c.precision) << "," << int(c.scale);
+    }
+    // Its values: in the 64-bit range exactly, beyond it still as a number.
+    jet::Value v;
+    v.kind = jet::Value::Kind::Decimal;
+    v.text = "-9223372036854775808";
+    EXPECT_EQ(JetValueToVariant(v, ftLargeint).RawInt(), INT64_MIN);
+    v.text = "9999999999999999999";
+    EXPECT_DOUBLE_EQ(JetValueToVariant(v, ftLargeint).ToDouble(), 1e19);
 }
 
 }  // namespace

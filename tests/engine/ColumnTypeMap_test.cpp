@@ -30,7 +30,7 @@ TEST(ColumnTypeMap, EveryHarrowTypeIsOneTheWriterTakes)
             EXPECT_EQ(s.createTable.table.columns[0].autoNumber, type == ftAutoInc);
         }
     }
-    EXPECT_EQ(written, 20 * 3 - 1);
+    EXPECT_EQ(written, 21 * 3 - 1);
 }
 
 TEST(ColumnTypeMap, TesselTypesReadBackAsTheirKind)

@@ -199,6 +199,23 @@ TEST_F(ConvertMapTest, CancelDuringATableEndsTheRunBeforeItsIndexesAndChangesNot
     }
 }
 
+// A run that keeps nothing has changed no value: neither front end reports
+// the values its rows changed to fit.
+TEST_F(ConvertMapTest, ACancelledRunReportsNoChangedValues)
+{
+    std::string src = dir.File("m.dbm"), dst = dir.File("o.mdb");
+    qmtest::RunSqlite(src, {"CREATE TABLE Rooms (Id INTEGER, Vnum INTEGER)",
+                            "INSERT INTO Rooms VALUES (1, 'no number')", "CREATE TABLE Later (N INTEGER)"});
+    ASSERT_TRUE(ConvertMap(src, dst, kTesselFormat, kHarrowFormat, false));
+    ASSERT_EQ(LastRun.ChangedValues, 1) << "the value is not one that changes to fit";
+    fs::remove(dst);
+    cancelAt = "Indexing Rooms";
+    EXPECT_TRUE(ConvertMap(src, dst, kTesselFormat, kHarrowFormat, false));
+    EXPECT_TRUE(CancelRequested);
+    EXPECT_EQ(LastRun.ChangedValues, 0);
+    EXPECT_FALSE(fs::exists(dst));
+}
+
 // A run whose source cannot be read used to leave the old destination under
 // its backup name and nothing under its own.
 TEST_F(ConvertMapTest, ASourceThatCannotBeReadChangesNoFile)

@@ -72,7 +72,8 @@ TEST_F(KeyRule, TheKeyIsKeptOnlyWhereItsValuesAreUniqueWithNullsAsZero)
         const char* name;
         std::vector<std::string> sql;
         bool keyKept;
-        std::vector<std::string> ids;  // the first column of every row arriving, sorted as text
+        std::vector<std::string> ids;    // the first column of every row arriving, sorted as text
+        const char* repeated = nullptr;  // the value the log names, where it is not ids[0]
     } cases[] = {
         {"repeated value",
          {"CREATE TABLE T (Id INTEGER, Name VARCHAR(9))", "INSERT INTO T VALUES (1,'a'),(1,'b'),(2,'c')"},
@@ -99,11 +100,13 @@ TEST_F(KeyRule, TheKeyIsKeptOnlyWhereItsValuesAreUniqueWithNullsAsZero)
          {"CREATE TABLE T (Id INTEGER PRIMARY KEY, Zone INTEGER)", "INSERT INTO T VALUES (1,4),(2,4)"},
          true,
          {"1", "2"}},
-        // A unique index compares stored values; 1.25 and 1.75 both read as the integer 1.
+        // A unique index compares stored values; 1.25 and 1.75 both read as
+        // the integer 1, so they cannot be a key, and arrive as they are.
         {"reals read as one integer",
          {"CREATE TABLE T (Id INT NOT NULL UNIQUE)", "INSERT INTO T VALUES (1.25),(1.75)"},
          false,
-         {"1", "1"}},
+         {"1.25", "1.75"},
+         "1"},
         // Only the first integer column is a candidate; the later one may repeat.
         {"a later column repeats",
          {"CREATE TABLE T (S SMALLINT, Id INTEGER, Zone INTEGER)", "INSERT INTO T VALUES (1,10,4),(1,11,4)"},
@@ -125,7 +128,8 @@ TEST_F(KeyRule, TheKeyIsKeptOnlyWhereItsValuesAreUniqueWithNullsAsZero)
         said.erase(said.begin(), said.begin() + static_cast<std::ptrdiff_t>(before));
         EXPECT_EQ(said.size(), c.keyKept ? 0u : 1u);
         if (!said.empty()) {
-            EXPECT_NE(said[0].find("Table T: column Id holds the value " + c.ids[0]), std::string::npos)
+            std::string repeated = c.repeated ? c.repeated : c.ids[0];
+            EXPECT_NE(said[0].find("Table T: column Id holds the value " + repeated), std::string::npos)
                 << said[0];
         }
     }

@@ -65,7 +65,8 @@ TEST(MapComparison, FaithfulRunsMatchInEveryDirection)
         {tessel, kTesselFormat, back, kTesselFormat},
     };
     for (const Case& c : cases) {
-        MapComparison comparison = CompareMaps(c.first, c.firstFormat, c.second, c.secondFormat, false);
+        MapComparison comparison =
+            CompareMaps(c.first, c.firstFormat, c.second, c.secondFormat, MapRelation::None);
         EXPECT_FALSE(comparison.Differs()) << FormatComparison(comparison, "first", "second");
         const TableComparison* notes = Find(comparison, "Notes");
         ASSERT_NE(notes, nullptr);
@@ -74,7 +75,7 @@ TEST(MapComparison, FaithfulRunsMatchInEveryDirection)
     }
 
     // The skipped table is named, and is no difference.
-    MapComparison first = CompareMaps(tessel, kTesselFormat, harrow, kHarrowFormat, false);
+    MapComparison first = CompareMaps(tessel, kTesselFormat, harrow, kHarrowFormat, MapRelation::None);
     const TableComparison* old = Find(first, "Old Rooms");
     ASSERT_NE(old, nullptr);
     EXPECT_TRUE(old->Skipped);
@@ -99,45 +100,211 @@ TEST(MapComparison, ARepairMatchesItsBackupOnlyWithTheDeletedFlagsCleared)
         EXPECT_EQ(LastRun.DestinationFile, map);
         std::string backup = LastRun.SourceFile;
         EXPECT_NE(backup, map);
-        EXPECT_FALSE(CompareMaps(backup, format, map, format, true).Differs()) << FormatIndex(format);
+        MapComparison repaired = CompareMaps(backup, format, map, format, MapRelation::Repair);
+        EXPECT_FALSE(repaired.Differs())
+            << FormatIndex(format) << FormatComparison(repaired, "backup", "map");
         // ObjectTbl's row 2 and Notes' row 1 had Deleted set.
-        MapComparison plain = CompareMaps(backup, format, map, format, false);
+        MapComparison plain = CompareMaps(backup, format, map, format, MapRelation::None);
         EXPECT_TRUE(plain.Differs());
         EXPECT_TRUE(Find(plain, "ObjectTbl")->Differs());
         EXPECT_FALSE(Find(plain, "ZoneTbl")->Differs());
     }
 }
 
-TEST(MapComparison, EveryKindOfChangeIsFound)
+// ZoneTbl rebuilt with another definition, its rows kept.
+std::vector<std::string> RebuildZones(const std::string& definition, const std::string& columns = "*")
+{
+    return {"ALTER TABLE ZoneTbl RENAME TO Z0", "CREATE TABLE ZoneTbl (" + definition + ")",
+            "INSERT INTO ZoneTbl SELECT " + columns + " FROM Z0", "DROP TABLE Z0"};
+}
+
+TEST(MapComparison, EveryKindOfChangeIsFoundAndNamed)
 {
     struct Case {
-        const char* change;
+        const char* name;
+        std::vector<std::string> first;   // run on the first map
+        std::vector<std::string> second;  // run on the second map
         const char* table;
-        const char* result;
+        const char* result;      // "same" where the maps match
+        const char* difference;  // a text the differences name, or nothing
     };
     const Case cases[] = {
-        {"UPDATE ObjectTbl SET Name='Fountains' WHERE ObjNo=1", "ObjectTbl", "values differ"},
-        {"UPDATE ZoneTbl SET Enabled=0 WHERE ZoneId=1", "ZoneTbl", "values differ"},
-        {"DELETE FROM ObjectTbl WHERE ObjNo=3", "ObjectTbl", "rows differ"},
-        {"ALTER TABLE ZoneTbl ADD COLUMN Colour INTEGER", "ZoneTbl", "columns differ"},
-        {"DROP TABLE ObjectTbl", "ObjectTbl", "only in the first"},
-        {"CREATE TABLE Extra (Id INTEGER)", "Extra", "only in the second"},
+        {"a changed text",
+         {},
+         {"UPDATE ObjectTbl SET Name='Fountains' WHERE ObjNo=1"},
+         "ObjectTbl",
+         "values differ",
+         "column Name, row with ObjNo 1: 'Fountain' / 'Fountains'"},
+        {"a Boolean",
+         {},
+         {"UPDATE ZoneTbl SET Enabled=0 WHERE ZoneId=1"},
+         "ZoneTbl",
+         "values differ",
+         "column Enabled, row with ZoneId 1: 1 / 0"},
+        {"4.4 and 4",
+         {"UPDATE ObjectTbl SET ZoneId=4 WHERE ObjNo=1"},
+         {"UPDATE ObjectTbl SET ZoneId=4.4 WHERE ObjNo=1"},
+         "ObjectTbl",
+         "values differ",
+         "column ZoneId, row with ObjNo 1: 4 / 4.4"},
+        {"'4abc' and 4",
+         {"UPDATE ObjectTbl SET ZoneId=4 WHERE ObjNo=1"},
+         {"UPDATE ObjectTbl SET ZoneId='4abc' WHERE ObjNo=1"},
+         "ObjectTbl",
+         "values differ",
+         "column ZoneId, row with ObjNo 1: 4 / '4abc'"},
+        {"'xyz' and a number",
+         {},
+         {"UPDATE ObjectTbl SET ZoneId='xyz' WHERE ObjNo=3"},
+         "ObjectTbl",
+         "values differ",
+         "column ZoneId, row with ObjNo 3: 2 / 'xyz'"},
+        {"a row fewer",
+         {},
+         {"DELETE FROM ObjectTbl WHERE ObjNo=3"},
+         "ObjectTbl",
+         "rows differ",
+         "row with ObjNo 3 only in the first"},
+        {"a row without a key",
+         {"CREATE TABLE L (A INTEGER, B TEXT)", "INSERT INTO L VALUES (1,'x'),(1,'x')"},
+         {"CREATE TABLE L (A INTEGER, B TEXT)", "INSERT INTO L VALUES (1,'x'),(2,'x')"},
+         "L",
+         "values differ",
+         "row (1, 'x') only in the first"},
+        {"an added column",
+         {},
+         {"ALTER TABLE ZoneTbl ADD COLUMN Colour INTEGER"},
+         "ZoneTbl",
+         "columns differ",
+         "column 4: none / Colour"},
+        {"a column renamed in letter case only",
+         {},
+         {"ALTER TABLE ObjectTbl RENAME COLUMN Name TO name"},
+         "ObjectTbl",
+         "columns differ",
+         "column 3: Name / name"},
+        {"columns in another order",
+         {},
+         RebuildZones("[Name] VARCHAR(60) DEFAULT 'New zone',[ZoneId] INTEGER PRIMARY KEY,"
+                      "[Enabled] BOOLEAN DEFAULT TRUE",
+                      "Name, ZoneId, Enabled"),
+         "ZoneTbl",
+         "columns differ",
+         "column 1: ZoneId / Name"},
+        {"a declared type",
+         {},
+         RebuildZones("[ZoneId] INTEGER PRIMARY KEY,[Name] VARCHAR(80) DEFAULT 'New zone',"
+                      "[Enabled] BOOLEAN DEFAULT TRUE"),
+         "ZoneTbl",
+         "types differ",
+         "column Name declared VARCHAR(60) / VARCHAR(80)"},
+        {"a default",
+         {},
+         RebuildZones("[ZoneId] INTEGER PRIMARY KEY,[Name] VARCHAR(60) DEFAULT 'Old zone',"
+                      "[Enabled] BOOLEAN DEFAULT TRUE"),
+         "ZoneTbl",
+         "defaults differ",
+         "column Name default 'New zone' / 'Old zone'"},
+        {"a dropped primary key",
+         {},
+         RebuildZones(
+             "[ZoneId] INTEGER,[Name] VARCHAR(60) DEFAULT 'New zone',[Enabled] BOOLEAN DEFAULT TRUE"),
+         "ZoneTbl",
+         "primary key differs",
+         "primary key (ZoneId) / none"},
+        {"a dropped index",
+         {},
+         {"DROP INDEX ObjZone"},
+         "ObjectTbl",
+         "indexes differ",
+         "index ObjZone (ZoneId) / none"},
+        {"an index made unique",
+         {},
+         {"DROP INDEX ObjZone", "CREATE UNIQUE INDEX ObjZone ON ObjectTbl (ZoneId, ObjNo)"},
+         "ObjectTbl",
+         "indexes differ",
+         "index ObjZone (ZoneId) / unique index ObjZone (ZoneId, ObjNo)"},
+        {"a table name in letter case",
+         {},
+         {"ALTER TABLE ZoneTbl RENAME TO Z0", "ALTER TABLE Z0 RENAME TO zonetbl"},
+         "ZoneTbl",
+         "names differ",
+         "table name ZoneTbl / zonetbl"},
+        {"a dropped table", {}, {"DROP TABLE ObjectTbl"}, "ObjectTbl", "only in the first", nullptr},
+        {"an added table", {}, {"CREATE TABLE Extra (Id INTEGER)"}, "Extra", "only in the second", nullptr},
+        // The normalisations: null stand-ins, Boolean forms, a number spelled as text.
+        {"a null and its stand-in",
+         {"UPDATE ObjectTbl SET Name=NULL, ZoneId=NULL WHERE ObjNo=3"},
+         {"UPDATE ObjectTbl SET Name='', ZoneId=0 WHERE ObjNo=3"},
+         "ObjectTbl",
+         "same",
+         nullptr},
+        {"Boolean forms",
+         {"UPDATE ZoneTbl SET Enabled='yes' WHERE ZoneId=1"},
+         {"UPDATE ZoneTbl SET Enabled=-1 WHERE ZoneId=1"},
+         "ZoneTbl",
+         "same",
+         nullptr},
+        {"a number spelled as text",
+         {"UPDATE ObjectTbl SET Name='12.5' WHERE ObjNo=1"},
+         {"UPDATE ObjectTbl SET Name=12.5 WHERE ObjNo=1"},
+         "ObjectTbl",
+         "same",
+         nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
         qmtest::MakeSampleMap(dir.File("a.dbm"));
         qmtest::MakeSampleMap(dir.File("b.dbm"));
-        qmtest::RunSqlite(dir.File("b.dbm"), {c.change});
-        MapComparison comparison =
-            CompareMaps(dir.File("a.dbm"), kTesselFormat, dir.File("b.dbm"), kTesselFormat, false);
-        EXPECT_TRUE(comparison.Differs()) << c.change;
-        const TableComparison* table = Find(comparison, c.table);
-        ASSERT_NE(table, nullptr) << c.change;
-        EXPECT_TRUE(table->Differs()) << c.change;
+        qmtest::RunSqlite(dir.File("a.dbm"), c.first);
+        qmtest::RunSqlite(dir.File("b.dbm"), c.second);
+        MapComparison comparison = CompareMaps(dir.File("a.dbm"), kTesselFormat, dir.File("b.dbm"),
+                                               kTesselFormat, MapRelation::None);
         std::string text = FormatComparison(comparison, "first", "second");
-        EXPECT_NE(text.find(c.result), std::string::npos) << text;
-        EXPECT_NE(text.find("The maps differ."), std::string::npos);
+        const TableComparison* table = Find(comparison, c.table);
+        ASSERT_NE(table, nullptr) << text;
+        EXPECT_EQ(table->Result, c.result) << text;
+        bool same = std::string(c.result) == "same";
+        EXPECT_EQ(comparison.Differs(), !same) << text;
+        EXPECT_NE(text.find(same ? "The maps match." : "The maps differ."), std::string::npos) << text;
+        if (c.difference)
+            EXPECT_NE(text.find(std::string("  ") + c.table + ": " + c.difference + "\n"), std::string::npos)
+                << text;
     }
+}
+
+// Held against its source, a converted map may have the wider columns the
+// run gave it, a key the run chose and renamed indexes; not other values.
+TEST(MapComparison, AConversionIsHeldToWhatTheRunMakesOfItsSource)
+{
+    TempDir dir;
+    const std::string tessel = dir.File("wide.dbm"), harrow = dir.File("wide.mdb");
+    qmtest::RunSqlite(tessel, {"CREATE TABLE W (Id INTEGER, Amount INTEGER, Code SMALLINT, Tag VARCHAR(3))",
+                               "CREATE INDEX ByTag ON W (Tag)", "CREATE UNIQUE INDEX ByCode ON W (Code)",
+                               "INSERT INTO W VALUES (1, 4.9, 40000, 'longer'), (2, 5000000000, 1, 'ok')"});
+    ASSERT_TRUE(ConvertMap(tessel, harrow, kTesselFormat, kHarrowFormat, false));
+    ASSERT_EQ(LastRun.ChangedValues, 0);
+
+    MapComparison asRun = CompareMaps(tessel, kTesselFormat, harrow, kHarrowFormat, MapRelation::Conversion);
+    EXPECT_FALSE(asRun.Differs()) << FormatComparison(asRun, "source", "destination");
+    MapComparison asMaps = CompareMaps(tessel, kTesselFormat, harrow, kHarrowFormat, MapRelation::None);
+    std::string text = FormatComparison(asMaps, "first", "second");
+    for (const char* difference :
+         {"column Amount declared INTEGER / DOUBLE", "column Code declared SMALLINT / INTEGER",
+          "column Tag declared VARCHAR(3) / VARCHAR(6)", "primary key none / (Id)",
+          "unique index ByCode (Code) / none"})
+        EXPECT_NE(text.find(difference), std::string::npos) << difference << "\n" << text;
+
+    // A value the run had to change is a difference even so.
+    qmtest::RunSqlite(tessel, {"UPDATE W SET Tag='12abc', Code='x' WHERE Id=2"});
+    ASSERT_TRUE(ConvertMap(tessel, harrow, kTesselFormat, kHarrowFormat, false));
+    EXPECT_EQ(LastRun.ChangedValues, 1);
+    MapComparison changed =
+        CompareMaps(tessel, kTesselFormat, harrow, kHarrowFormat, MapRelation::Conversion);
+    text = FormatComparison(changed, "source", "destination");
+    EXPECT_TRUE(changed.Differs()) << text;
+    EXPECT_NE(text.find("column Code, row with Id 2: 'x' / 0"), std::string::npos) << text;
 }
 
 TEST(MapComparison, AnEmptyTesselMapIsAMapWithoutTables)
@@ -148,8 +315,9 @@ TEST(MapComparison, AnEmptyTesselMapIsAMapWithoutTables)
     ASSERT_TRUE(ConvertMap(dir.File("source.dbm"), harrow, kTesselFormat, kHarrowFormat, false));
     ASSERT_TRUE(ConvertMap(harrow, empty, kHarrowFormat, kTesselFormat, false));
     ASSERT_GT(std::filesystem::file_size(empty), 0u);  // an SQLite header, no tables
-    EXPECT_FALSE(CompareMaps(harrow, kHarrowFormat, empty, kTesselFormat, false).Differs());
-    MapComparison skipped = CompareMaps(dir.File("source.dbm"), kTesselFormat, empty, kTesselFormat, false);
+    EXPECT_FALSE(CompareMaps(harrow, kHarrowFormat, empty, kTesselFormat, MapRelation::None).Differs());
+    MapComparison skipped =
+        CompareMaps(dir.File("source.dbm"), kTesselFormat, empty, kTesselFormat, MapRelation::None);
     EXPECT_FALSE(skipped.Differs());
     ASSERT_EQ(skipped.Tables.size(), 1u);
     EXPECT_TRUE(skipped.Tables[0].Skipped);
@@ -166,8 +334,8 @@ TEST(MapComparison, RowOrderDoesNotMatterButARepeatedRowDoes)
     // Same row count as a, one row twice: a sum of row hashes tells them apart.
     qmtest::RunSqlite(c, {"CREATE TABLE T (Id INTEGER, Name VARCHAR(9))", "INSERT INTO T VALUES (1,'x')",
                           "INSERT INTO T VALUES (1,'x')"});
-    EXPECT_FALSE(CompareMaps(a, kTesselFormat, b, kTesselFormat, false).Differs());
-    MapComparison repeated = CompareMaps(a, kTesselFormat, c, kTesselFormat, false);
+    EXPECT_FALSE(CompareMaps(a, kTesselFormat, b, kTesselFormat, MapRelation::None).Differs());
+    MapComparison repeated = CompareMaps(a, kTesselFormat, c, kTesselFormat, MapRelation::None);
     EXPECT_TRUE(repeated.Differs());
     EXPECT_EQ(repeated.Tables[0].First.Rows, repeated.Tables[0].Second.Rows);
 }

@@ -1,7 +1,6 @@
 #include "StageFixture.h"
 
 #include "engine/DefaultTranslation.h"
-#include "engine/EngineError.h"
 #include "engine/TableDefinition.h"
 
 using namespace stagetest;
@@ -96,12 +95,13 @@ TEST(ColumnTypes, TypeMapForBothDestinations)
         {ftFmtMemo, 0, "MEMO", "TEXT"},
         {ftWideMemo, 0, "MEMO", "TEXT"},
         {ftFixedChar, 300, "CHAR(300)", "CHAR(300)"},
+        {ftLargeint, 0, "DECIMAL(19,0)", "INTEGER"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ColumnTypeText(c.type, c.size, kHarrowFormat, 42).value_or("?"), c.access) << c.type;
         EXPECT_EQ(ColumnTypeText(c.type, c.size, kTesselFormat, 42).value_or("?"), c.sqlite) << c.type;
     }
-    for (int unknown : {0, 8, 19, 22, 25, 35, 36, 37, 38, 40, 41, 42, 99})
+    for (int unknown : {0, 8, 19, 22, 35, 36, 37, 38, 40, 41, 42, 99})
         EXPECT_FALSE(ColumnTypeText(static_cast<TFieldType>(unknown), 10, kTesselFormat, 1)) << unknown;
 }
 
@@ -126,18 +126,20 @@ TEST_F(TableDefinition, IdentitySeedFollowsTheLastRow)
     EXPECT_EQ(IdentitySeed(query.Fields(0)), 1);
 }
 
-TEST_F(TableDefinition, UnknownFieldTypeStopsTheRunBeforeThatTablesCreate)
+// Neither store reports a kind the type map lacks any more: a BIGINT column,
+// which once stopped the run, is an INTEGER column with its 64-bit values.
+TEST_F(TableDefinition, BigintColumnsBecomeIntegerColumnsWithEveryValue)
 {
-    RunSql(File("src.dbm"), {"CREATE TABLE T1 (A INTEGER)", "CREATE TABLE T2 (A INTEGER, Big BIGINT)",
-                             "CREATE TABLE T3 (A INTEGER)"});
-    try {
-        Convert();
-        FAIL() << "no exception";
-    } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "Unknown field type: Big; nothing was changed");
-    }
-    EXPECT_FALSE(std::filesystem::exists(File("dst.dbm")));
-    EXPECT_EQ(LoggedSql("Creating Table").size(), 1u);
+    RunSql(File("src.dbm"), {"CREATE TABLE T2 (A INTEGER, Big BIGINT DEFAULT 5)",
+                             "INSERT INTO T2 VALUES (1, 9223372036854775807), (2, -9223372036854775808)"});
+    ASSERT_TRUE(Convert());
+    EXPECT_EQ(SchemaSql(File("dst.dbm"), "T2"),
+              "CREATE TABLE T2 ([A] INTEGER PRIMARY KEY,[Big] INTEGER DEFAULT 5)");
+    auto rows = Query(File("dst.dbm"), "SELECT Big FROM T2 ORDER BY A");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].storage, SQLITE_INTEGER);
+    EXPECT_EQ(rows[0][0].integer, INT64_MAX);
+    EXPECT_EQ(rows[1][0].integer, INT64_MIN);
 }
 
 TEST(DefaultTranslation, BooleanDecisionTable)

@@ -35,13 +35,10 @@ TEST_F(ValueSurvey, RepeatsAreFoundWithinAnyBudget)
         const char* name;
         std::string change;  // applied before the read, on top of the earlier ones
         std::optional<std::int64_t> repeated;
-        bool mustFitLong = false;
     } cases[] = {
         {"unique", "", std::nullopt},
         {"one value twice", "UPDATE T SET Id = 1234 WHERE Id = 99", 1234},
-        {"values beyond 32 bits left out when they cannot be stored",
-         "UPDATE T SET Id = 5000000000 WHERE Id IN (1234, 7)", std::nullopt, true},
-        {"values beyond 32 bits kept where they can", "", 5000000000},
+        {"values beyond 32 bits", "UPDATE T SET Id = 5000000000 WHERE Id IN (1234, 7)", 5000000000},
         {"two nulls count as two zeros", "UPDATE T SET Id = NULL WHERE Id IN (5000000000, 8)", 0},
     };
     for (const Case& c : cases) {
@@ -51,7 +48,6 @@ TEST_F(ValueSurvey, RepeatsAreFoundWithinAnyBudget)
         for (std::size_t budget : {std::size_t(1) << 21, std::size_t(64), std::size_t(7)}) {
             TValueSurveyRequest request;
             request.KeyField = 0;
-            request.KeyMustFitLong = c.mustFitLong;
             request.KeyBudget = budget;
             EXPECT_EQ(SurveyValues(source, "SELECT * FROM T", request).RepeatedKey, c.repeated) << budget;
         }

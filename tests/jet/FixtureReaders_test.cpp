@@ -11,10 +11,21 @@
 //   * both readers list a row that an update moved to another page (an
 //     overflow row) where its bytes now lie; we list it at its home slot, the
 //     slot that index entries and row ids name, as the Jet format describes.
-//     So row order differs in the two files with overflow rows, and only
+//     So row order differs in the files with overflow rows, and only
 //     there; every row must still match exactly one of theirs;
 //   * both readers read the password-protected file; we refuse it, as the
-//     engine would ask for a password we do not have.
+//     engine would ask for a password we do not have;
+//   * neither reader decodes calculated columns (ACE 14+): both give the
+//     stored bytes behind the value's header, typed by the storage, not by
+//     the column's result type.  Those cells, and mdbtools' cells of the
+//     ACE 16+ kinds (Large Number, Date/Time Extended), which it does not
+//     read at all, are checked in AceColumnKinds_test.cpp instead;
+//   * mdb-reader reads a date before 1899-12-30 that has a time of day as if
+//     the stored number counted on as one (-1.25 as 1899-12-28 18:00, not
+//     1899-12-29 06:00; extDateTestV2019.accdb), where the Date/Time
+//     Extended value beside it in that file agrees with us;
+//   * mdb-reader writes a Date/Time Extended value as
+//     "YYYY.MM.DD HH:MM:SS.fffffffff"; we compare it in our form.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +68,22 @@ std::string DateToMillis(double d)
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour,
                   p.minute, p.second, p.millisecond);
     return buf;
+}
+
+// mdb-reader's text of a Date/Time Extended value in our form: dashes in the
+// date, the fraction without trailing zeros.
+std::string ReaderExtendedDate(std::string text)
+{
+    for (size_t i = 0; i < 10 && i < text.size(); ++i)
+        if (text[i] == '.')
+            text[i] = '-';
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    return text;
 }
 
 bool NearlyEqual(double a, const std::string& text, double relative)
@@ -105,8 +132,18 @@ bool SameCell(const jet::Column& col, const jet::Value& v, const std::string& th
             ok = NearlyEqual(std::strtod(v.text.c_str(), nullptr), theirs, 1e-15);
             break;
         case K::DateTime:
+            if (col.type == jet::JetType::ExtDateTime) {
+                ours = v.text;
+                ok = ours == ReaderExtendedDate(theirs);
+                break;
+            }
             ours = mdbtools ? DateToSeconds(v.real) : DateToMillis(v.real);
             ok = ours == theirs;
+            if (!ok && !mdbtools && v.real < 0 && v.real != std::floor(v.real)) {
+                // mdb-reader's reading of old dates with a time of day (see the top).
+                double whole = std::floor(v.real);
+                ok = DateToMillis(whole - (v.real - whole)) == theirs;
+            }
             break;
         case K::Bytes:
             ours = jet::ValueToText(v);
@@ -127,7 +164,8 @@ bool SameCell(const jet::Column& col, const jet::Value& v, const std::string& th
 bool HasOverflowRows(const std::string& file)
 {
     std::string base = BaseName(file);
-    return base == "jackcess__overflowTestV2000.mdb" || base == "format-corpus__reviews.mdb";
+    return base == "jackcess__overflowTestV2000.mdb" || base == "format-corpus__reviews.mdb" ||
+           base == "jackcess__extDateTestV2019.accdb";
 }
 
 using Row = std::vector<jet::Value>;
@@ -155,7 +193,11 @@ bool SameRow(const std::vector<jet::Column>& cols, const Row& ours, const TheirR
     }
     for (size_t c = 0; c < ours.size(); ++c) {
         const jet::Value& v = ours[c];
+        if (cols[c].calculated)
+            continue;  // neither reader decodes them (see the top of this file)
         if (mdbtools) {
+            if (cols[c].type == jet::JetType::BigInt || cols[c].type == jet::JetType::ExtDateTime)
+                continue;
             // Known mdbtools faults (see the top of this file).
             if (v.kind == jet::Value::Kind::DateTime && jet::SplitDateTime(v.real).year < 1900) {
                 if (theirs[c] != "1900-01-00 00:00:00") {
@@ -241,6 +283,8 @@ const char* ReaderTypeName(uint8_t type)
         return "complex";
     case 0x13:
         return "bigint";
+    case 0x14:
+        return "datetimextended";
     default:
         return "?";
     }
@@ -281,8 +325,10 @@ TEST(FixtureFiles, EveryTableMatchesMdbtools)
                 ours.push_back(c.name);
             ASSERT_EQ(ours, exp.header);
 
+            // The stored count is a hint Access can leave stale
+            // (calcFieldTestV2010.accdb): the rows are what a scan finds.
             std::vector<Row> rows = ReadAll(*table);
-            EXPECT_EQ(long(rows.size()), theirCount);
+            EXPECT_EQ(rows.size(), exp.rows.size());
             int moved = CompareRows(table->Columns(), rows, exp.rows, true);
             if (!HasOverflowRows(file)) {
                 EXPECT_EQ(moved, 0) << "rows out of mdb-export's order";
@@ -315,7 +361,10 @@ TEST(FixtureFiles, EveryTableMatchesMdbReader)
             for (const auto& [name, type] : t.columns) {
                 int i = table->FindColumn(name);
                 ASSERT_GE(i, 0) << name;
-                EXPECT_EQ(ReaderTypeName(uint8_t(table->Columns()[size_t(i)].type)), type) << name;
+                const jet::Column& column = table->Columns()[size_t(i)];
+                if (!column.calculated) {
+                    EXPECT_EQ(ReaderTypeName(uint8_t(column.type)), type) << name;
+                }
                 ourIndex.push_back(size_t(i));
             }
             // Their rows in our column order.

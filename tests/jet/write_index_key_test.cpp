@@ -93,6 +93,58 @@ TEST(WriteIndexKey, MatchesTheKeysAccessWrites)
         EXPECT_EQ(Key(c.type, c.value, c.ascending), c.key) << c.key;
 }
 
+TypedValue Dec(bool negative, Uint128 magnitude)
+{
+    TypedValue v;
+    v.null = false;
+    v.b = negative;
+    v.decimal = magnitude;
+    return v;
+}
+
+// Decimal keys: no Access-written index holds one among the fixtures, so the
+// bytes follow Jackcess' legacy (Jet 4) numeric codes, and ascending keys must
+// sort as the numbers do.
+TEST(WriteIndexKey, DecimalKeysSortAsTheirNumbers)
+{
+    const Uint128 big = (Uint128(1) << 64) + 2;  // a magnitude beyond 64 bits
+    struct Case {
+        TypedValue value;
+        bool ascending;
+        const char* key;
+    } cases[] = {
+        {Dec(false, 5), true, "7f ff 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 05"},
+        {Dec(true, 5), true, "7f 00 ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff fa"},
+        {Dec(false, big), true, "7f ff 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 02"},
+        // Descending, Jet 4 inverts the magnitude of positives only.
+        {Dec(false, 5), false, "80 ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff fa"},
+        {Dec(true, 5), false, "80 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 05"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Key(JetType::Decimal, c.value, c.ascending), c.key) << c.key;
+
+    const TypedValue ascendingValues[] = {Dec(true, big), Dec(true, 7),  Dec(true, 1),   Dec(false, 0),
+                                          Dec(false, 1),  Dec(false, 7), Dec(false, big)};
+    for (std::size_t i = 1; i < std::size(ascendingValues); ++i)
+        EXPECT_LT(Key(JetType::Decimal, ascendingValues[i - 1]), Key(JetType::Decimal, ascendingValues[i]))
+            << i;
+}
+
+// Large Number keys are Currency's: the index Access wrote on the Large Number
+// column of mdb-reader's bigint.accdb is re-derived, and matches.
+TEST(WriteIndexKey, LargeNumberKeysMatchTheIndexAccessWrote)
+{
+    CheckOptions lenient;
+    lenient.strict = false;
+    const CheckResult r = CheckDatabase(qmtest::Fixture("mdb-reader__bigint.accdb"), lenient);
+    for (const std::string& p : r.problems)
+        ADD_FAILURE() << p;
+    for (const std::string& note : r.notes)
+        EXPECT_EQ(note.find("index Numeric"), std::string::npos) << note;
+    EXPECT_EQ(Key(JetType::BigInt, Int(42)), "7f 80 00 00 00 00 00 00 2a");
+    EXPECT_EQ(Key(JetType::BigInt, Int(-2)), "7f 7f ff ff ff ff ff ff fe");
+}
+
 // A character outside the Basic Multilingual Plane is two UTF-16 units; each
 // unit, paired or not, has two computed primary bytes and the extra byte 3F.
 TEST(WriteIndexKey, SurrogateUnitsHaveKeysAsAccessWritesThem)

@@ -4,6 +4,7 @@
 #include "db/jet/AdoDriverCursor.h"
 #include "db/jet/AdoDriverQuery.h"
 #include "db/jet/AdoWrite.h"
+#include "db/jet/LinkTarget.h"
 #include "jet/ColumnTypes.h"
 #include "jet/Database.h"
 #include "platform/Paths.h"
@@ -15,6 +16,10 @@ namespace {
 
 constexpr const char* kCountColumnName = "Expr1000";  // the provider's name for an unnamed expression
 constexpr const char* kTableType = "TABLE";
+// The provider's types of linked tables: another Access (or ISAM) file, and
+// an ODBC data source.
+constexpr const char* kLinkType = "LINK";
+constexpr const char* kPassThroughType = "PASS-THROUGH";
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -123,15 +128,21 @@ public:
     TZResultSet GetTables(const std::string& tablePattern, const std::vector<std::string>& types) override
     {
         TZResultSet result(meta::kTableColumns);
-        bool tables = types.empty();
-        for (const auto& t : types)
-            tables = tables || t == kTableType;
-        if (!tables)
-            return result;
-        for (const std::string& name : db_->TableNames())
-            if (Matches(tablePattern, name))
-                result.AddRow(
-                    {Variant::Null(), Variant::Null(), Variant(name), Variant(kTableType), Variant::Null()});
+        auto wanted = [&types](const char* type) {
+            return types.empty() || std::find(types.begin(), types.end(), type) != types.end();
+        };
+        if (wanted(kTableType))
+            for (const std::string& name : db_->TableNames())
+                if (Matches(tablePattern, name))
+                    result.AddRow({Variant::Null(), Variant::Null(), Variant(name), Variant(kTableType),
+                                   Variant::Null()});
+        // A linked table's REMARKS name what it links to.
+        for (const jet::LinkedTable& link : db_->LinkedTables()) {
+            const char* type = link.odbc ? kPassThroughType : kLinkType;
+            if (wanted(type) && Matches(tablePattern, link.name))
+                result.AddRow({Variant::Null(), Variant::Null(), Variant(link.name), Variant(type),
+                               Variant(LinkTarget(link))});
+        }
         return result;
     }
 
@@ -175,6 +186,19 @@ public:
                                Variant::Null()});
         }
         return result;
+    }
+
+    std::vector<std::string> PrimaryKeyColumns(const std::string& tableName) override
+    {
+        std::vector<std::string> columns;
+        auto table = Table(tableName);
+        for (const jet::Index& ix : table->Indexes())
+            if (ix.primary) {
+                for (const jet::IndexColumn& c : ix.columns)
+                    columns.push_back(c.name);
+                break;
+            }
+        return columns;
     }
 
     // Access keeps a primary key's values unique and never null, and those of

@@ -3,11 +3,15 @@
 #include "db/DbError.h"
 #include "db/jet/AdoTypes.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
 
 constexpr int kGuidTextLength = 38;  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+// A whole-number Decimal of up to this many digits holds 64-bit integers (a
+// Large Number written to a Harrow map comes back as one).
+constexpr int kLargeintDigits = 19;
 
 }  // namespace
 
@@ -22,6 +26,11 @@ TColumnInfo DescribeJetColumn(const jet::Column& column)
     // A GUID arrives as its text form, which is longer than its 16 bytes.
     if (ado.type == adGUID)
         info.size = kGuidTextLength;
+    // A whole-number Decimal arrives as an integer, not as an inexact float.
+    if (column.type == jet::JetType::Decimal && column.scale == 0 && column.precision <= kLargeintDigits) {
+        info.type = ftLargeint;
+        info.size = 0;
+    }
     // AutoNumber columns are filled by the store, so they are not writable.
     info.required = column.required && !column.autoNumber;
     return info;
@@ -40,6 +49,15 @@ Variant JetValueToVariant(const jet::Value& v, TFieldType kind)
     case ftInteger:
         return Variant::FromInt(v.integer, varInteger);
     case ftLargeint:
+        if (v.kind == K::Decimal) {
+            // 19 digits may still pass the 64-bit range: such a value stays a number.
+            errno = 0;
+            char* end = nullptr;
+            long long whole = std::strtoll(v.text.c_str(), &end, 10);
+            if (errno == ERANGE || *end != '\0')
+                return Variant::FromDouble(std::strtod(v.text.c_str(), nullptr));
+            return Variant::FromInt(whole, varInt64);
+        }
         return Variant::FromInt(v.integer, varInt64);
     case ftFloat:
         if (v.kind == K::Currency)
@@ -52,7 +70,7 @@ Variant JetValueToVariant(const jet::Value& v, TFieldType kind)
     case ftDate:
     case ftTime:
     case ftDateTime:
-        return Variant::FromDate(v.real);
+        return Variant::FromDate(v.real, v.text);
     case ftBlob:
     case ftBytes:
         return Variant::FromBytes(v.text);

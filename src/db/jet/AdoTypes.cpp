@@ -27,22 +27,23 @@ constexpr std::int64_t kOleDefinedSize = 1073741823;
 
 // clang-format off
 constexpr JetAdoType kJetAdoTypes[] = {
-    {T::Boolean,  adBoolean,         adBoolean,         Defined::Constant,   2},
-    {T::Byte,     adUnsignedTinyInt, adUnsignedTinyInt, Defined::Constant,   1},
-    {T::Integer,  adSmallInt,        adSmallInt,        Defined::Constant,   2},
-    {T::Long,     adInteger,         adInteger,         Defined::Constant,   4},
-    {T::Currency, adCurrency,        adCurrency,        Defined::Constant,   8},
-    {T::Single,   adSingle,          adSingle,          Defined::Constant,   4},
-    {T::Double,   adDouble,          adDouble,          Defined::Constant,   8},
-    {T::DateTime, adDate,            adDate,            Defined::Constant,   8},
-    {T::Binary,   adBinary,          adVarBinary,       Defined::Bytes},
-    {T::Text,     adWChar,           adVarWChar,        Defined::Characters},
-    {T::Ole,      adLongVarBinary,   adLongVarBinary,   Defined::Constant,   kOleDefinedSize},
-    {T::Memo,     adLongVarWChar,    adLongVarWChar,    Defined::Constant,   kMemoDefinedSize},
-    {T::Guid,     adGUID,            adGUID,            Defined::Constant,   16},
-    {T::Decimal,  adNumeric,         adNumeric,         Defined::Constant,   19},
-    {T::Complex,  adInteger,         adInteger,         Defined::Constant,   4},
-    {T::BigInt,   adBigInt,          adBigInt,          Defined::Constant,   8},
+    {T::Boolean,     adBoolean,         adBoolean,         Defined::Constant, 2},
+    {T::Byte,        adUnsignedTinyInt, adUnsignedTinyInt, Defined::Constant, 1},
+    {T::Integer,     adSmallInt,        adSmallInt,        Defined::Constant, 2},
+    {T::Long,        adInteger,         adInteger,         Defined::Constant, 4},
+    {T::Currency,    adCurrency,        adCurrency,        Defined::Constant, 8},
+    {T::Single,      adSingle,          adSingle,          Defined::Constant, 4},
+    {T::Double,      adDouble,          adDouble,          Defined::Constant, 8},
+    {T::DateTime,    adDate,            adDate,            Defined::Constant, 8},
+    {T::Binary,      adBinary,          adVarBinary,       Defined::Bytes},
+    {T::Text,        adWChar,           adVarWChar,        Defined::Characters},
+    {T::Ole,         adLongVarBinary,   adLongVarBinary,   Defined::Constant, kOleDefinedSize},
+    {T::Memo,        adLongVarWChar,    adLongVarWChar,    Defined::Constant, kMemoDefinedSize},
+    {T::Guid,        adGUID,            adGUID,            Defined::Constant, 16},
+    {T::Decimal,     adNumeric,         adNumeric,         Defined::Constant, 19},
+    {T::Complex,     adInteger,         adInteger,         Defined::Constant, 4},
+    {T::BigInt,      adBigInt,          adBigInt,          Defined::Constant, 8},
+    {T::ExtDateTime, adDBTimeStamp,     adDBTimeStamp,     Defined::Constant, 16},
 };
 // Any other type: its bytes.
 constexpr JetAdoType kOtherJetType{T{0}, adVarBinary, adVarBinary, Defined::Bytes};
@@ -80,6 +81,7 @@ constexpr JetSqlType kJetSqlTypes[] = {
     {"CURRENCY",   T::Currency},
     {"TIMESTAMP",  T::DateTime},
     {"LONGBINARY", T::Ole},
+    {"DECIMAL",    T::Decimal},  // DECIMAL(precision,scale)
 };
 // clang-format on
 

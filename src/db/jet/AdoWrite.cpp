@@ -64,6 +64,15 @@ Value ToValue(JetType type, const TParam& p)
             return Value::Double(p.AsDouble());
         case C::DateTime:
             return Value::Date(p.AsDateTime());
+        case C::Decimal:
+            // Exactly: integers and amounts as they are, texts as written.
+            if (v.Type() == varCurrency)
+                return Value::Currency(v.RawInt());
+            if (v.IsInteger() || v.Type() == varBoolean)
+                return Value::Int(p.AsInt64());
+            if (v.IsString())
+                return Value::Text(v.RawText());
+            return Value::Double(p.AsDouble());
         default:
             return Value::Double(p.AsDouble());
         }

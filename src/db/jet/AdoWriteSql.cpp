@@ -177,6 +177,17 @@ void Parser::ColumnType(NewColumn& c)
             c.textLength = static_cast<std::uint16_t>(size);
             c.fixedText = type->fixedText;
         }
+        if (type->type == jet::JetType::Decimal) {
+            ExpectPunct('(');
+            const long precision = Number();
+            ExpectPunct(',');
+            const long scale = Number();
+            ExpectPunct(')');
+            if (precision < 1 || precision > 28 || scale < 0 || scale > precision)
+                Refuse("a DECIMAL holds 1 to 28 digits, at most as many after the point");
+            c.precision = static_cast<std::uint8_t>(precision);
+            c.scale = static_cast<std::uint8_t>(scale);
+        }
     } else if (w == "IDENTITY") {
         ExpectPunct('(');
         const long seed = Number();

@@ -177,6 +177,17 @@ public:
         return result;
     }
 
+    std::vector<std::string> PrimaryKeyColumns(const std::string& table) override
+    {
+        SqliteStmt keys =
+            PrepareSqlite(db_.get(), "SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
+        BindText(keys.get(), 1, table);
+        std::vector<std::string> columns;
+        while (Step(keys.get()))
+            columns.push_back(ColumnText(keys.get(), 0));
+        return columns;
+    }
+
     // Only the rowid holds its promise through the reading: it is always an
     // integer.  Another key or unique index compares the stored values, and
     // an integer column may store a text or a real that reads back as an

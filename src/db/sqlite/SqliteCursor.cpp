@@ -133,6 +133,25 @@ std::optional<std::string> SqliteCursor::Bytes(int column) const
     }
 }
 
+Variant SqliteCursor::StoredValue(int column) const
+{
+    sqlite3_stmt* s = stmt_.get();
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_NULL:
+        return Variant::Null();
+    case SQLITE_INTEGER:
+        return Variant::FromInt(sqlite3_column_int64(s, column));
+    case SQLITE_FLOAT:
+        return Variant::FromDouble(sqlite3_column_double(s, column));
+    case SQLITE_BLOB:
+        return Variant::FromBytes(*Bytes(column));
+    default: {
+        std::string text = RawText(column);
+        return Variant::FromString(IsValidUtf8(text) ? std::move(text) : Utf8FromUtf8OrCp1252(text));
+    }
+    }
+}
+
 Variant SqliteCursor::Value(int column) const
 {
     sqlite3_stmt* s = stmt_.get();
@@ -166,12 +185,11 @@ Variant SqliteCursor::Value(int column) const
     case ftDate:
     case ftTime:
     case ftDateTime: {
-        double days = (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                          ? sqlite3_column_double(s, column)
-                          : ReadStoredDateTime(RawText(column));
+        const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+        double days = number ? sqlite3_column_double(s, column) : ReadStoredDateTime(RawText(column));
         if (info.type == ftDate)
-            days = std::trunc(days);
-        return Variant::FromDate(days);
+            return Variant::FromDate(std::trunc(days));
+        return Variant::FromDate(days, number ? std::string() : ExactDateTimeText(RawText(column)));
     }
     case ftBlob:
     case ftBytes:

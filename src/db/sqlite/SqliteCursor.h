@@ -16,6 +16,7 @@ public:
     Variant Value(int column) const override;
     std::string Text(int column) const override;
     std::optional<std::string> Bytes(int column) const override;
+    Variant StoredValue(int column) const override;
 
 private:
     void DescribeColumns();

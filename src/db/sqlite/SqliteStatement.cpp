@@ -11,8 +11,9 @@ void BindText(sqlite3_stmt* s, int index, const std::string& text)
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-// The stored date-time form 'yyyy-mm-dd hh:mm:ss', written without the
-// printf machinery: this runs once per date value of every row.
+// The stored date-time form 'yyyy-mm-dd hh:mm:ss', and '.zzz' after it where
+// the time has milliseconds, written without the printf machinery: this runs
+// once per date value of every row.
 void FormatStoredDateTime(double days, std::string& out)
 {
     int y, mo, d, h, mi, sec, ms;
@@ -21,7 +22,7 @@ void FormatStoredDateTime(double days, std::string& out)
         out = FormatDateTime(days);
         return;
     }
-    char text[] = "0000-00-00 00:00:00";
+    char text[] = "0000-00-00 00:00:00.000";
     auto put = [&text](int at, int value, int width) {
         for (int i = width - 1; i >= 0; --i, value /= 10)
             text[at + i] = static_cast<char>('0' + value % 10);
@@ -32,7 +33,9 @@ void FormatStoredDateTime(double days, std::string& out)
     put(11, h, 2);
     put(14, mi, 2);
     put(17, sec, 2);
-    out.assign(text, sizeof text - 1);
+    put(20, ms, 3);
+    constexpr std::size_t kSeconds = sizeof "0000-00-00 00:00:00" - 1;
+    out.assign(text, ms != 0 ? sizeof text - 1 : kSeconds);
 }
 
 }  // namespace
@@ -60,7 +63,12 @@ void SqliteStatement::Bind(int index, const TParam& param)
         sqlite3_bind_double(s, index, param.AsDouble());
         break;
     case TParamKind::DateTime:
-        FormatStoredDateTime(param.AsDateTime(), text);
+        // A date finer than the day count (Date/Time Extended) is stored in
+        // its own exact text, which reads back as the same date-time.
+        if (param.Value().Type() == varDate && !param.Value().RawText().empty())
+            text = param.Value().RawText();
+        else
+            FormatStoredDateTime(param.AsDateTime(), text);
         BindText(s, index, text);
         break;
     case TParamKind::Blob:

@@ -20,6 +20,7 @@ constexpr std::size_t kMaxColumns = 255;
 constexpr std::size_t kMaxIndexes = 32;
 constexpr std::size_t kMaxIndexColumns = 10;
 constexpr std::uint16_t kMaxTextCharacters = 255;
+constexpr std::uint8_t kMaxDecimalPrecision = 28;
 constexpr double kUnixEpochAsJetDate = 25569.0;
 constexpr double kSecondsPerDay = 86400.0;
 // Estimated index bytes per index page, used to keep room for the indexes below 2 GB.
@@ -67,6 +68,8 @@ ColumnShape ShapeOf(const NewColumn& c)
         return {c.name, c.type, 0, 0};
     case T::Boolean:
         return {c.name, c.type, 1, kColFixed};  // its value lives in the null mask
+    case T::Decimal:
+        return {c.name, c.type, TypeInfo(c.type).fixedSize, kColFixed, 0, c.precision, c.scale};
     case T::Long:
         return {c.name, c.type, TypeInfo(c.type).fixedSize,
                 static_cast<std::uint8_t>(kColFixed | (c.autoNumber ? kColAutoLong : 0))};
@@ -156,8 +159,14 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted)
             return Status::Error("column [" + c.name + "]: text length must be 1 to 255 characters");
         if (c.autoNumber && c.type != JetType::Long)
             return Status::Error("column [" + c.name + "]: only a Long Integer column can be an AutoNumber");
+        if (c.type == JetType::Decimal &&
+            (c.precision < 1 || c.precision > kMaxDecimalPrecision || c.scale > c.precision))
+            return Status::Error("column [" + c.name + "]: a Decimal holds 1 to " +
+                                 std::to_string(kMaxDecimalPrecision) +
+                                 " digits, at most as many after the point");
         const JetType t = c.type;
-        if (t == JetType::Binary || static_cast<int>(t) > static_cast<int>(JetType::Memo))
+        if (t == JetType::Binary ||
+            (static_cast<int>(t) > static_cast<int>(JetType::Memo) && t != JetType::Decimal))
             return Status::Error("column [" + c.name + "]: this column type is not supported");
         shapes.push_back(ShapeOf(c));
     }

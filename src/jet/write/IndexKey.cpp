@@ -2,9 +2,15 @@
 //   flag 0x7F value ascending, 0x80 value descending, 0x00 NULL ascending, 0xFF NULL descending.
 // Ascending value bytes (descending: every value byte inverted):
 //   Byte        the byte
-//   Integer, Long, Currency   big-endian two's complement, top bit flipped
+//   Integer, Long, Currency, Large Number   big-endian two's complement, top bit flipped
 //   Single, Double, Date/Time big-endian IEEE bits; sign clear: flip top bit; sign set: invert all
 //   Boolean     00 = True, FF = False (never NULL)
+//   Decimal     FF + the 16-byte big-endian magnitude; negative: 00 + the
+//               magnitude inverted.  Descending, Jet 4 keeps the order of
+//               Access 2000-2003 (fixed in ACE 12): positive FF + inverted
+//               magnitude, negative 00 + magnitude, so negatives still come
+//               first (from Jackcess' legacy numeric index codes; not checked
+//               against a file Access wrote)
 //   Text, Memo  General (legacy) collation (GeneralSortOrder.cpp), then 00;
 //               descending: the collation bytes plus a 00, inverted, then 00.
 
@@ -23,6 +29,8 @@ constexpr std::uint8_t kFlagDescending = 0x80;
 constexpr std::uint8_t kNullAscending = 0x00;
 constexpr std::uint8_t kNullDescending = 0xFF;
 constexpr std::uint8_t kEndKey = 0x00;
+constexpr std::uint8_t kDecimalPositiveSign = 0xFF;
+constexpr std::uint8_t kDecimalNegativeSign = 0x00;
 
 void PutBigEndian(Bytes& key, std::uint64_t bits, int bytes)
 {
@@ -46,9 +54,11 @@ bool IsIndexableType(JetType type)
     case JetType::Integer:
     case JetType::Long:
     case JetType::Currency:
+    case JetType::BigInt:  // read only: the writer makes no such column
     case JetType::Single:
     case JetType::Double:
     case JetType::DateTime:
+    case JetType::Decimal:
     case JetType::Text:
     case JetType::Memo:  // its first 255 characters, like Text
         return true;
@@ -79,6 +89,7 @@ Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool a
         PutBigEndian(key, static_cast<std::uint32_t>(value.i) ^ 0x80000000u, 4);
         break;
     case JetType::Currency:
+    case JetType::BigInt:
         PutBigEndian(key, static_cast<std::uint64_t>(value.i) ^ 0x8000000000000000ull, 8);
         break;
     case JetType::Single: {
@@ -96,6 +107,16 @@ Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool a
         bits = (bits & 0x8000000000000000ull) ? ~bits : (bits ^ 0x8000000000000000ull);
         PutBigEndian(key, bits, 8);
         break;
+    }
+    case JetType::Decimal: {
+        const bool negative = value.b;
+        PutU8(key, negative ? kDecimalNegativeSign : kDecimalPositiveSign);
+        const std::size_t magnitude = key.size();
+        PutBigEndian(key, static_cast<std::uint64_t>(value.decimal >> 64), 8);
+        PutBigEndian(key, static_cast<std::uint64_t>(value.decimal), 8);
+        if (negative == ascending)
+            Invert(key, magnitude);
+        return Status::Ok();
     }
     case JetType::Text:
     case JetType::Memo: {

@@ -18,6 +18,8 @@ void LayOutColumns(TableDef& def, const std::vector<ColumnShape>& shapes, bool o
         c.length = s.length;
         c.flags = static_cast<std::uint8_t>(s.flags | kColAlways);
         c.extFlags = s.extFlags;
+        c.precision = s.precision;
+        c.scale = s.scale;
         c.ordinal = ordinalIsNumber ? c.number : 0;
         if (c.fixed()) {
             c.varIndex = varCount;

@@ -14,6 +14,8 @@ struct ColumnShape {
     std::uint16_t length;  // bytes; 0 for Memo/OLE
     std::uint8_t flags;    // kColFixed etc.; kColAlways is added
     std::uint8_t extFlags = 0;
+    std::uint8_t precision = 0;  // Decimal
+    std::uint8_t scale = 0;
 };
 
 // Columns are numbered in the given order; fixed columns (not Boolean) are laid

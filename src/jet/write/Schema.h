@@ -15,6 +15,8 @@ struct NewColumn {
     JetType type = JetType::Long;
     std::uint16_t textLength = 255;  // characters, Text only (1..255)
     bool fixedText = false;          // CHAR(n): fixed-length Text
+    std::uint8_t precision = 18;     // Decimal only: digits in all (1..28)
+    std::uint8_t scale = 0;          // Decimal only: digits after the point (0..precision)
     bool autoNumber = false;         // Long only: IDENTITY(seed, 1)
     std::int32_t autoSeed = 1;
     bool required = false;                    // NOT NULL: stored as the Required property

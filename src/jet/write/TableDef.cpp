@@ -9,7 +9,8 @@
 //  55   4  owned-pages map (row pointer)   59 4 free-space map (row pointer)
 //  63      num_ridx x 12: 0, distinct key count, 0
 //          num_cols x 25 column descriptors:
-//            0 type, 1 0x659, 5 number, 7 var index, 9 ordinal, 11 sort order 0x0409,
+//            0 type, 1 0x659, 5 number, 7 var index, 9 ordinal, 11 sort order 0x0409
+//            (Decimal: 11 precision, 12 scale),
 //            13 00 00 (sort-order version 0), 15 flags, 16 ext flags, 17 4 zero,
 //            21 fixed offset, 23 length
 //          num_cols names (u16 byte length + UTF-16LE)
@@ -96,7 +97,12 @@ Bytes SerializeTableDef(const TableDef& def)
         PutU16(b, c.number);
         PutU16(b, c.varIndex);
         PutU16(b, c.ordinal);
-        PutU16(b, kGeneralSortOrder);
+        if (c.type == JetType::Decimal) {
+            PutU8(b, c.precision);
+            PutU8(b, c.scale);
+        } else {
+            PutU16(b, kGeneralSortOrder);
+        }
         PutU16(b, 0);
         PutU8(b, c.flags);
         PutU8(b, c.extFlags);

@@ -23,6 +23,8 @@ struct ColumnDef {
     std::uint16_t ordinal = 0;      // descriptor bytes 9-10
     std::uint8_t flags = kColAlways;
     std::uint8_t extFlags = 0;
+    std::uint8_t precision = 0;  // Decimal: digits in all, of them after the point
+    std::uint8_t scale = 0;
 
     bool fixed() const { return (flags & kColFixed) != 0; }
     bool isLongValue() const { return TypeInfo(type).longValue; }

@@ -69,10 +69,13 @@ struct Value {
     bool isNull() const { return kind == Kind::Null; }
 };
 
+__extension__ typedef unsigned __int128 Uint128;
+
 // A value converted to the column's own type.
 struct TypedValue {
     bool null = true;
-    bool b = false;
+    bool b = false;       // Boolean; Decimal: negative
+    Uint128 decimal = 0;  // Decimal: the magnitude x 10^scale
     std::int64_t i = 0;   // Byte, Integer, Long, Currency (scaled)
     double d = 0;         // Single, Double, Date/Time
     std::u16string text;  // Text, Memo

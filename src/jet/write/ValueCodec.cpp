@@ -1,7 +1,8 @@
 // Stored forms (little-endian): Byte u8; Integer int16; Long int32; Currency
 // int64 = value x 10 000; Single/Double IEEE; Date/Time double days since
 // 1899-12-30; Text UTF-16LE or compressed (FF FE + Latin-1 bytes); Boolean only
-// in the null mask.
+// in the null mask; Decimal a sign byte (0x80 negative) and the magnitude x
+// 10^scale as four u32 words, most significant word first.
 
 #include "jet/write/ValueCodec.h"
 
@@ -88,6 +89,117 @@ Status ToDouble(const ColumnDef& column, const Value& in, double* out)
     }
 }
 
+constexpr std::uint8_t kDecimalNegative = 0x80;
+constexpr int kDecimalWords = 4;
+// A Double beyond this has more than 28 digits before the point.
+constexpr double kDecimalDoubleLimit = 1e28;
+constexpr std::size_t kDecimalTextSize = 80;  // 28 digits, a point and up to 28 decimals, sign
+
+// 10^n for n up to 38.
+Uint128 PowerOfTen(int n)
+{
+    Uint128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Exact decimal text ("-12.50", "7", ".5") to magnitude x 10^scale; fails on
+// other text, on more digits than the column's precision and on non-zero
+// digits beyond its scale.
+Status DecimalFromText(const ColumnDef& column, const std::string& text, TypedValue* out)
+{
+    std::size_t at = 0;
+    out->b = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        out->b = text[at++] == '-';
+    const Uint128 limit = PowerOfTen(column.precision);
+    Uint128 m = 0;
+    int digits = 0, fraction = -1;  // fraction digits taken, -1 before the point
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '.' && fraction < 0) {
+            fraction = 0;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return Fail(column, "\"" + text + "\" is not a number");
+        ++digits;
+        if (fraction == column.scale) {
+            if (c != '0')
+                return Fail(column, "\"" + text + "\" has more than " + std::to_string(column.scale) +
+                                        " digits after the point");
+            continue;
+        }
+        m = m * 10 + Uint128(c - '0');
+        if (m >= limit)
+            return Fail(column,
+                        "\"" + text + "\" has more than " + std::to_string(column.precision) + " digits");
+        if (fraction >= 0)
+            ++fraction;
+    }
+    if (digits == 0)
+        return Fail(column, "\"" + text + "\" is not a number");
+    for (int k = fraction < 0 ? 0 : fraction; k < column.scale; ++k) {
+        m *= 10;
+        if (m >= limit)
+            return Fail(column, "\"" + text + "\" has more than " +
+                                    std::to_string(column.precision - column.scale) +
+                                    " digits before the point");
+    }
+    out->decimal = m;
+    return Status::Ok();
+}
+
+// An amount x 10 000 as its exact text, "-12.3400".
+std::string CurrencyText(std::int64_t scaled)
+{
+    const std::uint64_t m =
+        scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%llu.%04llu", scaled < 0 ? "-" : "",
+                  static_cast<unsigned long long>(m / 10000), static_cast<unsigned long long>(m % 10000));
+    return buf;
+}
+
+Status ToDecimal(const ColumnDef& column, const Value& in, TypedValue* out)
+{
+    switch (in.kind) {
+    case Value::Kind::Bool:
+    case Value::Kind::Int: {
+        const std::int64_t v = in.kind == Value::Kind::Bool ? (in.b ? -1 : 0) : in.i;
+        out->b = v < 0;
+        // INT64_MIN has no int64 magnitude: negate as unsigned.
+        const std::uint64_t m = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+        out->decimal = Uint128(m) * PowerOfTen(column.scale);
+        break;
+    }
+    case Value::Kind::Currency:
+        JET_RETURN_IF_ERROR(DecimalFromText(column, CurrencyText(in.i), out));
+        break;
+    case Value::Kind::Text:
+        JET_RETURN_IF_ERROR(DecimalFromText(column, in.s, out));
+        break;
+    case Value::Kind::Double:
+    case Value::Kind::Date: {
+        // Rounded to the column's scale, as a Decimal column takes a Double.
+        if (!std::isfinite(in.d) || std::fabs(in.d) >= kDecimalDoubleLimit)
+            return Fail(column, "is out of range");
+        char buf[kDecimalTextSize];
+        std::snprintf(buf, sizeof buf, "%.*f", int(column.scale), in.d);
+        JET_RETURN_IF_ERROR(DecimalFromText(column, buf, out));
+        break;
+    }
+    default:
+        return Fail(column, "cannot be stored in a number column");
+    }
+    if (out->decimal >= PowerOfTen(column.precision))
+        return Fail(column, "has more than " + std::to_string(column.precision) + " digits");
+    if (out->decimal == 0)
+        out->b = false;  // no negative zero
+    return Status::Ok();
+}
+
 }  // namespace
 
 Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
@@ -95,6 +207,7 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
     // Cleared keeping the strings' room: a writer converts row after row into the same values.
     out->null = true;
     out->b = false;
+    out->decimal = 0;
     out->i = 0;
     out->d = 0;
     out->text.clear();
@@ -144,6 +257,10 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
         JET_RETURN_IF_ERROR(ToDouble(column, in, &out->d));
         if (!std::isfinite(out->d))
             return Fail(column, "is not a finite number");
+        // A Date/Time Extended value may lie before the year 100, where a
+        // Date/Time cannot: stored, it would make the row unreadable.
+        if (type.valueClass == JetValueClass::DateTime && !IsJetDate(out->d))
+            return Fail(column, "is a date outside the years 100 to 9999");
         return Status::Ok();
     case JetValueClass::Text: {
         const bool limited = !type.longValue;  // Text, not Memo
@@ -171,6 +288,8 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
             return Fail(column, "starts with U+FEFF, which Jet would read as a compression mark");
         return Status::Ok();
     }
+    case JetValueClass::Decimal:
+        return ToDecimal(column, in, out);
     case JetValueClass::Binary:
         if (in.kind != Value::Kind::Binary && in.kind != Value::Kind::Text)
             return Fail(column, "is not binary data");
@@ -216,6 +335,11 @@ Bytes FixedBytes(const ColumnDef& column, const TypedValue& v)
     }
     case JetType::Text:
         b = EncodeUtf16(v.text);
+        break;
+    case JetType::Decimal:
+        PutU8(b, v.b ? kDecimalNegative : 0);
+        for (int w = kDecimalWords - 1; w >= 0; --w)
+            PutU32(b, static_cast<std::uint32_t>(v.decimal >> (32 * w)));
         break;
     default:
         b = v.bytes;
@@ -282,6 +406,19 @@ void DecodeStoredValue(JetType type, const Bytes& bytes, TypedValue* v)
     case JetType::Text:
         v->text = DecodeStoredText(bytes);
         break;
+    case JetType::BigInt:
+        v->i = static_cast<std::int64_t>(u64());
+        break;
+    case JetType::Decimal: {
+        // A value cut short reads as if zero-filled.
+        Bytes full = bytes;
+        full.resize(TypeInfo(JetType::Decimal).fixedSize, '\0');
+        v->b = (GetU8(full, 0) & kDecimalNegative) != 0;
+        v->decimal = 0;
+        for (int w = 0; w < kDecimalWords; ++w)
+            v->decimal = (v->decimal << 32) | GetU32(full, 1 + 4 * static_cast<std::size_t>(w));
+        break;
+    }
     default:
         v->bytes = bytes;
         break;

@@ -15,6 +15,9 @@ namespace platform {
 
 namespace {
 
+// How long an empty read waits for a Ctrl-C handler still on its way.
+constexpr DWORD kHandlerGraceMs = 100;
+
 // Set by a Ctrl-C (or Ctrl-Break) at the prompt.
 volatile LONG promptInterrupted = 0;
 
@@ -103,7 +106,18 @@ bool ReadHiddenLine(const std::string& prompt, std::string& line, int& endedBySi
         wchar_t c;
         DWORD n = 0;
         // One character at a time, so that no buffer keeps a copy of the line.
-        while (promptInterrupted == 0 && ::ReadConsoleW(input, &c, 1, &n, nullptr) && n == 1) {
+        // Ctrl-C aborts the read, which may come back before the handler has
+        // run on its own thread: an aborted read counts as the Ctrl-C.
+        for (;;) {
+            if (promptInterrupted != 0)
+                break;
+            if (!::ReadConsoleW(input, &c, 1, &n, nullptr) || n != 1) {
+                if (::GetLastError() == ERROR_OPERATION_ABORTED)
+                    ::InterlockedExchange(&promptInterrupted, 1);
+                else
+                    ::Sleep(kHandlerGraceMs);  // a read that ended empty: give a Ctrl-C its moment
+                break;
+            }
             if (c == L'\x1A' && !any)
                 break;  // Ctrl-Z: the end of the input
             any = true;

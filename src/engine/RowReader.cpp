@@ -216,10 +216,12 @@ void RowReader::PrepareField(int index, PreparedValue& out, PreparedRow& row)
     }
 
     if (changedFrom)
-        row.changes.push_back("Table " + tableName_ + ", column " + field.FieldName() + ", " + RowName() + ": " +
-                              Describe(*changedFrom) + " was changed to " + Describe(value) + " to fit the column");
+        row.changes.push_back("Table " + tableName_ + ", column " + field.FieldName() + ", " + RowName() +
+                              ": " + Describe(*changedFrom) + " was changed to " + Describe(value) +
+                              " to fit the column");
 
     out.value = std::move(value);
-    out.bind = ownKind ? PreparedValue::Bind::OwnKind
-                       : standIn ? PreparedValue::Bind::StandIn : PreparedValue::Bind::Value;
+    out.bind = ownKind   ? PreparedValue::Bind::OwnKind
+               : standIn ? PreparedValue::Bind::StandIn
+                         : PreparedValue::Bind::Value;
 }

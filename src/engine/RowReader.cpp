@@ -77,13 +77,15 @@ RowReader::RowReader(const ConversionContext& context, const std::string& tableN
         auto at = static_cast<std::size_t>(i);
         const TField& field = source.Fields(i);
         TFieldType kind = at < context.ColumnKinds.size() ? context.ColumnKinds[at] : field.DataType();
-        // A typed store's values fit their own kinds; only its reals are
-        // looked at (a NaN fits no store here).
-        bool fitted = IsFittedKind(kind) && (storedDiffers_ || kind == ftFloat);
+        // A typed store's values fit their own kinds but for its reals (a NaN
+        // fits no store here) and, toward a Harrow map, its dates (which may lie
+        // before the years a Harrow map holds).
+        bool dateToHarrow = IsFloatOrDateFieldType(kind) && context.DestinationFormat == kHarrowFormat;
+        bool fitted = IsFittedKind(kind) && (storedDiffers_ || kind == ftFloat || dateToHarrow);
         bool number = IntegerRange(kind, kTesselFormat) || kind == ftFloat;
+        bool asStored = storedDiffers_ && context.DestinationFormat == kTesselFormat && number;
         bool longText = field.Size() > kLongestShortText && field.DataType() == ftWideString;
-        fields_.push_back(
-            {kind, fitted, storedDiffers_ && context.DestinationFormat == kTesselFormat && number, longText});
+        fields_.push_back({kind, fitted, asStored, IsFittedText(kind, context.DestinationFormat), longText});
     }
 }
 
@@ -202,6 +204,16 @@ void RowReader::PrepareField(int index, PreparedValue& out, PreparedRow& row)
                 value = Variant::FromBool(false);
             if (context_.DestinationFormat == kHarrowFormat)
                 value = Variant(static_cast<std::int32_t>(value.ToBool() ? 1 : 0));
+        }
+    }
+
+    // A text is looked at only where it could start with U+FEFF (EF BB BF).
+    if (plan.fittedText && value.IsString() && !value.RawText().empty() &&
+        value.RawText().front() == '\xEF') {
+        TFittedValue fit = FitStoredValue(plan.kind, context_.DestinationFormat, value);
+        if (!fit.Exact) {
+            changedFrom = std::move(value);
+            value = std::move(*fit.Value);
         }
     }
 

@@ -67,9 +67,10 @@ public:
 private:
     struct FieldPlan {
         TFieldType kind;
-        bool fitted;    // fitted to the column (ValueFit.h)
-        bool asStored;  // a Tessel map's number going into another, which holds it as stored
-        bool longText;  // a text beyond the short form, read whole
+        bool fitted;      // fitted to the column (ValueFit.h)
+        bool asStored;    // a Tessel map's number going into another, which holds it as stored
+        bool fittedText;  // a text toward a Harrow map (IsFittedText)
+        bool longText;    // a text beyond the short form, read whole
     };
 
     void ReadRow(PreparedRow& row);

@@ -122,15 +122,27 @@ TFittedValue FitReal(MapFormat destination, const Variant& stored)
     return {Variant::FromDouble(d), true, false};
 }
 
+// A Harrow map's dates lie in the years 100 to 9999 (outside them its rows
+// cannot be read): another date is no value of its kind there, and becomes
+// day 0.
+TFittedValue InHarrowYears(MapFormat destination, TFittedValue fit)
+{
+    static const double kFirst = EncodeDateTime(100, 1, 1), kEnd = EncodeDateTime(9999, 12, 31) + 1;
+    double days = fit.Value->ToDouble();
+    if (destination == kHarrowFormat && !(days >= kFirst && days < kEnd))
+        return {Variant::FromDate(0), false, false};
+    return fit;
+}
+
 TFittedValue FitDate(MapFormat destination, const Variant& stored)
 {
     if (stored.Type() == varDate)
-        return {stored, true, false};
+        return InHarrowYears(destination, {stored, true, false});
     if (stored.IsString()) {
         if (std::optional<double> days = ReadExactDateTime(stored.RawText()))
-            return {Variant::FromDate(*days), true, false};
+            return InHarrowYears(destination, {Variant::FromDate(*days), true, false});
     } else if (std::optional<Variant> number = StoredNumber(stored)) {
-        return {Variant::FromDate(number->ToDouble()), true, false};
+        return InHarrowYears(destination, {Variant::FromDate(number->ToDouble()), true, false});
     }
     return Unfitting(destination, stored);
 }
@@ -176,6 +188,11 @@ std::string DateTimeText(double Days)
 bool IsFittedKind(TFieldType Kind)
 {
     return IsIntegerKind(Kind) || IsDateKind(Kind) || Kind == ftFloat || Kind == ftBoolean;
+}
+
+bool IsFittedText(TFieldType Kind, MapFormat Destination)
+{
+    return IsTextFieldType(Kind) && Destination == kHarrowFormat;
 }
 
 std::optional<Variant> StoredNumber(const Variant& stored)
@@ -229,10 +246,25 @@ std::optional<TIntegerRange> IntegerRange(TFieldType Kind, MapFormat Destination
     }
 }
 
+// Jet reads the bytes FF FE at the start of a text as its compression mark,
+// which is U+FEFF stored: a Harrow map holds no text that starts with it.
+TFittedValue FitText(MapFormat destination, const Variant& stored)
+{
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    if (destination != kHarrowFormat || !stored.IsString() || stored.RawText().rfind(kByteOrderMark, 0) != 0)
+        return {std::nullopt, true, false};
+    std::string text = stored.RawText();
+    while (text.rfind(kByteOrderMark, 0) == 0)
+        text.erase(0, kByteOrderMark.size());
+    return {Variant::FromString(std::move(text), stored.Type()), false, false};
+}
+
 TFittedValue FitStoredValue(TFieldType WrittenKind, MapFormat Destination, const Variant& Stored)
 {
     if (Stored.IsNull())
         return {Stored, true, false};
+    if (IsTextFieldType(WrittenKind))
+        return FitText(Destination, Stored);
     if (IsIntegerKind(WrittenKind))
         return FitInteger(WrittenKind, Destination, Stored);
     if (WrittenKind == ftFloat)

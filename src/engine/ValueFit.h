@@ -38,6 +38,9 @@ struct TFittedValue {
 // The kinds whose stored values the fit can find inexact: numbers, dates
 // and Booleans; a value of any other kind arrives as it is converted.
 bool IsFittedKind(TFieldType Kind);
+// Texts toward a Harrow map, which holds none that starts with U+FEFF: the
+// fit removes the mark, and names the change.
+bool IsFittedText(TFieldType Kind, MapFormat Destination);
 
 // The value to write into a column of `WrittenKind` of a `Destination` map
 // for `Stored`, the value as the source store holds it.

@@ -2,6 +2,7 @@
 
 #include "jet/ReaderTools.h"
 #include "cli/CliRun.h"
+#include "support/DamagedLongValue.h"
 #include "support/SampleMap.h"
 #include "support/TempDir.h"
 
@@ -58,19 +59,19 @@ TEST(QuenmarkConvert, RelativeNamesAreResolvedAgainstTheCurrentFolder)
 TEST(QuenmarkConvert, RecordsThatCannotBeCopiedAreReportedWithStatus4)
 {
     qmtest::TempDir dir;
-    std::string map = dir.File("rooms.dbm");
-    // No Harrow text starts with U+FEFF (Jet's compression mark): that row alone is not copied.
-    qmtest::RunSqlite(map, {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(20), Vnum INTEGER)",
-                            "INSERT INTO Rooms VALUES (16, 'a', 1)",
-                            "INSERT INTO Rooms VALUES (17, char(65279) || 'b', 2)",
-                            "INSERT INTO Rooms VALUES (18, 'd', 3)"});
-    RunResult r = RunConvert("-q '" + map + "' '" + dir.File("out.mdb") + "'");
+    std::string map = dir.File("rooms.dbm"), harrow = dir.File("rooms.mdb");
+    qmtest::RunSqlite(map, {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(20), Notes TEXT)",
+                            "INSERT INTO Rooms VALUES (16, 'a', 'one')",
+                            "INSERT INTO Rooms VALUES (17, 'b', printf('%.*c', 2345, 'x'))",
+                            "INSERT INTO Rooms VALUES (18, 'd', 'three')"});
+    ASSERT_EQ(RunConvert("-q '" + map + "' '" + harrow + "'").status, 0);
+    // Record 17's memo now points beyond the file: that row alone cannot be read.
+    qmtest::DamageLongValue(harrow, 2 * 2345);
+    RunResult r = RunConvert("-q '" + harrow + "' '" + dir.File("out.dbm") + "'");
     EXPECT_EQ(r.status, 4);
     EXPECT_NE(r.output.find("Error converting record 17 of table Rooms\r\n"), std::string::npos) << r.output;
-    std::vector<std::string> ids;
-    for (const auto& row : jettest::MdbExport(dir.File("out.mdb"), "Rooms").rows)
-        ids.push_back(row.at(0));
-    EXPECT_EQ(ids, (std::vector<std::string>{"16", "18"}));
+    EXPECT_EQ(qmtest::QuerySqlite(dir.File("out.dbm"), "SELECT Id FROM Rooms ORDER BY Id"),
+              (std::vector<std::string>{"16", "18"}));
 }
 
 TEST(QuenmarkConvert, LoggingToAFileRecordsTheStatements)

@@ -148,18 +148,19 @@ TEST_F(AceKinds, ExtendedDatesArriveAsDatesInAHarrowMap)
 }
 
 // A date a Date/Time cannot hold (a Date/Time Extended value before the year
-// 100, or such a Tessel date) is refused and reported, and the map it would
-// have damaged stays readable.
-TEST_F(AceKinds, DatesBeforeTheYear100AreReportedNotWrittenToAHarrowMap)
+// 100, or such a Tessel date) would make its row unreadable: it becomes day 0,
+// named in the log, and its row is copied.
+TEST_F(AceKinds, DatesBeforeTheYear100BecomeDay0AndAreNamedInAHarrowMap)
 {
     RunSql(File("src.dbm"), {"CREATE TABLE D (Id INTEGER, At TIMESTAMP)",
                              "INSERT INTO D VALUES (1, '0050-06-01 10:00:00'), (2, '2020-01-01 08:30:00')"});
     std::vector<std::string> errors;
     RecordErrorHandler = [&errors](const std::string& message) { errors.push_back(message); };
     ASSERT_TRUE(ConvertMap(File("src.dbm"), File("d.mdb"), kTesselFormat, kHarrowFormat, false));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("outside the years 100 to 9999"), std::string::npos) << errors[0];
-    EXPECT_EQ(HarrowColumn(File("d.mdb"), "D", "At"), std::vector<std::string>{"2020-01-01 08:30:00"});
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(LastRun.ChangedValues, 1);
+    EXPECT_EQ(HarrowColumn(File("d.mdb"), "D", "At"),
+              (std::vector<std::string>{"1899-12-30 00:00:00", "2020-01-01 08:30:00"}));
 }
 
 TEST_F(AceKinds, CalculatedColumnsArriveAsPlainColumnsOfTheirResultType)

@@ -4,7 +4,9 @@
 // the points where one batch of rows ends and the next begins.
 
 #include "StageFixture.h"
-#include "jet/ReaderTools.h"
+#include "support/DamagedLongValue.h"
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -94,26 +96,35 @@ TEST_F(RowPipeline, CancelAtAnyRecordKeepsExactlyTheRowsBeforeIt)
     }
 }
 
-// Records the destination refuses, wherever they fall among the batches,
-// are reported in order and alone.
-TEST_F(RowPipeline, RefusedRecordsAreReportedInOrderAndTheOthersCopied)
+// Records that cannot be read, here rows of a damaged Harrow map whose memos
+// point beyond the file, wherever they fall among the batches, are reported
+// in order and fail alone.
+TEST_F(RowPipeline, UnreadableRecordsAreReportedInOrderAndTheOthersCopied)
 {
-    const std::vector<int> refused = {1, 64, 65, 130, 200};
+    const std::vector<int> damaged = {1, 64, 65, 130, 200};
     RunSql(File("src.dbm"),
-           {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10))",
+           {"CREATE TABLE Rooms (Id INTEGER, Notes TEXT)",
             "INSERT INTO Rooms WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
             "WHERE x < 200) SELECT x, CASE WHEN x IN (1, 64, 65, 130, 200) "
-            "THEN char(65279) || 'b' ELSE 'r' || x END FROM c"});
+            "THEN printf('%.*c', 2000 + x, 'x') ELSE 'r' || x END FROM c"});
+    ASSERT_TRUE(ConvertMap(File("src.dbm"), File("damaged.mdb"), kTesselFormat, kHarrowFormat, false));
+    for (int row : damaged)
+        qmtest::DamageLongValue(File("damaged.mdb"), 2 * (2000 + static_cast<std::size_t>(row)));
+
     std::vector<std::string> reports;
     RecordErrorHandler = [&](const std::string& message) { reports.push_back(message); };
-    ASSERT_TRUE(ConvertMap(File("src.dbm"), File("dst.mdb"), kTesselFormat, kHarrowFormat, false));
-    ASSERT_EQ(reports.size(), refused.size());
-    for (std::size_t i = 0; i < refused.size(); ++i) {
-        std::string prefix = "Error converting record " + std::to_string(refused[i]) + " of table Rooms\r\n";
+    ASSERT_TRUE(ConvertMap(File("damaged.mdb"), File("dst.dbm"), kHarrowFormat, kTesselFormat, false));
+    ASSERT_EQ(reports.size(), damaged.size());
+    std::vector<std::string> want;
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        std::string prefix = "Error converting record " + std::to_string(damaged[i]) + " of table Rooms\r\n";
         EXPECT_EQ(reports[i].substr(0, prefix.size()), prefix);
     }
-    EXPECT_EQ(jettest::MdbExport(File("dst.mdb"), "Rooms").rows.size(), 200u - refused.size());
-    EXPECT_EQ(LastRun.Rows, 200 - static_cast<long long>(refused.size()));
+    for (int id = 1; id <= 200; ++id)
+        if (std::find(damaged.begin(), damaged.end(), id) == damaged.end())
+            want.push_back(std::to_string(id) + "r" + std::to_string(id));
+    EXPECT_EQ(Texts(File("dst.dbm"), "SELECT Id || Notes FROM Rooms ORDER BY rowid"), want);
+    EXPECT_EQ(LastRun.Rows, 200 - static_cast<long long>(damaged.size()));
 }
 
 // A failure raised by the front end's own callback part-way through a table

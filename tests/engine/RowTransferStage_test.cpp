@@ -1,4 +1,5 @@
 #include "StageFixture.h"
+#include "support/DamagedLongValue.h"
 #include "jet/ReaderTools.h"
 
 #include <algorithm>
@@ -137,33 +138,35 @@ TEST_F(RowTransfer, TextIsWrittenAsUtf8AndWindowsTextIsConverted)
               (std::vector<std::string>{"Caf\xC3\xA9|Caf\xC3\xA9", "Caf\xC3\xA9|Caf\xC3\xA9 \xE2\x82\xAC"}));
 }
 
-// A value no column of the destination can hold, here a text that starts
-// with U+FEFF (which Jet would read as its compression mark), fails its
-// record alone.  The record is named by its first field's integer, or by its
-// position where that field has none.
+// A record that cannot be read, here a row of a damaged Harrow map whose memo
+// points beyond the file, fails on its own.  The record is named by its first
+// field's integer, or by its position where that field has none.
 TEST_F(RowTransfer, FailingRecordIsReportedAndTheNextRowsAreCopied)
 {
-    RunSql(File("src.dbm"),
-           {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10), Vnum INTEGER)",
-            "INSERT INTO Rooms VALUES (1, 'a', 10), (17, char(65279) || 'b', 5), (20, 'd', 30)",
-            "CREATE TABLE Named (Code VARCHAR(4), Name VARCHAR(10))",
-            "INSERT INTO Named VALUES ('x', 'a'), ('y', 'b'), ('z', char(65279) || 'c')"});
+    RunSql(
+        File("src.dbm"),
+        {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10), Notes TEXT)",
+         "INSERT INTO Rooms VALUES (1, 'a', 'short'), (17, 'b', printf('%.*c', 2345, 'x')), (20, 'd', 'end')",
+         "CREATE TABLE Named (Code VARCHAR(4), Notes TEXT)",
+         "INSERT INTO Named VALUES ('x', 'a'), ('y', 'b'), ('z', printf('%.*c', 2346, 'y'))"});
+    ASSERT_TRUE(ConvertMap(File("src.dbm"), File("damaged.mdb"), kTesselFormat, kHarrowFormat, false));
+    qmtest::DamageLongValue(File("damaged.mdb"), 2 * 2345);
+    qmtest::DamageLongValue(File("damaged.mdb"), 2 * 2346);
+
     std::vector<std::string> reports;
     RecordErrorHandler = [&](const std::string& message) { reports.push_back(message); };
-    ASSERT_TRUE(ConvertMap(File("src.dbm"), File("dst.mdb"), kTesselFormat, kHarrowFormat, false));
+    ASSERT_TRUE(ConvertMap(File("damaged.mdb"), File("dst.dbm"), kHarrowFormat, kTesselFormat, false));
     ASSERT_EQ(reports.size(), 2u);
     const std::string prefixes[] = {"Error converting record 17 of table Rooms\r\n",
                                     "Error converting the record at row 3 of table Named\r\n"};
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(reports[i].substr(0, prefixes[i].size()), prefixes[i]);
-        EXPECT_NE(reports[i].find("Name"), std::string::npos) << reports[i];
+        EXPECT_NE(reports[i].find("long-value"), std::string::npos) << reports[i];
     }
-    std::vector<std::string> rows;
-    for (const auto& row : jettest::MdbExport(File("dst.mdb"), "Rooms").rows)
-        rows.push_back(row.at(0) + row.at(1) + row.at(2));
-    std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (std::vector<std::string>{"1a10", "20d30"}));
-    EXPECT_EQ(jettest::MdbExport(File("dst.mdb"), "Named").rows.size(), 2u);
+    EXPECT_EQ(Texts(File("dst.dbm"), "SELECT Id || Name || Notes FROM Rooms ORDER BY Id"),
+              (std::vector<std::string>{"1ashort", "20dend"}));
+    EXPECT_EQ(Texts(File("dst.dbm"), "SELECT Code FROM Named ORDER BY Code"),
+              (std::vector<std::string>{"x", "y"}));
 }
 
 TEST_F(RowTransfer, BinaryFirstColumnRowsAreCopiedWithTheirOwnBytes)

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -118,7 +119,7 @@ void WriteRow(ConversionContext& context, const std::string& tableName, TZQuery&
 // filled again.
 class ReaderThread {
 public:
-    ReaderThread(RowReader& reader) : reader_(reader), thread_([this] { Run(); }) {}
+    explicit ReaderThread(RowReader& reader) : reader_(reader), thread_([this] { Run(); }) {}
     ReaderThread(const ReaderThread&) = delete;
     ReaderThread& operator=(const ReaderThread&) = delete;
     // Stops the reader wherever it is and waits for it.
@@ -128,7 +129,8 @@ public:
         thread_.join();
     }
 
-    // The next batch in source order; never empty-handed before the last.
+    // The next batch in source order; nothing only where the reader ended
+    // without a last batch.
     BatchPtr Next()
     {
         std::optional<BatchPtr> batch = full_.Pop();
@@ -139,13 +141,17 @@ public:
 private:
     void Run()
     {
-        for (;;) {
-            std::optional<BatchPtr> reused = spent_.TryPop();
-            BatchPtr batch = reused ? std::move(*reused) : std::make_unique<RowBatch>();
-            reader_.ReadBatch(*batch, kBatchRows);
-            bool done = batch->last || batch->fault;
-            if (!full_.Push(std::move(batch)) || done)
-                break;
+        try {
+            for (;;) {
+                std::optional<BatchPtr> reused = spent_.TryPop();
+                BatchPtr batch = reused ? std::move(*reused) : std::make_unique<RowBatch>();
+                reader_.ReadBatch(*batch, kBatchRows);
+                bool done = batch->last || batch->fault;
+                if (!full_.Push(std::move(batch)) || done)
+                    break;
+            }
+        } catch (...) {
+            full_.Close();  // no batch to say why (out of memory): the writing side ends the run
         }
     }
 
@@ -192,8 +198,8 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
         bool cancelled = false;
         while (!cancelled && !reachedEnd) {
             BatchPtr batch = rows.Next();
-            if (!batch)
-                break;
+            if (!batch)  // the reader ended without saying why: never taken for the table's end
+                throw std::runtime_error("The rows of table " + TableName + " could not all be read");
             // A fault met while reading a row counts that row as started.
             std::size_t started = batch->count + (batch->faultInRow ? 1 : 0);
             for (std::size_t i = 0; i < started; ++i) {

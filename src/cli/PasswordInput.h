@@ -13,8 +13,11 @@ std::string ReadPasswordFile(const std::string& path, bool& othersCanRead);
 
 // Asks on standard error with `prompt` and reads one line from standard input
 // with echo switched off.  Nothing when standard input is not a terminal or
-// the input ends.
-std::optional<std::string> AskPasswordOnTerminal(const std::string& prompt);
+// the input ends, or when a signal that ends a program (Ctrl-C, SIGTERM,
+// SIGHUP, SIGQUIT) arrives meanwhile: that one is put in `endedBySignal`
+// (0 otherwise), for the caller to end on.  The terminal's settings and the
+// signals' handlers are as before on every return.
+std::optional<std::string> AskPasswordOnTerminal(const std::string& prompt, int* endedBySignal = nullptr);
 
 // Overwrites a string that held a password.
 void Wipe(std::string& secret);

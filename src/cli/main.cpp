@@ -76,7 +76,7 @@ public:
         if (wrong && ++wrongAnswers_ >= kTries)
             return std::nullopt;
         std::string prompt = (wrong ? "Wrong password. Password for " : "Password for ") + fileName + ": ";
-        std::optional<std::string> answer = AskPasswordOnTerminal(prompt);
+        std::optional<std::string> answer = AskPasswordOnTerminal(prompt, &promptSignal_);
         if (!answer || answer->empty())
             return std::nullopt;
         Wipe(last_);
@@ -85,16 +85,26 @@ public:
         return last_;
     }
 
+    // The signal that ended a prompt (Ctrl-C, SIGTERM...), 0 when none did.
+    int PromptSignal() const { return promptSignal_; }
+
 private:
     static constexpr int kTries = 3;
+    int promptSignal_ = 0;
     std::string fromFile_;
     bool hasFile_ = false;
     std::string last_;
     int wrongAnswers_ = 0;
 };
 
-int ReportPasswordError(const EPasswordError& e)
+int ReportPasswordError(const EPasswordError& e, const PasswordSource& passwords)
 {
+    // A signal at the prompt ends the run like a cancel, with the status a
+    // shell gives a program that signal ended (130 for Ctrl-C).
+    if (int signal = passwords.PromptSignal()) {
+        std::fprintf(stderr, "quenmark-convert: cancelled at the password prompt; nothing was changed\n");
+        return 128 + signal;
+    }
     if (e.Missing)
         std::fprintf(stderr,
                      "quenmark-convert: %s is protected by a password: give it with --password-file FILE, "
@@ -189,7 +199,7 @@ int main(int argc, char** argv)
         try {
             return Compare(options);
         } catch (const EPasswordError& e) {
-            return ReportPasswordError(e);
+            return ReportPasswordError(e, *passwords);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "quenmark-convert: %s\n", e.what());
             return kFailed;
@@ -222,7 +232,7 @@ int main(int argc, char** argv)
                                false);
     } catch (const EPasswordError& e) {
         progress.Finish();
-        return ReportPasswordError(e);
+        return ReportPasswordError(e, *passwords);
     } catch (const std::exception& e) {
         progress.Finish();
         PrintSkippedTables();
@@ -239,13 +249,15 @@ int main(int argc, char** argv)
     // A skipped table is a warning, not progress: it is named even with -q.
     PrintSkippedTables();
     PrintChangedValues();
-    TakeInterrupt();
+    // A Ctrl-C the run did not take in time came too late: the run finished.
     if (CancelRequested) {
-        if (!options.quiet)
-            PrintSummary(repair);
-        std::fprintf(stderr, "quenmark-convert: cancelled; the tables copied so far are kept\n");
+        std::fprintf(stderr, "quenmark-convert: cancelled; nothing was changed\n");
         return kCancelled;
     }
+    if (LastRun.Tables == 0)
+        std::fprintf(stderr,
+                     "quenmark-convert: nothing to copy: %s holds no table to convert; %s is an empty map\n",
+                     options.source.c_str(), LastRun.DestinationFile.c_str());
     bool verified = true;
     if (options.verify) {
         try {

@@ -1,8 +1,11 @@
 #include "engine/DBConvert.h"
 #include "engine/EngineError.h"
 #include "engine/MapLock.h"
+#include "engine/PendingMap.h"
+#include "engine/SQLiteUtils.h"
 #include "engine/SqlNames.h"
 #include "log/Log.h"
+#include "util/FileSystem.h"
 #include "util/UTILS.h"
 
 #include "db/DbError.h"
@@ -10,13 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Files SQLite keeps beside a database: its rollback journal and write-ahead log.
-constexpr const char* kSideFileSuffixes[] = {"-journal", "-wal"};
 
 struct SplitName {
     std::string folder;  // up to and including the last "/"
@@ -51,34 +50,27 @@ std::string ExecutableFolder()
     return Split(std::string(buffer, static_cast<std::size_t>(n))).folder;
 }
 
-// The identity of an existing regular file on disk.
-struct FileId {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
-};
-
-std::optional<FileId> IdentifyFile(const std::string& path)
+// The number of the backup name for `dest` that is not the source file
+// itself: 0 for the usual "_bak" name, another when that name is the source
+// being read (BackupFileName).
+int ChooseBackupNumber(const std::string& dest, const std::optional<qm::FileIdentity>& source)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileId{st.st_dev, st.st_ino};
+    int n = 0;
+    while (source && qm::IdentifyFile(BackupFileName(dest, n)) == source)
+        ++n;
+    return n;
 }
 
-bool FileExists(const std::string& path)
+// A failure's message, naming the map by its own name rather than the one
+// it was written under, and saying that the run left every file as it was.
+std::string NothingChanged(std::string message, const std::string& tempPath, const std::string& destPath)
 {
-    return IdentifyFile(path).has_value();
-}
-
-// A backup name for `dest` that is not the source file itself: the usual
-// "_bak" name, or a numbered one when that name is the source being read.
-std::string ChooseBackupName(const std::string& dest, const std::optional<FileId>& source)
-{
-    std::string backup = BackupFileName(dest, 0);
-    for (int n = 1; source && IdentifyFile(backup) == source; ++n)
-        backup = BackupFileName(dest, n);
-    return backup;
+    for (std::size_t at = tempPath.empty() ? std::string::npos : message.find(tempPath);
+         at != std::string::npos; at = message.find(tempPath, at + destPath.size()))
+        message.replace(at, tempPath.size(), destPath);
+    while (!message.empty() && (message.back() == '.' || message.back() == ' '))
+        message.pop_back();
+    return message + "; nothing was changed";
 }
 
 // The password a Harrow map opens with ("" for a map without one), asked of
@@ -121,69 +113,12 @@ struct RunObjects {
     }
 };
 
-}  // namespace
-
-bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapFormat SourceFormat,
-                MapFormat DestFormat, bool Repair)
+// Copies the source's tables into the pending map and closes it; false
+// when the run was cancelled.
+bool WriteMap(const std::string& sourcePath, MapFormat SourceFormat, PendingMap& pending,
+              MapFormat DestFormat, bool Repair, std::string& password)
 {
-    SplitName source = Split(SourceFile);
-    if (!HasExtension(source.name))
-        source.name += ".mdb";
-    SplitName dest = Split(DestFile);
-    if (dest.name.empty())
-        dest.name = WithExtension(source.name, ".dbm");
-    if (!HasExtension(dest.name))
-        dest.name += ".dbm";
-    if (source.folder.empty())
-        source.folder = ExecutableFolder();
-    if (dest.folder.empty())
-        dest.folder = source.folder;
-    std::string sourcePath = source.folder + source.name;
-    const std::string destPath = dest.folder + dest.name;
-
-    LastRun = RunSummary{};
-    LastRun.SourceFile = sourcePath;
-    LastRun.DestinationFile = destPath;
-    RunClock clock;
-
-    std::optional<FileId> sourceId = IdentifyFile(sourcePath);
-    if (!sourceId)
-        return false;
-
-    std::string password;
-    if (SourceFormat == kHarrowFormat)
-        password = PasswordOfMap(sourcePath);
-    clock.start = std::chrono::steady_clock::now();  // not the time spent answering for a password
-
     std::vector<std::string> tableNames;
-
-    // Before anything is moved: no other run may write this map meanwhile.
-    TMapLock lock(destPath);
-
-    // Set an existing destination aside.  Source and destination are one file
-    // when they are one on disk, whatever their spelling: the run then reads
-    // the backup.
-    if (std::optional<FileId> destId = IdentifyFile(destPath)) {
-        bool sameFile = destId == sourceId;
-        std::string backup = ChooseBackupName(destPath, sameFile ? std::nullopt : sourceId);
-        DeleteFileAndWait(backup);
-        // SQLite keeps unfinished changes of a map beside it.  They belong to
-        // the file, not to its name: an older backup's go with it, and the
-        // map's move with it, never to be applied to another file.
-        for (const char* suffix : kSideFileSuffixes)
-            DeleteFileAndWait(backup + suffix);
-        MoveFileAndWait(destPath, backup);
-        for (const char* suffix : kSideFileSuffixes)
-            if (FileExists(destPath + suffix))
-                MoveFileAndWait(destPath + suffix, backup + suffix);
-        if (FileExists(destPath))
-            throw EConvertError("Cannot move " + destPath + " to its backup name " + backup +
-                                ": the map was left as it was");
-        if (sameFile)
-            sourcePath = backup;
-    }
-    LastRun.SourceFile = sourcePath;
-
     RunObjects run;
     run.source = CreateMapConnection(sourcePath, SourceFormat);
     run.source->ReadOnly = true;  // a source is never created or changed
@@ -197,9 +132,11 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
     run.query = std::make_unique<TZQuery>();
     run.query->Connection = run.source.get();
 
+    // A connection to a name no file has yet: a new Tessel map.
+    run.destination = CreateMapConnection(pending.Path(), DestFormat);
+    pending.CreateFile();
     if (DestFormat == kHarrowFormat)
-        CreateAccessDatabase(destPath);
-    run.destination = CreateMapConnection(destPath, DestFormat);
+        CreateAccessDatabase(pending.Path());
     // A Harrow map written from a protected one keeps its password.
     if (DestFormat == kHarrowFormat)
         run.destination->Password = password;
@@ -226,7 +163,7 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
             TransferRows(context, name);
             LastRun.Rows = context.RowsWritten;
             if (CancelRequested)
-                break;
+                return false;
             ReportProgress("Indexing " + name, 0, 0);
             CreateIndexes(context, name);
         } else {
@@ -234,12 +171,86 @@ bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapF
             SiMain().LogMessage("Skipped table ", name, ": its name holds a blank");
         }
         if (CancelRequested)
-            break;
+            return false;
     }
+    if (context.FirstTable && DestFormat == kTesselFormat)
+        WriteEmptyTesselMap(*run.destination);
     // Closing the destination finishes it: a failure there is the run's.
     run.query.reset();
     run.source.reset();
     run.destination->Disconnect();
+    return true;
+}
+
+}  // namespace
+
+bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapFormat SourceFormat,
+                MapFormat DestFormat, bool Repair)
+{
+    SplitName source = Split(SourceFile);
+    if (!HasExtension(source.name))
+        source.name += ".mdb";
+    SplitName dest = Split(DestFile);
+    if (dest.name.empty())
+        dest.name = WithExtension(source.name, ".dbm");
+    if (!HasExtension(dest.name))
+        dest.name += ".dbm";
+    if (source.folder.empty())
+        source.folder = ExecutableFolder();
+    if (dest.folder.empty())
+        dest.folder = source.folder;
+    std::string sourcePath = source.folder + source.name;
+    const std::string destPath = dest.folder + dest.name;
+
+    LastRun = RunSummary{};
+    LastRun.SourceFile = sourcePath;
+    LastRun.DestinationFile = destPath;
+    RunClock clock;
+
+    std::optional<qm::FileIdentity> sourceId = qm::IdentifyFile(sourcePath);
+    if (!sourceId)
+        return false;
+
+    // Before anything is read or asked: no other run may write this map
+    // meanwhile.
+    TMapLock lock(destPath);
+
+    // Source and destination are one file when they are one on disk,
+    // whatever their spelling: a repair.
+    const bool sameFile = qm::IdentifyFile(destPath) == sourceId;
+    const int backupNumber = ChooseBackupNumber(destPath, sameFile ? std::nullopt : sourceId);
+    const std::string backupPath = BackupFileName(destPath, backupNumber);
+    std::string tempPath;
+    try {
+        std::string password;
+        if (SourceFormat == kHarrowFormat)
+            password = PasswordOfMap(sourcePath);
+        clock.start = std::chrono::steady_clock::now();  // not the time spent answering for a password
+
+        // The new map is written beside the destination and put in place
+        // once complete; until then every file stays as it was.
+        PendingMap pending(destPath, backupPath, backupNumber);
+        tempPath = pending.Path();
+        if (!WriteMap(sourcePath, SourceFormat, pending, DestFormat, Repair, password)) {
+            LastRun.ChangedValues = 0;  // cancelled: no value of the run was kept
+            return true;
+        }
+        const auto commitStart = std::chrono::steady_clock::now();
+        pending.Commit();
+        SiMain().LogFmtMessage(
+            "Put the new map in place in %.3f ms",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - commitStart)
+                .count());
+        // A cancel that came after the last check is too late: the run has finished.
+        CancelRequested = false;
+    } catch (const EPasswordError&) {
+        throw;
+    } catch (const std::exception& e) {
+        LastRun.ChangedValues = 0;
+        throw EConvertError(NothingChanged(e.what(), tempPath, destPath));
+    }
+    if (sameFile)
+        LastRun.SourceFile = backupPath;  // the old map, now under its backup name
     return true;
 }
 

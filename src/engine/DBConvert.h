@@ -45,6 +45,8 @@ void GetLinkedTables(TZConnection& Connection, std::vector<TLinkedTable>& Links)
 using TProgressCallback = std::function<void(const std::string& Text, int Position, int Maximum)>;
 extern TProgressCallback ProgressCallback;
 // Set by the front end's Cancel; the row transfer tests it before each record.
+// Still set after a run that it cancelled; cleared by a run that finished
+// before it could take it.
 extern bool CancelRequested;
 // Lets the front end handle pending window events every few records (the
 // window runs its event loop; the command-line program does nothing).
@@ -63,12 +65,13 @@ extern TPasswordRequest PasswordRequest;
 // of its result.  Filled while the run goes, so it also tells how far a run
 // that failed or was cancelled came.
 struct RunSummary {
-    std::string SourceFile;                  // the file read: for a repair, the backup
+    std::string SourceFile;                  // the file read: after a repair, the backup
     std::string DestinationFile;             // the file written
     int Tables = 0;                          // tables created in the destination
     long long Rows = 0;                      // rows written
     std::vector<std::string> SkippedTables;  // names holding a blank
-    long long ChangedValues = 0;             // values changed to fit their columns, each logged
+    long long ChangedValues = 0;             // values changed to fit their columns, each logged;
+                                             // 0 after a run that kept nothing
     std::vector<TLinkedTable> LinkedTables;  // skipped too: their rows live in another file
     double Seconds = 0;
 };
@@ -91,8 +94,8 @@ struct ConversionContext {
     int KeyField = -1;
 };
 
-// Runs one statement on the destination; a failure raises the layer's
-// message, CR LF and the whole statement.
+// Runs one statement on the destination; a failure logs the statement and
+// raises the layer's message.
 void ExecuteDestinationSQL(ConversionContext& Context, const std::string& SQL);
 
 // --- the per-table stages -------------------------------------------------
@@ -103,10 +106,15 @@ void CreateIndexes(ConversionContext& Context, const std::string& TableName);
 
 // --- entry points ---------------------------------------------------------
 
-// Converts a map file into another, table by table; an existing destination
-// is moved to its backup name first.  False when the source does not exist
-// (nothing touched); true when the table loop ran, to its end or a cancel.
+// Converts a map file into another, table by table.  The new map is written
+// under a temporary name and put in place only once complete; an existing
+// destination then goes to its backup name, replacing an older backup.  A
+// run that fails (an exception whose message says nothing was changed) or
+// is cancelled leaves every file as it was.  False when the source does not
+// exist (nothing touched); true when the table loop ran, to its end or a
+// cancel (CancelRequested still set).
 bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapFormat SourceFormat,
                 MapFormat DestFormat, bool Repair);
-// Rebuilds a map in place from its backup.  True as for ConvertMap.
+// Rebuilds a map in place: a new map written from it takes its name, the
+// old one goes to its backup name.  True as for ConvertMap.
 bool RepairMap(const std::string& FileName, MapFormat Format);

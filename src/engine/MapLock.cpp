@@ -1,9 +1,8 @@
 #include "engine/MapLock.h"
 #include "engine/EngineError.h"
+#include "engine/RunFileNames.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,20 +12,6 @@
 namespace {
 
 constexpr const char* kLockSuffix = ".lock";
-constexpr std::size_t kLongestFileName = 255;  // bytes, on the usual Linux file systems
-constexpr std::size_t kKeptNameBytes = 200;
-
-// FNV-1a: the same on every build, so that every copy of the program names
-// one map's lock alike.
-std::uint64_t NameHash(const std::string& text)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
@@ -37,16 +22,7 @@ bool SameFile(const struct stat& a, const struct stat& b)
 
 std::string MapLockFileName(const std::string& mapPath)
 {
-    std::size_t slash = mapPath.rfind('/');
-    std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    if (mapPath.size() - nameStart + std::strlen(kLockSuffix) <= kLongestFileName)
-        return mapPath + kLockSuffix;
-    // A map name near the limit: the lock's name is cut short and made
-    // unique again by a hash of the whole name.
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(NameHash(mapPath.substr(nameStart))));
-    return mapPath.substr(0, nameStart + kKeptNameBytes) + "-" + hash + kLockSuffix;
+    return RunFileStem(mapPath, std::strlen(kLockSuffix)) + kLockSuffix;
 }
 
 TMapLock::TMapLock(const std::string& mapPath) : lockPath_(MapLockFileName(mapPath))

@@ -1,7 +1,6 @@
 #include "engine/DBConvert.h"
 #include "engine/EngineError.h"
-
-#include <iostream>
+#include "log/Log.h"
 
 TProgressCallback ProgressCallback;
 bool CancelRequested = false;
@@ -21,6 +20,9 @@ void ExecuteDestinationSQL(ConversionContext& Context, const std::string& SQL)
     try {
         Context.DestinationConnection->ExecuteDirect(SQL);
     } catch (const std::exception& e) {
-        throw EConvertError(std::string(e.what()) + "\r\n" + SQL);
+        // The statement goes to the log, for whoever looks into the failure;
+        // the user sees the store's message.
+        SiMain().LogSql(std::string("Failed: ") + e.what(), SQL);
+        throw EConvertError(e.what());
     }
 }

@@ -102,3 +102,9 @@ void EndBulkWrite(TZConnection& Connection, bool ViaStatements)
         Connection.Commit();
     }
 }
+
+void WriteEmptyTesselMap(TZConnection& Connection)
+{
+    // Setting a header field writes the first page, header and empty schema.
+    Connection.ExecuteDirect("PRAGMA user_version = 0");
+}

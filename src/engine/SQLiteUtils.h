@@ -12,6 +12,10 @@
 // unreadable file and "<name> is not a valid SQLite database" for any other.
 std::string DetectSQLiteProtocol(const std::string& FileName, bool Quiet, const std::string& DefaultProtocol);
 
+// Gives a new SQLite database that received no table its header page: a
+// database file of no bytes is no map (DetectSQLiteProtocol refuses it).
+void WriteEmptyTesselMap(TZConnection& Connection);
+
 // One transaction with synchronous writing off, and its end.
 void BeginBulkWrite(TZConnection& Connection, bool ViaStatements);
 void EndBulkWrite(TZConnection& Connection, bool ViaStatements);

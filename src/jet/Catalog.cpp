@@ -7,7 +7,6 @@
 namespace jet {
 namespace {
 
-constexpr char kSystemPrefix[] = "MSys";
 constexpr int16_t kTypeMask = 0x7FFF;  // Jet 3 sets the top bit on some types
 
 int FindByName(const TableDef& def, const char* name)
@@ -32,7 +31,9 @@ bool CatalogEntry::IsLinkedTable() const
 
 bool CatalogEntry::IsSystem() const
 {
-    return (flags & kObjectSystemFlags) != 0 || name.compare(0, sizeof kSystemPrefix - 1, kSystemPrefix) == 0;
+    // By its flags, as the engine and Access mark system objects: a user
+    // table may well be named "MSys...".
+    return (flags & kObjectSystemFlags) != 0;
 }
 
 std::vector<CatalogEntry> ReadCatalog(const std::shared_ptr<Store>& store)

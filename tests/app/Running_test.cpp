@@ -247,13 +247,14 @@ TEST_F(Running, CancelClickedWhileRowsAreCopiedStopsTheTransfer)
     ASSERT_TRUE(posted) << "the row transfer reported no record progress";
     EXPECT_EQ(Status(), " Conversion aborted");
     ExpectIdle();
-    // The table being copied was cut short, and no later table was read.
+    // The table being copied was cut short, no later table was read, and
+    // nothing of the run was kept.
     ASSERT_GE(Reports.size(), 2u);
     EXPECT_EQ(Reports.back().rfind("Converting ", 0), 0u);
-    TZConnection copy;
-    ASSERT_TRUE(OpenMap(InDir("copy.dbm"), kTesselFormat, copy));
-    const TMapCounts counts = CountZonesAndRooms(copy);
-    EXPECT_LT(counts.Zones + counts.Rooms, 1400);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"town.dbm"});
 }
 
 TEST_F(Running, EngineErrorIsShownAfterTheCleanUp)
@@ -268,6 +269,7 @@ TEST_F(Running, EngineErrorIsShownAfterTheCleanUp)
     Click(Window->GoBtn);
     ASSERT_EQ(Boxes.Errors.size(), 1u);
     EXPECT_NE(Boxes.Errors[0].find("is not a valid SQLite database"), std::string::npos) << Boxes.Errors[0];
+    EXPECT_NE(Boxes.Errors[0].find("nothing was changed"), std::string::npos) << Boxes.Errors[0];
     // The box came after the clean-up: the window was idle again.
     EXPECT_FALSE(atBox.progressShown);
     EXPECT_TRUE(atBox.goEnabled);

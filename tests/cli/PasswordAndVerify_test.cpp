@@ -179,7 +179,9 @@ TEST(QuenmarkConvert, LinkedTablesAreNamedWithTheirFileEvenWhenQuiet)
     EXPECT_EQ(quiet.status, 0) << quiet.output;
     EXPECT_EQ(quiet.output,
               "quenmark-convert: skipped linked table \"table2\": its rows are in C:\\db\\linkee2.mdb\n"
-              "quenmark-convert: skipped linked table \"Table1\": its rows are in C:\\db\\linkee1.mdb\n");
+              "quenmark-convert: skipped linked table \"Table1\": its rows are in C:\\db\\linkee1.mdb\n"
+              "quenmark-convert: nothing to copy: " +
+                  map + " holds no table to convert; " + dir.File("links.dbm") + " is an empty map\n");
     EXPECT_TRUE(fs::exists(dir.File("links.dbm")));
 }
 

@@ -12,6 +12,7 @@
 
 namespace {
 
+using clitest::Q;
 using clitest::RunConvert;
 using clitest::RunResult;
 
@@ -83,6 +84,24 @@ TEST(QuenmarkConvert, LoggingToAFileRecordsTheStatements)
                           dir.File("town.dbm") + "' '" + dir.File("o.dbm") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_NE(qmtest::ReadFile(log).find("CREATE TABLE ZoneTbl"), std::string::npos);
+}
+
+// A map with no table to copy became a file of no bytes, which the program
+// then refused as a source; now it is an empty map, and the run says so.
+TEST(QuenmarkConvert, AMapWithNothingToCopySaysSoAndGivesAMapThatRepairs)
+{
+    qmtest::TempDir dir;
+    std::string map = dir.File("blank.dbm");
+    qmtest::RunSqlite(map, {"CREATE TABLE [Only Blank] (N INTEGER)"});
+    for (const char* ext : {".dbm", ".mdb"}) {
+        std::string out = dir.File(std::string("out") + ext);
+        RunResult r = RunConvert(Q(map) + " " + Q(out));
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("nothing to copy: " + map), std::string::npos) << r.output;
+        r = RunConvert("--repair " + Q(out));
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("nothing to copy"), std::string::npos) << r.output;
+    }
 }
 
 }  // namespace

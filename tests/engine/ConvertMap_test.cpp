@@ -2,10 +2,14 @@
 #include "engine/EngineError.h"
 #include "support/SampleMap.h"
 #include "support/TempDir.h"
+#include "util/UTILS.h"
+#include "StageFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -153,7 +157,7 @@ TEST_F(ConvertMapTest, SourceThatIsNotAnSQLiteFileIsRefused)
         ConvertMap(src, dir.File("out.dbm"), kTesselFormat, kTesselFormat, false);
         ADD_FAILURE();
     } catch (const EConvertError& e) {
-        EXPECT_EQ(std::string(e.what()), src + " is not a valid SQLite database");
+        EXPECT_EQ(std::string(e.what()), src + " is not a valid SQLite database; nothing was changed");
     }
     EXPECT_EQ(ReadFile(src), "this is no map");
 }
@@ -167,41 +171,193 @@ TEST_F(ConvertMapTest, TablesWithABlankAreAnnouncedAndSkipped)
                                                  "Indexing Rooms"}));
 }
 
-TEST_F(ConvertMapTest, CancelDuringATableEndsTheRunBeforeItsIndexes)
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
 {
-    std::string src = dir.File("m.dbm");
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    return files;
+}
+
+TEST_F(ConvertMapTest, CancelDuringATableEndsTheRunBeforeItsIndexesAndChangesNothing)
+{
+    std::string src = dir.File("m.dbm"), dst = dir.File("o.dbm");
     qmtest::MakeSampleMap(src);
-    cancelAt = "Converting ZoneTbl";
-    EXPECT_TRUE(ConvertMap(src, dir.File("o.dbm"), kTesselFormat, kTesselFormat, false));
-    EXPECT_EQ(reports, (std::vector<std::string>{"Reading ZoneTbl", "Converting ZoneTbl"}));
+    for (bool destinationThere : {false, true}) {
+        SCOPED_TRACE(destinationThere ? "over an existing map" : "onto a new name");
+        if (destinationThere) {
+            qmtest::RunSqlite(dst, {"CREATE TABLE OldStuff (N INTEGER)"});
+            qmtest::RunSqlite(dir.File("o_bak.dbm"), {"CREATE TABLE Older (N INTEGER)"});
+        }
+        const auto before = Snapshot(dir.Path());
+        reports.clear();
+        cancelAt = "Converting ZoneTbl";
+        EXPECT_TRUE(ConvertMap(src, dst, kTesselFormat, kTesselFormat, false));
+        EXPECT_TRUE(CancelRequested);
+        EXPECT_EQ(reports, (std::vector<std::string>{"Reading ZoneTbl", "Converting ZoneTbl"}));
+        EXPECT_TRUE(Snapshot(dir.Path()) == before);
+        CancelRequested = false;
+    }
 }
 
-TEST_F(ConvertMapTest, SourceWithoutTablesStillCreatesTheDestination)
+// A run that keeps nothing has changed no value: neither front end reports
+// the values its rows changed to fit.
+TEST_F(ConvertMapTest, ACancelledRunReportsNoChangedValues)
 {
-    std::string src = dir.File("empty.dbm");
-    qmtest::RunSqlite(src, {"PRAGMA user_version = 1"});
-    EXPECT_TRUE(ConvertMap(src, dir.File("o.dbm"), kTesselFormat, kTesselFormat, false));
-    EXPECT_TRUE(fs::exists(dir.File("o.dbm")));
+    std::string src = dir.File("m.dbm"), dst = dir.File("o.mdb");
+    qmtest::RunSqlite(src, {"CREATE TABLE Rooms (Id INTEGER, Vnum INTEGER)",
+                            "INSERT INTO Rooms VALUES (1, 'no number')", "CREATE TABLE Later (N INTEGER)"});
+    ASSERT_TRUE(ConvertMap(src, dst, kTesselFormat, kHarrowFormat, false));
+    ASSERT_EQ(LastRun.ChangedValues, 1) << "the value is not one that changes to fit";
+    fs::remove(dst);
+    cancelAt = "Indexing Rooms";
+    EXPECT_TRUE(ConvertMap(src, dst, kTesselFormat, kHarrowFormat, false));
+    EXPECT_TRUE(CancelRequested);
+    EXPECT_EQ(LastRun.ChangedValues, 0);
+    EXPECT_FALSE(fs::exists(dst));
 }
 
-TEST(ExecuteDestinationSQL, FailureCarriesTheWholeStatement)
+// A run whose source cannot be read used to leave the old destination under
+// its backup name and nothing under its own.
+TEST_F(ConvertMapTest, ASourceThatCannotBeReadChangesNoFile)
 {
-    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string source;
+        MapFormat format;
+        std::string bytes;
+    };
+    std::string sample = dir.File("sample.dbm");
+    qmtest::MakeSampleMap(sample);
+    const std::string harrowHead =
+        ReadFile(std::string(QM_TEST_DATA_DIR) + "/access/jackcess__testV2000.mdb");
+    const std::vector<Case> cases = {
+        {"no SQLite file", "junk.dbm", kTesselFormat, "this is no map"},
+        {"a Tessel map cut short", "cut.dbm", kTesselFormat, ReadFile(sample).substr(0, 1500)},
+        {"a Harrow map cut short", "cut.mdb", kHarrowFormat, harrowHead.substr(0, 5000)},
+    };
+    for (const Case& c : cases) {
+        for (MapFormat destFormat : {kTesselFormat, kHarrowFormat}) {
+            SCOPED_TRACE(std::string(c.what) + (destFormat == kTesselFormat ? " to Tessel" : " to Harrow"));
+            TempDir run;
+            std::string src = run.File(c.source);
+            std::string dst = run.File(destFormat == kTesselFormat ? "out.dbm" : "out.mdb");
+            qmtest::WriteFile(src, c.bytes);
+            ASSERT_TRUE(ConvertMap(sample, dst, kTesselFormat, destFormat, false));
+            ASSERT_TRUE(ConvertMap(sample, dst, kTesselFormat, destFormat, false));  // an older backup too
+            const auto before = Snapshot(run.Path());
+            try {
+                ConvertMap(src, dst, c.format, destFormat, false);
+                ADD_FAILURE() << "the run succeeded";
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find("nothing was changed"), std::string::npos) << e.what();
+                EXPECT_EQ(std::string(e.what()).find(".new-"), std::string::npos) << e.what();
+            }
+            EXPECT_TRUE(Snapshot(run.Path()) == before);
+        }
+    }
+}
+
+// A map with no table to copy came out as a file of no bytes, which the
+// program then refused to open.
+TEST_F(ConvertMapTest, ASourceWithNothingToCopyGivesAnEmptyMapThatOpensAndRepairs)
+{
+    std::string emptyTessel = dir.File("empty.dbm"), emptyHarrow = dir.File("empty.mdb");
+    qmtest::RunSqlite(emptyTessel, {"CREATE TABLE [Has Blank] (N INTEGER)"});  // skipped: nothing to copy
+    ASSERT_TRUE(ConvertMap(emptyTessel, emptyHarrow, kTesselFormat, kHarrowFormat, false));
+    for (MapFormat sourceFormat : {kTesselFormat, kHarrowFormat})
+        for (MapFormat destFormat : {kTesselFormat, kHarrowFormat}) {
+            std::string src = sourceFormat == kTesselFormat ? emptyTessel : emptyHarrow;
+            std::string dst = dir.File(std::string("out") + std::to_string(FormatIndex(sourceFormat)) +
+                                       (destFormat == kTesselFormat ? ".dbm" : ".mdb"));
+            SCOPED_TRACE(dst);
+            ASSERT_TRUE(ConvertMap(src, dst, sourceFormat, destFormat, false));
+            EXPECT_EQ(LastRun.Tables, 0);
+            for (int again = 0; again < 2; ++again) {
+                auto connection = CreateMapConnection(dst, destFormat);
+                ASSERT_NO_THROW(connection->Connect());
+                std::vector<std::string> names{"x"};
+                GetTableNames(*connection, names);
+                EXPECT_TRUE(names.empty());
+                connection.reset();
+                ASSERT_NO_THROW(RepairMap(dst, destFormat)) << "repair " << again;
+            }
+        }
+}
+
+// A repaired map with mode 0600 came back 0644: a protected map became
+// readable by everyone.  A replaced or repaired map keeps its mode, owner
+// and group, and so does its backup; a new map gets a new file's mode.
+TEST_F(ConvertMapTest, AReplacedOrRepairedMapKeepsItsPermissions)
+{
+    struct stat st;
+    auto modeOf = [&](const std::string& file) {
+        EXPECT_EQ(stat(file.c_str(), &st), 0) << file;
+        return st.st_mode & 07777;
+    };
+    std::string src = dir.File("town.dbm");
+    qmtest::MakeSampleMap(src);
+    const mode_t mask = umask(022);
+    umask(mask);
+    const bool root = geteuid() == 0;
+    for (MapFormat format : {kTesselFormat, kHarrowFormat})
+        for (bool repair : {false, true})
+            for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}, mode_t{0664}}) {
+                const char* ext = format == kTesselFormat ? ".dbm" : ".mdb";
+                std::string map = dir.File(std::string("map") + ext);
+                SCOPED_TRACE(std::string(repair ? "repair of " : "conversion onto ") + map + " mode " +
+                             std::to_string(mode));
+                fs::remove(map);
+                ASSERT_TRUE(ConvertMap(src, map, kTesselFormat, format, false));
+                EXPECT_EQ(modeOf(map), 0666 & ~mask) << "a new map";
+                ASSERT_EQ(chmod(map.c_str(), mode), 0);
+                // Another owner and group, where this process may give them.
+                const uid_t owner = root ? 4321 : geteuid();
+                const gid_t group = root ? 8765 : getegid();
+                ASSERT_EQ(chown(map.c_str(), owner, group), 0);
+                const std::string old = ReadFile(map);
+                ASSERT_TRUE(repair ? RepairMap(map, format)
+                                   : ConvertMap(src, map, kTesselFormat, format, false));
+                EXPECT_NE(ReadFile(map), "");
+                for (const std::string& file : {map, BackupFileName(map, 0)}) {
+                    EXPECT_EQ(modeOf(file), mode) << file;
+                    EXPECT_EQ(st.st_uid, owner) << file;
+                    EXPECT_EQ(st.st_gid, group) << file;
+                }
+                EXPECT_EQ(ReadFile(BackupFileName(map, 0)), old);
+            }
+}
+
+// A failure on a Tessel destination printed the whole statement on the
+// terminal as a second line: the user sees the store's message, the log
+// keeps the statement.
+class ExecuteDestinationSQLTest : public stagetest::StageTest {};
+
+TEST_F(ExecuteDestinationSQLTest, AFailureShowsTheMessageAndLogsTheStatement)
+{
     TZConnection dest;
     dest.Protocol = "sqlite-3";
-    dest.Database = dir.File("d.dbm");
+    dest.Database = File("d.dbm");
     dest.Connect();
     ConversionContext context;
     context.DestinationConnection = &dest;
-    const std::string sql = "CREATE TABLE T ([A] NOSUCH TYPE (" + std::string(300, '9');
+    const std::string sql = "CREATE TABLE T ([A] INTEGER, [" + std::string(300, 'B') + "] TEXT,)";
+    std::string message;
     try {
         ExecuteDestinationSQL(context, sql);
         ADD_FAILURE();
     } catch (const EConvertError& e) {
-        std::string message = e.what();
-        ASSERT_GT(message.size(), sql.size() + 2);
-        EXPECT_EQ(message.substr(message.size() - sql.size() - 2), "\r\n" + sql);
+        message = e.what();
     }
+    EXPECT_NE(message.find("syntax error"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_EQ(message.find("BBBB"), std::string::npos) << message;
+    bool logged = false;
+    for (const stagetest::LogEntry& entry : Log())
+        logged = logged ||
+                 (entry.kind == "SQL" && entry.text == sql && entry.title.find(message) != std::string::npos);
+    EXPECT_TRUE(logged) << "the statement is not in the log with the message";
 }
 
 TEST(CreateMapConnection, BuildsUnopenedConnections)

@@ -130,20 +130,24 @@ TEST_F(IndexCreation, HarrowIndexNamesThatClashInATesselMapGetStableFreeNames)
     EXPECT_EQ(IndexesOf(File("copy.dbm")), expected);
 }
 
-TEST_F(IndexCreation, RejectedIndexRaisesTheMessageAndStatement)
+TEST_F(IndexCreation, RejectedIndexRaisesTheMessageAndLogsTheStatement)
 {
     RunSql(File("src.dbm"),
            {"CREATE TABLE Rooms (Id INTEGER, ZoneId INTEGER)", "CREATE INDEX ByZone ON Rooms (ZoneId)"});
     RunSql(File("dst.dbm"), {"CREATE TABLE Rooms (Id INTEGER)"});  // no ZoneId column
+    const std::string statement = "CREATE INDEX ByZone ON Rooms ([ZoneId])";
     try {
         CreateIndexesOf("Rooms");
         FAIL() << "no exception";
     } catch (const EConvertError& e) {
         std::string message = e.what();
-        const std::string tail = "\r\nCREATE INDEX ByZone ON Rooms ([ZoneId])";
-        ASSERT_GT(message.size(), tail.size());
-        EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
         EXPECT_NE(message.find("ZoneId"), std::string::npos);
+        EXPECT_EQ(message.find(statement), std::string::npos) << message;
+        bool logged = false;
+        for (const stagetest::LogEntry& entry : Log())
+            logged = logged || (entry.kind == "SQL" && entry.text == statement &&
+                                entry.title.find(message) != std::string::npos);
+        EXPECT_TRUE(logged);
     }
 }
 

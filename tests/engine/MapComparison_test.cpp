@@ -314,7 +314,7 @@ TEST(MapComparison, AnEmptyTesselMapIsAMapWithoutTables)
     qmtest::RunSqlite(dir.File("source.dbm"), {"CREATE TABLE [Old Rooms] (Id INTEGER)"});
     ASSERT_TRUE(ConvertMap(dir.File("source.dbm"), harrow, kTesselFormat, kHarrowFormat, false));
     ASSERT_TRUE(ConvertMap(harrow, empty, kHarrowFormat, kTesselFormat, false));
-    ASSERT_EQ(std::filesystem::file_size(empty), 0u);
+    ASSERT_GT(std::filesystem::file_size(empty), 0u);  // an SQLite header, no tables
     EXPECT_FALSE(CompareMaps(harrow, kHarrowFormat, empty, kTesselFormat, MapRelation::None).Differs());
     MapComparison skipped =
         CompareMaps(dir.File("source.dbm"), kTesselFormat, empty, kTesselFormat, MapRelation::None);

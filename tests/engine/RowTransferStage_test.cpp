@@ -218,7 +218,7 @@ TEST_F(RowTransfer, ProgressEveryStepRecordsThenPendingEvents)
                   {"LEAVE", "Leave Transfer"}}));
 }
 
-TEST_F(RowTransfer, CancelCommitsTheRowsSoFarAndSkipsIndexesAndLaterTables)
+TEST_F(RowTransfer, CancelStopsAtTheNextRecordAndKeepsNothing)
 {
     RunSql(File("src.dbm"),
            {"CREATE TABLE Rooms (Id INTEGER, Name VARCHAR(10))", FillRows("Rooms", 1000, "x, 'r' || x"),
@@ -234,13 +234,10 @@ TEST_F(RowTransfer, CancelCommitsTheRowsSoFarAndSkipsIndexesAndLaterTables)
             CancelRequested = true;
     };
     ASSERT_TRUE(Convert());
-    std::string dst = File("dst.dbm");
-    auto counted = Query(dst, "SELECT count(*), max(Id) FROM Rooms").at(0);
-    EXPECT_EQ(counted[0].integer, 100);
-    EXPECT_EQ(counted[1].integer, 100);
-    EXPECT_EQ(Texts(dst, "SELECT name FROM sqlite_master"), std::vector<std::string>{"Rooms"});
+    EXPECT_TRUE(CancelRequested);
     EXPECT_EQ(reports.back(), "Converting Rooms...");
-    EXPECT_EQ(Query(dst, "PRAGMA integrity_check").at(0).at(0).text, "ok");
+    EXPECT_EQ(LastRun.Rows, 100);
+    EXPECT_FALSE(std::filesystem::exists(File("dst.dbm")));
 }
 
 }  // namespace

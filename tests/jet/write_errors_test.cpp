@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "ReaderTools.h"
+#include "jet/Database.h"
 #include "jet/check/Checker.h"
 #include "jet/write/DatabaseWriter.h"
 #include "support/TempDir.h"
@@ -44,7 +46,8 @@ TEST(WriteErrors, RefusedDefinitionsAndRowsLeaveAConsistentFile)
 
     // Definitions.
     ExpectRefused(db->CreateTable({"zones", {Col("A", JetType::Long)}}), "already exists");
-    ExpectRefused(db->CreateTable({"MSysObjects", {Col("A", JetType::Long)}}), "already exists");
+    ExpectRefused(db->CreateTable({"msysobjects", {Col("A", JetType::Long)}}),
+                  "the name msysobjects is taken by the system table MSysObjects");
     ExpectRefused(db->CreateTable({"Bad.Name", {Col("A", JetType::Long)}}), "does not allow");
     ExpectRefused(db->CreateTable({std::string(65, 'x'), {Col("A", JetType::Long)}}), "longer than 64");
     ExpectRefused(db->CreateTable({"T", {Col("A", JetType::Long), Col("a", JetType::Text)}}), "two columns");
@@ -104,6 +107,44 @@ TEST(WriteErrors, TheSizeLimitIsRefusedBeforeItIsReachedAndTheFileStaysUsable)
     for (const std::string& p : check.problems)
         ADD_FAILURE() << p;
     EXPECT_LE(qmtest::ReadFile(path).size(), static_cast<std::size_t>(kLimit) * 4096);
+}
+
+// A table named "Msysfoo" was refused with "a table named Msysfoo already
+// exists".  Only the system tables' own names are taken; a name that merely
+// begins like theirs is an ordinary user table, which every reader lists.
+TEST(WriteErrors, ATableNamedLikeASystemTableIsAnOrdinaryUserTable)
+{
+    qmtest::TempDir dir;
+    const std::string path = dir.File("m.mdb");
+    const std::vector<std::string> names = {"Msysfoo", "MSysZones", "msysACEsx"};
+    std::unique_ptr<DatabaseWriter> db;
+    ASSERT_TRUE(DatabaseWriter::Create(path, &db).ok());
+    for (const std::string& name : names) {
+        ASSERT_TRUE(db->CreateTable({name, {Col("Id", JetType::Long)}}).ok()) << name;
+        ASSERT_TRUE(db->Insert(name, {Value::Int(7)}).ok()) << name;
+    }
+    ASSERT_TRUE(db->Close().ok());
+
+    const CheckResult check = CheckDatabase(path);
+    for (const std::string& p : check.problems)
+        ADD_FAILURE() << p;
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> ours = jet::Database::Open(path)->TableNames();
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, sorted);
+    std::vector<std::string> listed =
+        jettest::Split(jettest::Run("mdb-tables -1 " + jettest::Quote(path)), "\n");
+    listed.erase(std::remove(listed.begin(), listed.end(), ""), listed.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, sorted) << "mdb-tables";
+    std::vector<std::string> read;
+    for (const jettest::ReaderTable& t : jettest::MdbReader(path)) {
+        read.push_back(t.name);
+        EXPECT_EQ(t.rowCount, 1) << t.name;
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, sorted) << "mdb-reader";
 }
 
 }  // namespace

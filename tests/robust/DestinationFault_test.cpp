@@ -1,8 +1,8 @@
 // A destination that cannot take more (a full disk, stood in for by a limit
 // on the size of any file the program writes) ends the run at once with one
 // message naming the map and the cause, in both directions and in repair.
-// The old map stays in its backup, and nothing the run wrote beside it is
-// left over.
+// Every file stays as it was, and nothing the run wrote beside it is left
+// over (RunFaults_test.cpp tries more moments of the fault).
 
 #include "RobustTools.h"
 #include "support/TempDir.h"
@@ -36,7 +36,7 @@ std::set<std::string> FilesIn(const fs::path& dir)
     return names;
 }
 
-TEST(DestinationFault, AFullDiskEndsTheRunOnceAndKeepsTheOldMap)
+TEST(DestinationFault, AFullDiskEndsTheRunOnceAndChangesNothing)
 {
     qmtest::TempDir dir;
     // The sources: a big Tessel map and the same map as a Harrow map.
@@ -86,22 +86,23 @@ TEST(DestinationFault, AFullDiskEndsTheRunOnceAndKeepsTheOldMap)
         EXPECT_EQ(Occurrences(r.output, "quenmark-convert: "), 1u) << r.output;
         EXPECT_EQ(Occurrences(r.output, "Error converting record"), 0u) << r.output.substr(0, 2000);
         EXPECT_NE(r.output.find(map), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(".new-"), std::string::npos) << "the message names a temporary file\n"
+                                                             << r.output;
         // The cause as the system gives it (Harrow) or as SQLite words it.
         EXPECT_NE(r.output.find(c.extension == ".mdb" ? "File too large" : "disk I/O error"),
                   std::string::npos)
             << r.output;
 
-        EXPECT_TRUE(qmtest::ReadFile(backup) == oldMap) << "the old map is not in its backup";
+        EXPECT_NE(r.output.find("nothing was changed"), std::string::npos) << r.output;
+
+        // The old map under its name, no backup made, nothing beside them:
+        // no file being written, no journal, no lock.
+        EXPECT_TRUE(qmtest::ReadFile(map) == oldMap) << "the old map changed";
         if (!source.empty()) {
             EXPECT_TRUE(qmtest::ReadFile(source) == sourceBytes) << "the source was changed";
         }
-        // Nothing beside the maps: no file being written, no journal, no
-        // lock.  The new map is there as far as it was written.
-        before.insert("map_bak" + c.extension);
-        before.insert("map" + c.extension);
         EXPECT_EQ(FilesIn(run.Path()), before);
-        MapFormat format = c.extension == ".mdb" ? kHarrowFormat : kTesselFormat;
-        EXPECT_NO_THROW(robust::ReadWholeMap(map, format)) << "the new map cannot be read";
+        EXPECT_FALSE(fs::exists(backup));
     }
 }
 

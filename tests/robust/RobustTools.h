@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <poll.h>
 #include <string>
@@ -139,22 +140,48 @@ inline RunResult Run(const std::vector<std::string>& args, double limitSeconds =
     return result;
 }
 
-// Starts quenmark-convert quietly and kills it with SIGKILL after `delay`
-// (or lets it finish first).  True when the kill landed on a running program.
-inline bool RunAndKill(const std::vector<std::string>& convertArgs, std::chrono::microseconds delay)
+// How a run that was sent a signal ended.
+struct SignalledRun {
+    bool landed = false;  // the signal reached the program while it ran
+    bool exited = false;  // ended by itself (status valid)
+    int status = -1;
+    int signal = 0;  // that ended it, when it did not exit
+};
+
+// Starts quenmark-convert quietly and sends it `signal` after `delay` (or
+// lets it finish first), then waits for its end.
+inline SignalledRun RunAndSignal(const std::vector<std::string>& convertArgs, std::chrono::microseconds delay,
+                                 int signal)
 {
     std::vector<std::string> args{Bin("quenmark-convert"), "-q"};
     args.insert(args.end(), convertArgs.begin(), convertArgs.end());
     pid_t child = fork();
     if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
         Exec(args);
     }
     std::this_thread::sleep_for(delay);
-    bool running = waitpid(child, nullptr, WNOHANG) == 0;
-    kill(child, SIGKILL);
+    SignalledRun run;
+    siginfo_t info{};
+    run.landed =
+        waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    kill(child, signal);
     int status = 0;
     waitpid(child, &status, 0);
-    return running && WIFSIGNALED(status);
+    run.exited = WIFEXITED(status);
+    run.status = run.exited ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return run;
+}
+
+// Starts quenmark-convert quietly and kills it with SIGKILL after `delay`
+// (or lets it finish first).  True when the kill landed on a running program.
+inline bool RunAndKill(const std::vector<std::string>& convertArgs, std::chrono::microseconds delay)
+{
+    SignalledRun run = RunAndSignal(convertArgs, delay, SIGKILL);
+    return run.landed && run.signal == SIGKILL;
 }
 
 // A Tessel map of `tables`, each with `rows` rows of text and numbers and an
@@ -173,18 +200,24 @@ inline void MakeBigMap(const std::string& file, const std::vector<std::string>& 
     qmtest::RunSqlite(file, sql);
 }
 
+// Whether `name` is one of the files a run keeps beside a map while it
+// works: the new map, the old one under a second name, the lock, scratch
+// files.
+inline bool IsRunFileName(const std::string& name)
+{
+    for (const char* mark : {".new-", ".old-", ".lock", ".writing-", ".creating-", ".sort"})
+        if (name.find(mark) != std::string::npos)
+            return true;
+    return false;
+}
+
 // Files a run writes beside a map while it works, left in `dir`.
 inline std::vector<std::string> LeftoverTempFiles(const std::filesystem::path& dir)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        for (const char* mark : {".writing-", ".creating-", ".sort"})
-            if (name.find(mark) != std::string::npos) {
-                names.push_back(name);
-                break;
-            }
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (IsRunFileName(entry.path().filename().string()))
+            names.push_back(entry.path().filename().string());
     return names;
 }
 

@@ -1,5 +1,7 @@
 // Two runs onto one map at once: the second is refused and touches nothing,
 // the first completes, and the user's original map survives in the backup.
+// Meanwhile the map keeps its name and content, and a conversion from it
+// reads the original.
 // The first run is held inside its run (stopped once it reports its first
 // table) while the second one starts.
 
@@ -116,7 +118,13 @@ TEST(TwoRuns, TheSecondRunOntoAMapBeingWrittenIsRefused)
         HeldRun first(withMap(c.first));
         ASSERT_TRUE(first.Held()) << first.Output();
         ASSERT_TRUE(Locked(map)) << "the first run ended before it could be held";
-        const std::string backupHeld = qmtest::ReadFile(backup);
+        // While the first run writes, the map is the original under its
+        // own name, and a conversion from it reads all of it.
+        EXPECT_TRUE(qmtest::ReadFile(map) == original) << "the map changed before the run ended";
+        EXPECT_FALSE(fs::exists(backup)) << "a backup was made before the run ended";
+        std::string copy = run.File("copy.dbm");
+        robust::RunResult reading = robust::Run({robust::Bin("quenmark-convert"), "-q", map, copy});
+        EXPECT_EQ(reading.status, 0) << reading.output;
         std::vector<std::string> second{robust::Bin("quenmark-convert"), "-q"};
         for (const std::string& a : withMap(c.second))
             second.push_back(a);
@@ -125,7 +133,8 @@ TEST(TwoRuns, TheSecondRunOntoAMapBeingWrittenIsRefused)
 
         EXPECT_EQ(refused.status, 1) << refused.output;
         EXPECT_NE(refused.output.find("Another run is writing " + map), std::string::npos) << refused.output;
-        EXPECT_TRUE(backupHeld == original) << "the first run did not put the map aside";
+        EXPECT_EQ(robust::ReadWholeMap(copy, kTesselFormat), robust::ReadWholeMap(backup, kTesselFormat))
+            << "a conversion from the map being written did not read the whole original";
         EXPECT_EQ(firstStatus, 0) << first.Output();
         EXPECT_TRUE(qmtest::ReadFile(backup) == original) << "the original map is not in the backup";
         std::map<std::string, long long> rows = robust::ReadWholeMap(map, kTesselFormat);

@@ -1,4 +1,5 @@
 #include "db/jet/StaleRunFiles.h"
+#include "util/FileSystem.h"
 
 #include <cerrno>
 #include <csignal>
@@ -59,7 +60,13 @@ void RemoveStaleRunFiles(const std::string& path, const std::string& marker)
 std::string BeginRunFile(const std::string& path, const std::string& marker)
 {
     RemoveStaleRunFiles(path, marker);
-    return path + marker + std::to_string(::getpid());
+    std::string runFile = path + marker + std::to_string(::getpid());
+    // Made here, for its owner only: the writer empties it and keeps that,
+    // so that a map being written is never readable by others.  Where it
+    // cannot be made, the writer meets and reports the cause.
+    std::string error;
+    qm::CreateOwnerOnlyFile(runFile, error);
+    return runFile;
 }
 
 std::string MoveRunFileIntoPlace(const std::string& runFile, const std::string& path)

@@ -11,7 +11,7 @@
 void RemoveStaleRunFiles(const std::string& path, const std::string& marker);
 
 // The file this run writes `path` under, "<path><marker><pid>", once the stale
-// ones are removed.
+// ones are removed; it is made empty and readable by its owner only.
 std::string BeginRunFile(const std::string& path, const std::string& marker);
 // Moves a finished run file into place as `path`.  On failure the run file is
 // removed and the reason returned; "" on success.

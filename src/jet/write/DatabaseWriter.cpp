@@ -135,8 +135,16 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted)
     if (closed_)
         return Status::Error("the database is already closed");
     JET_RETURN_IF_ERROR(CheckName("table", wanted.name));
-    if (FindUserTable(wanted.name) != nullptr || FoldCase(wanted.name).rfind("msys", 0) == 0)
-        return Status::Error("a table named " + wanted.name + " already exists");
+    // Names are unique among all tables, the system tables included, as
+    // Access compares them (case ignored).  A name that merely begins like
+    // theirs ("MSys") is an ordinary user table: system tables are told by
+    // their catalogue flags, and a user table's are clear.
+    if (const Table* clash = FindUserTable(wanted.name))
+        return Status::Error("a table named " + clash->name() + " already exists");
+    for (const auto& system : systemTables_)
+        if (FoldCase(system->name()) == FoldCase(wanted.name))
+            return Status::Error("the name " + wanted.name + " is taken by the system table " +
+                                 system->name());
     if (wanted.columns.empty() || wanted.columns.size() > kMaxColumns)
         return Status::Error("table " + wanted.name + " must have 1 to 255 columns");
     std::vector<ColumnShape> shapes;

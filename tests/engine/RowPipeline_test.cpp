@@ -7,6 +7,7 @@
 #include "support/DamagedLongValue.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <stdexcept>
 
@@ -67,8 +68,9 @@ TEST_F(RowPipeline, RowsArriveInSourceOrderWithTheirValues)
 
 // A cancel noticed before record k stops the table after record k (the
 // record whose progress report asked for it is still copied), whether k
-// opens, closes or sits inside a batch.
-TEST_F(RowPipeline, CancelAtAnyRecordKeepsExactlyTheRowsBeforeIt)
+// opens, closes or sits inside a batch; nothing follows it, and a cancelled
+// run leaves no map.
+TEST_F(RowPipeline, CancelAtAnyRecordStopsRightThere)
 {
     RunSql(File("src.dbm"), DescendingRows("Rooms", 199));
     RunSql(File("src.dbm"), {"CREATE INDEX ByName ON Rooms (Name)", "CREATE TABLE Later (Id INTEGER)"});
@@ -77,21 +79,23 @@ TEST_F(RowPipeline, CancelAtAnyRecordKeepsExactlyTheRowsBeforeIt)
         for (int k : {1, 2, 63, 64, 65, 128, 198, 199}) {
             SCOPED_TRACE(std::string(d.name) + " source, cancel at " + std::to_string(k));
             ClearHooks();
+            std::vector<std::string> reports;
             int position = 0;
-            ProgressCallback = [&](const std::string&, int p, int) { position = p; };
+            ProgressCallback = [&](const std::string& text, int p, int) {
+                position = p;
+                reports.push_back(text + " " + std::to_string(p));
+            };
             ProcessPendingEvents = [&] {
                 if (position == k)
                     CancelRequested = true;
             };
             ASSERT_TRUE(ConvertMap(source, File("dst.dbm"), d.harrowSource ? kHarrowFormat : kTesselFormat,
                                    kTesselFormat, false));
-            std::vector<std::string> ids;
-            for (int id = 199; id > 199 - k; --id)
-                ids.push_back("r" + std::to_string(id));
-            EXPECT_EQ(Texts(File("dst.dbm"), "SELECT Name FROM Rooms ORDER BY rowid"), ids);
-            EXPECT_EQ(Texts(File("dst.dbm"), "SELECT name FROM sqlite_master"),
-                      std::vector<std::string>{"Rooms"});
             EXPECT_EQ(LastRun.Rows, k);
+            EXPECT_EQ(LastRun.Tables, 1);
+            ASSERT_FALSE(reports.empty());
+            EXPECT_EQ(reports.back(), "Converting Rooms... " + std::to_string(k));
+            EXPECT_FALSE(std::filesystem::exists(File("dst.dbm")));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <unordered_map>
 
@@ -365,13 +366,22 @@ MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, c
     for (const std::string& name : first.tables) {
         std::size_t at = entry(name);
         firstSides[at] = std::make_unique<SideReader>(*first.connection, FirstFormat, name, repair);
-        comparison.Tables[at].First = ReadSide(*firstSides[at], repair);
     }
     for (const std::string& name : second.tables) {
         std::size_t at = entry(name);
         secondSides[at] = std::make_unique<SideReader>(*second.connection, SecondFormat, name, false);
-        comparison.Tables[at].Second = ReadSide(*secondSides[at], false);
     }
+    // Each map is read once, the second on a thread of its own: the two
+    // share nothing but their places in the table list, made above.
+    auto readSecond = std::async(std::launch::async, [&] {
+        for (std::size_t at = 0; at < secondSides.size(); ++at)
+            if (secondSides[at])
+                comparison.Tables[at].Second = ReadSide(*secondSides[at], false);
+    });
+    for (std::size_t at = 0; at < firstSides.size(); ++at)
+        if (firstSides[at])
+            comparison.Tables[at].First = ReadSide(*firstSides[at], repair);
+    readSecond.get();
     for (std::size_t at = 0; at < comparison.Tables.size(); ++at)
         Compare(comparison.Tables[at], firstSides[at].get(), secondSides[at].get(), Relation);
     return comparison;

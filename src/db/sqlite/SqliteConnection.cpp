@@ -8,6 +8,7 @@
 #include "db/sqlite/Cp1252.h"
 
 #include <algorithm>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -265,6 +266,10 @@ std::unique_ptr<IConnection> OpenSqliteConnection(const std::string& path, bool 
     }
     sqlite3_busy_timeout(raw, 2000);
     sqlite3_extended_result_codes(raw, 1);
+    // A map being written sorts its index keys with one helper thread
+    // besides its own when the machine has a second core.
+    if (!readOnly && std::thread::hardware_concurrency() > 1)
+        sqlite3_exec(raw, "PRAGMA threads = 1", nullptr, nullptr, nullptr);
     // Reading the schema now turns a damaged or foreign file into a clear
     // error at open time rather than at the first query.
     char* error = nullptr;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -74,7 +75,13 @@ TEST(RunSafety, ARunKilledAtAnyMomentLeavesTheOldMapOrTheNewOne)
         const bool replaced = qmtest::ReadFile(map) != oldMap;
         if (replaced) {
             EXPECT_EQ(BigRows(map), kRows);  // complete, never a part
-            EXPECT_EQ(qmtest::ReadFile(backup), oldMap);
+            // The old map is kept: under the backup name, or, killed between
+            // the two renames, under the name the run held it by, which the
+            // next run moves on to the backup name.
+            const std::vector<std::string> names = dir.Names();
+            EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+                return dir.File(name) != map && qmtest::ReadFile(dir.File(name)) == oldMap;
+            })) << "the old map is gone";
         } else {
             EXPECT_EQ(qmtest::ReadFile(backup), "an older backup");
         }

@@ -12,6 +12,8 @@ namespace platform {
 namespace {
 
 constexpr UINT kKilledStatus = 137;  // as a shell reports a SIGKILL
+constexpr DWORD kPipeBytes = 64 * 1024;
+constexpr DWORD kPollMs = 10;  // how long Finish waits for the child between reads
 
 HANDLE Handle(std::intptr_t handle)
 {
@@ -74,6 +76,24 @@ std::wstring EnvironmentBlock(const std::vector<std::string>& extra)
     return block;
 }
 
+// Appends what `pipe` holds now, without waiting for more.  False once
+// every writer has closed its end.
+bool ReadAvailable(HANDLE pipe, std::string& output)
+{
+    char buffer[4096];
+    for (;;) {
+        DWORD available = 0;
+        if (!::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr))
+            return false;
+        if (available == 0)
+            return true;
+        DWORD n = 0;
+        if (!::ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &n, nullptr))
+            return false;
+        output.append(buffer, n);
+    }
+}
+
 }  // namespace
 
 int ExitStatusOf(int systemStatus)
@@ -89,7 +109,7 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!::CreatePipe(&readEnd, &writeEnd, &inherited, 0)) {
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherited, kPipeBytes)) {
         error = LastError();
         return nullptr;
     }
@@ -111,9 +131,12 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION info{};
+    // Detached: the child gets no console of its own.  Its output goes to
+    // the pipe anyway, and a console host started for it would outlive a
+    // child killed while it starts, holding this program's own output open.
     const std::wstring wideFolder = WideFromUtf8(folder);
     const BOOL started = ::CreateProcessW(wideProgram.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
+                                          CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, block.data(),
                                           folder.empty() ? nullptr : wideFolder.c_str(), &startup, &info);
     if (!started)
         error = LastError();
@@ -143,28 +166,23 @@ int ChildProcess::Finish(std::string& output)
 {
     if (finished_)
         return -1;
-    char buffer[4096];
-    DWORD n = 0;
-    if (killed_) {
-        // A killed child ends without closing its end of the pipe in good
-        // order: wait for its end, then take only what the pipe holds.
-        constexpr DWORD kEndWaitMs = 5000;
-        while (::WaitForSingleObject(Handle(process_), kEndWaitMs) == WAIT_TIMEOUT)
-            ::TerminateProcess(Handle(process_), kKilledStatus);
-        DWORD available = 0;
-        while (::PeekNamedPipe(Handle(output_), nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
-               ::ReadFile(Handle(output_), buffer, std::min<DWORD>(available, sizeof buffer), &n, nullptr) &&
-               n > 0)
-            output.append(buffer, n);
-    } else {
-        while (::ReadFile(Handle(output_), buffer, sizeof buffer, &n, nullptr) && n > 0)
-            output.append(buffer, n);
+    // Reads until the child has ended, not until the pipe reports its end:
+    // a process the child started (or one that inherited the pipe from
+    // anywhere) may hold the write end long after the child is gone.
+    const HANDLE process = Handle(process_);
+    const HANDLE pipe = Handle(output_);
+    for (;;) {
+        const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        const bool open = ReadAvailable(pipe, output);
+        if (ended || !open)
+            break;
+        ::WaitForSingleObject(process, kPollMs);
     }
-    ::CloseHandle(Handle(output_));
-    ::WaitForSingleObject(Handle(process_), INFINITE);
+    ::CloseHandle(pipe);
+    ::WaitForSingleObject(process, INFINITE);
     DWORD status = 0;
-    const bool known = ::GetExitCodeProcess(Handle(process_), &status);
-    ::CloseHandle(Handle(process_));
+    const bool known = ::GetExitCodeProcess(process, &status);
+    ::CloseHandle(process);
     finished_ = true;
     return killed_ || !known ? -1 : int(status);
 }

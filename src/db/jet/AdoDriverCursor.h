@@ -25,6 +25,7 @@ public:
     bool IsNull(int column) const override;
     Variant Value(int column) const override;
     void ReadValue(int column, Variant& out) const override;
+    void ReadStoredValue(int column, Variant& out) const override { ReadValue(column, out); }
     std::string Text(int column) const override;
     std::optional<std::string> Bytes(int column) const override;
 

@@ -140,10 +140,9 @@ void AppendCanonicalValue(std::string& Out, const TZQuery& Query, int Index, boo
         Out += 'b';
         Out += stored.RawText();
     } else if (stored.IsString()) {
-        if (IsTextFieldType(type))
-            AppendText(Out, Query.GetString(column));
-        else
-            AppendText(Out, stored.RawText());
+        // A stored text is already the field's whole text in UTF-8 (both
+        // drivers read a text column's text so): no second read.
+        AppendText(Out, stored.RawText());
     } else if (stored.Type() == varDate) {
         AppendDate(Out, stored.RawDouble());
     } else if (stored.Type() == varBoolean) {

@@ -50,6 +50,11 @@ void ExpectKeptReadsAsFresh(TZQuery& q, bool stored)
                 q.ReadStoredValue(i + 1, keptStored[at]);
                 EXPECT_EQ(Whole(keptStored[at]), Whole(q.GetStoredValue(i + 1)))
                     << "row " << row << " column " << i;
+                // A text column's stored text is its whole text: a verifying
+                // read takes one for the other.
+                if (keptStored[at].IsString() && IsTextFieldType(q.Fields(i).DataType()))
+                    EXPECT_EQ(keptStored[at].RawText(), q.GetString(i + 1))
+                        << "row " << row << " column " << i;
             }
         }
     }

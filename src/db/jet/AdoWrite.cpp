@@ -31,19 +31,23 @@ void Check(const Status& s, const std::string& path)
     Check(s.fault() ? s.WithContext("Cannot write the Harrow map " + path + ": ") : s);
 }
 
-// A parameter's value in the form the column stores, refilled into `out`.
-void FillValue(JetType type, const TParam& p, Value& out)
+// A null, as Value::Null() is, the text keeping its room for the next one.
+void ClearValue(Value& out)
 {
-    const Variant& v = p.Value();
     out.kind = Value::Kind::Null;
     out.b = false;
     out.i = 0;
     out.d = 0;
-    out.s.clear();  // keeps its room for the next text
-    if (p.IsNull()) {
-        out.kind = Value::Kind::Null;
+    out.s.clear();
+}
+
+// A parameter's value in the form the column stores, refilled into `out`.
+void FillValue(JetType type, const TParam& p, Value& out)
+{
+    const Variant& v = p.Value();
+    ClearValue(out);
+    if (p.IsNull())
         return;
-    }
     auto text = [&out](Value::Kind kind, const std::string& s) {
         out.kind = kind;
         out.s.assign(s);
@@ -230,10 +234,8 @@ void AdoWriteSession::Insert(const AdoInsert& insert, const jet::write::Table*& 
     }
     // The columns the insert does not name are null.
     row_.resize(t->def().maxCols);
-    for (Value& value : row_) {
-        value.kind = Value::Kind::Null;
-        value.s.clear();
-    }
+    for (Value& value : row_)
+        ClearValue(value);
     for (std::size_t i = 0; i < columnNumbers.size(); ++i) {
         const auto number = static_cast<std::uint16_t>(columnNumbers[i]);
         FillValue(t->def().Column(number)->type, *values[i], row_[number]);

@@ -21,7 +21,8 @@ struct ProgramResult {
 std::string BuiltProgram(const std::string& name);
 
 // Starts `program` as platform::ChildProcess::Start does, for a test that
-// watches or kills it while it runs.
+// watches or kills it while it runs; a start that wine fails inside its own
+// loader is tried again.
 std::unique_ptr<platform::ChildProcess> StartProgram(const std::string& program,
                                                      const std::vector<std::string>& arguments,
                                                      const std::vector<std::string>& environment,

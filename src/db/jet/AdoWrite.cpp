@@ -269,7 +269,6 @@ void AdoWriteSession::Finish()
         platform::RemoveFile(tempPath_, ec);
         Check(s.WithContext("Cannot complete the Harrow map " + path_ + ": "));
     }
-    const std::string moveError = MoveRunFileIntoPlace(tempPath_, path_);
-    if (!moveError.empty())
-        throw EStoreFault("Cannot move the written Harrow map into place as " + path_ + ": " + moveError);
+    MoveRunFileIntoPlace(tempPath_, path_,
+                         "Cannot move the written Harrow map into place as " + path_ + ": ");
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "jet/write/Status.h"
+#include "jet/format/Status.h"
 
 namespace jet::write {
 

@@ -5,12 +5,13 @@
 
 #include "jet/write/Catalog.h"
 #include "jet/write/HeaderPage.h"
-#include "jet/write/IndexKey.h"
+#include "jet/format/IndexKey.h"
 #include "jet/write/Layout.h"
 #include "jet/write/MapWriter.h"
 #include "jet/write/Properties.h"
-#include "jet/write/Text.h"
+#include "jet/format/TextEncode.h"
 #include "platform/Time.h"
+#include "util/AsciiCase.h"
 
 namespace jet::write {
 namespace {
@@ -119,9 +120,9 @@ std::uint32_t DatabaseWriter::Reserve() const
 
 Table* DatabaseWriter::FindUserTable(const std::string& name)
 {
-    const std::string folded = FoldCase(name);
+    const std::string folded = AsciiLower(name);
     for (auto& t : userTables_)
-        if (FoldCase(t->name()) == folded)
+        if (AsciiLower(t->name()) == folded)
             return t.get();
     return nullptr;
 }
@@ -143,7 +144,7 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted)
     if (const Table* clash = FindUserTable(wanted.name))
         return Status::Error("a table named " + clash->name() + " already exists");
     for (const auto& system : systemTables_)
-        if (FoldCase(system->name()) == FoldCase(wanted.name))
+        if (AsciiLower(system->name()) == AsciiLower(wanted.name))
             return Status::Error("the name " + wanted.name + " is taken by the system table " +
                                  system->name());
     if (wanted.columns.empty() || wanted.columns.size() > kMaxColumns)
@@ -153,7 +154,7 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted)
         const NewColumn& c = wanted.columns[i];
         JET_RETURN_IF_ERROR(CheckName("column", c.name));
         for (std::size_t j = 0; j < i; ++j)
-            if (FoldCase(wanted.columns[j].name) == FoldCase(c.name))
+            if (AsciiLower(wanted.columns[j].name) == AsciiLower(c.name))
                 return Status::Error("table " + wanted.name + " has two columns named " + c.name);
         if (c.type == JetType::Text && (c.textLength == 0 || c.textLength > kMaxTextCharacters))
             return Status::Error("column [" + c.name + "]: text length must be 1 to 255 characters");
@@ -227,7 +228,7 @@ Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex&
     if (wanted.columns.empty() || wanted.columns.size() > kMaxIndexColumns)
         return Status::Error("index " + wanted.name + " must have 1 to 10 columns");
     for (const IndexState& other : table->indexes()) {
-        if (FoldCase(other.name) == FoldCase(wanted.name))
+        if (AsciiLower(other.name) == AsciiLower(wanted.name))
             return Status::Error("table " + tableName + " already has an index named " + wanted.name);
         if (wanted.primaryKey && other.logicalType == kLogicalPrimary)
             return Status::Error("table " + tableName + " already has a primary key");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "jet/write/SpillFile.h"
-#include "jet/write/Status.h"
+#include "jet/format/Status.h"
 
 namespace jet::write {
 

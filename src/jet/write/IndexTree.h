@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "jet/write/Bytes.h"
-#include "jet/write/Status.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Status.h"
 
 namespace jet::write {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "jet/write/PageFile.h"
-#include "jet/write/Status.h"
+#include "jet/format/Status.h"
 #include "jet/write/Table.h"
 
 namespace jet::write {

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "jet/write/Bytes.h"
-#include "jet/write/Status.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Format.h"
+#include "jet/format/Status.h"
 #include "platform/File.h"
 
 namespace jet::write {
@@ -44,7 +45,7 @@ private:
     std::string path_;
     std::uint32_t pageCount_ = 0;
     Status writeError_;  // the first failed write: the file is unusable from then on
-    std::uint32_t pageLimit_ = 0x80000000u / 4096;
+    std::uint32_t pageLimit_ = kMaxPages;
 };
 
 }  // namespace jet::write

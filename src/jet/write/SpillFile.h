@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "jet/write/Status.h"
+#include "jet/format/Status.h"
 #include "platform/File.h"
 
 namespace jet::write {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "jet/format/Rc4.h"
+#include "jet/format/RowOffsets.h"
 #include "jet/format/TextEncode.h"
 #include "platform/Paths.h"
 
@@ -122,32 +123,26 @@ void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) c
 std::uint16_t CheckReader::RowCount(std::uint32_t page) const
 {
     const Bytes p = Page(page);
-    return p.empty() ? 0 : GetU16(p, f.dataRowCount);
+    return p.empty() ? 0 : DecodeRowCount(f, p);
 }
 
 bool CheckReader::Row(std::uint32_t page, std::uint8_t row, Bytes* out) const
 {
     for (std::uint32_t hop = 0; hop <= kMaxHops; ++hop) {
         const Bytes p = Page(page);
-        if (p.empty() || row >= GetU16(p, f.dataRowCount))
+        if (p.empty() || row >= DecodeRowCount(f, p))
             return false;
-        const std::uint16_t entry = GetU16(p, f.dataRowTable + 2 * row);
-        if ((entry & kRowDeleted) == kRowDeleted)
+        const RowExtent e = DecodeRowExtent(f, p, row);
+        if ((e.flags & kRowDeleted) == kRowDeleted)
             return false;
-        const std::size_t start = entry & kRowOffsetMask;
-        std::size_t end = f.pageSize;
-        for (int r = row - 1; r >= 0; --r) {
-            end = GetU16(p, f.dataRowTable + 2 * r) & kRowOffsetMask;
-            break;
-        }
-        if (start > end || end > f.pageSize)
+        if (e.start > e.end || e.end > f.pageSize)
             return false;
-        if (entry & kRowOverflow) {
-            row = GetU8(p, start);
-            page = GetU32(p, start) >> 8;
+        if (e.flags & kRowOverflow) {
+            row = GetU8(p, e.start);
+            page = GetU32(p, e.start) >> 8;
             continue;
         }
-        *out = p.substr(start, end - start);
+        *out = p.substr(e.start, e.end - e.start);
         return true;
     }
     return false;

@@ -9,6 +9,7 @@
 
 #include "jet/format/IndexKey.h"
 #include "jet/format/TextEncode.h"
+#include "jet/format/RowOffsets.h"
 #include "jet/format/ValueCodec.h"
 #include "util/AsciiCase.h"
 
@@ -165,15 +166,13 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
             Problem(tn + ": owned page " + std::to_string(page) + " is not one of its data pages");
             continue;
         }
-        const std::uint16_t n = GetU16(p, kJet4.dataRowCount);
-        std::size_t used = 0, end = kJet4.pageSize;
+        const std::uint16_t n = DecodeRowCount(kJet4, p);
+        std::size_t used = 0;
         for (std::uint16_t i = 0; i < n; ++i) {
-            const std::uint16_t entry = GetU16(p, kJet4.dataRowTable + 2 * i);
-            const std::size_t start = entry & kRowOffsetMask;
-            if (!(entry & kRowDeleted))
-                used += end - start;
-            end = start;
-            if (entry & kRowNotLive)
+            const RowExtent e = DecodeRowExtent(kJet4, p, i);
+            if (!(e.flags & kRowDeleted))
+                used += e.end - e.start;
+            if (e.flags & kRowNotLive)
                 continue;
             Bytes row;
             if (!r_.Row(page, static_cast<std::uint8_t>(i), &row)) {
@@ -204,8 +203,7 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
             }
             rowsOut->push_back(std::move(lr));
         }
-        if (options_.strict &&
-            GetU16(p, kDataFreeSpace) != kJet4.pageSize - kJet4.dataRowTable - 2 * n - used)
+        if (options_.strict && GetU16(p, kDataFreeSpace) != kJet4.pageSize - RowTableEnd(kJet4, n) - used)
             Problem(tn + ": free-space field of page " + std::to_string(page) + " is wrong");
     }
     if (live != t.def.rowCount) {

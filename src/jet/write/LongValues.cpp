@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "jet/format/Format.h"
+#include "jet/format/RowOffsets.h"
 
 namespace jet::write {
 namespace {
@@ -92,10 +93,8 @@ Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) co
             contents = shared_.Build();
         else
             JET_RETURN_IF_ERROR(file.Read(page, &contents));
-        const std::size_t start = GetU16(contents, kFormat.dataRowTable + 2 * row) & kRowOffsetMask;
-        const std::size_t end =
-            row == 0 ? kPageSize : GetU16(contents, kFormat.dataRowTable + 2 * (row - 1)) & kRowOffsetMask;
-        const Bytes data = contents.substr(start, end - start);
+        const RowExtent e = DecodeRowExtent(kFormat, contents, row);
+        const Bytes data = contents.substr(e.start, e.end - e.start);
         if (kind == kLvSingle) {
             *value = data.substr(0, length);
             return Status::Ok();

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <set>
 
+#include "jet/format/LongValueRef.h"
 #include "jet/format/Rc4.h"
 #include "jet/format/RowOffsets.h"
 #include "jet/format/TextEncode.h"
@@ -313,10 +314,9 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
 {
     if (cell.size() < kLvDescriptorSize)
         return Status::Error("long-value descriptor shorter than 12 bytes");
-    const std::uint32_t word = GetU32(cell, 0);
-    const std::uint32_t length = word & kLvLengthMask;
-    const std::uint8_t kind = GetU8(cell, kLvKindOffset) & kLvKindMask;
-    const std::uint32_t ptr = GetU32(cell, kLvRowPointer);
+    const LongValueRef ref = DecodeLongValueRef(cell);
+    const std::uint32_t length = ref.length;
+    const std::uint8_t kind = ref.kind;
     value->clear();
     if (kind == kLvInline) {
         if (cell.size() != kLvDescriptorSize + length)
@@ -324,8 +324,8 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
         *value = cell.substr(kLvDescriptorSize);
         return Status::Ok();
     }
-    std::uint32_t page = ptr >> 8;
-    std::uint8_t row = ptr & 0xFF;
+    std::uint32_t page = ref.page;
+    std::uint8_t row = ref.row;
     std::size_t hops = 0;
     std::set<std::uint32_t> visited;
     while (true) {
@@ -346,7 +346,7 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
             *value = r.substr(0, length);
             return Status::Ok();
         }
-        if (hops == 0 && GetU32(cell, kLvStamp) != GetU32(p, kDataStamp))
+        if (hops == 0 && ref.stamp != GetU32(p, kDataStamp))
             return Status::Error("long-value chain stamp differs from its first page");
         if (r.size() < kLvChainHeader)
             return Status::Error("long-value chain row on page " + std::to_string(page) + " is too short");

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "jet/format/Format.h"
+#include "jet/format/LongValueRef.h"
 #include "jet/format/RowOffsets.h"
 
 namespace jet::write {
@@ -20,10 +21,13 @@ constexpr std::uint32_t kSharedRoomThreshold = 256;
 
 Bytes Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t page, std::uint8_t row)
 {
+    LongValueRef ref;
+    ref.length = static_cast<std::uint32_t>(length);
+    ref.kind = kind;
+    ref.page = page;
+    ref.row = row;
     Bytes d;
-    PutU32(d, static_cast<std::uint32_t>(length) | (static_cast<std::uint32_t>(kind) << 24));
-    PutU32(d, kind == kLvInline ? 0 : RowPointer(page, row));
-    PutU32(d, 0);
+    EncodeLongValueRef(ref, d);
     return d;
 }
 
@@ -77,14 +81,15 @@ Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) co
 {
     if (cell.size() < kLvDescriptorSize)
         return Status::Error("internal error: short long-value descriptor");
-    const std::uint32_t length = GetU32(cell, 0) & kMaxLongValueLength;
-    const std::uint8_t kind = GetU8(cell, kLvKindOffset) & kLvKindMask;
+    const LongValueRef ref = DecodeLongValueRef(cell);
+    const std::uint32_t length = ref.length;
+    const std::uint8_t kind = ref.kind;
     if (kind == kLvInline) {
         *value = cell.substr(kLvDescriptorSize, length);
         return Status::Ok();
     }
     value->clear();
-    std::uint32_t ptr = GetU32(cell, kLvRowPointer);
+    std::uint32_t ptr = RowPointer(ref.page, ref.row);
     while (true) {
         const std::uint32_t page = ptr >> 8;
         const std::uint8_t row = ptr & 0xFF;

@@ -8,6 +8,7 @@
 #include "jet/format/LongValueRef.h"
 #include "jet/format/Rc4.h"
 #include "jet/format/RowOffsets.h"
+#include "jet/format/UsageMapRow.h"
 #include "jet/format/TextEncode.h"
 #include "platform/Paths.h"
 
@@ -253,18 +254,20 @@ Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t
     if (!Row(rowPointer >> 8, static_cast<std::uint8_t>(rowPointer & 0xFF), &row) || row.empty())
         return Status::Error("usage map row " + std::to_string(rowPointer & 0xFF) + " of page " +
                              std::to_string(rowPointer >> 8) + " is missing");
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(row.data());
     if (GetU8(row, 0) == kMapInline) {
-        const std::uint32_t start = GetU32(row, kMapInlineStart);
-        for (std::size_t i = kMapInlineBitmap; i < row.size(); ++i)
-            for (int b = 0; b < 8; ++b)
-                if (GetU8(row, i) & (1 << b))
-                    pages->push_back(start + static_cast<std::uint32_t>(8 * (i - kMapInlineBitmap) + b));
+        InlineMap map;
+        if (DecodeInlineMap(bytes, row.size(), &map))
+            for (std::size_t bit = 0; bit < 8 * map.bitmap.size(); ++bit)
+                if (MapBit(reinterpret_cast<const std::uint8_t*>(map.bitmap.data()), bit))
+                    pages->push_back(map.start + static_cast<std::uint32_t>(bit));
         return Status::Ok();
     }
-    if (GetU8(row, 0) != kMapReference)
+    std::vector<std::uint32_t> slots;
+    if (!DecodeReferenceMap(bytes, row.size(), &slots))
         return Status::Error("usage map of unknown type");
-    for (std::size_t k = 0; kMapReferencePages + 4 * k + 4 <= row.size(); ++k) {
-        const std::uint32_t bp = GetU32(row, kMapReferencePages + 4 * k);
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const std::uint32_t bp = slots[k];
         // A slot that holds no page of the file is empty, as 0 is (Access
         // leaves values such as 0xFFFFFF80 there).
         if (bp == 0 || bp >= PageCount())
@@ -274,11 +277,10 @@ Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t
         const Bytes p = Page(bp);
         if (p.empty() || GetU8(p, 0) != kPageUsageBitmap)
             return Status::Error("usage bitmap page " + std::to_string(bp) + " is not one");
-        for (std::size_t i = kMapBitmapPageHeader; i < f.pageSize; ++i)
-            for (int b = 0; b < 8; ++b)
-                if (GetU8(p, i) & (1 << b))
-                    pages->push_back(static_cast<std::uint32_t>(k * (f.pageSize - kMapBitmapPageHeader) * 8 +
-                                                                8 * (i - kMapBitmapPageHeader) + b));
+        const auto* bits = reinterpret_cast<const std::uint8_t*>(p.data()) + kMapBitmapPageHeader;
+        for (std::size_t bit = 0; bit < PagesPerBitmapPage(f); ++bit)
+            if (MapBit(bits, bit))
+                pages->push_back(static_cast<std::uint32_t>(k * PagesPerBitmapPage(f) + bit));
     }
     return Status::Ok();
 }
@@ -300,12 +302,11 @@ Status CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<st
     Bytes row;
     Row(kGlobalMapPage, 0, &row);
     std::uint64_t reach = 0;
-    if (!row.empty() && GetU8(row, 0) == kMapInline)
-        reach = GetU32(row, kMapInlineStart) + 8ull * (row.size() - kMapInlineBitmap);
+    InlineMap map;
+    if (DecodeInlineMap(reinterpret_cast<const std::uint8_t*>(row.data()), row.size(), &map))
+        reach = map.start + 8ull * map.bitmap.size();
     else
-        reach = (bitmapPages->empty() ? 0
-                                      : (static_cast<std::uint64_t>(bitmapPages->size())) *
-                                            (f.pageSize - kMapBitmapPageHeader) * 8);
+        reach = static_cast<std::uint64_t>(bitmapPages->size()) * PagesPerBitmapPage(f);
     *pastEndListedFree = reach <= PageCount() || pastEnd == reach - PageCount();
     return Status::Ok();
 }

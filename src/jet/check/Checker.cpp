@@ -9,6 +9,7 @@
 
 #include "jet/format/IndexKey.h"
 #include "jet/format/TextEncode.h"
+#include "jet/format/RowLayout.h"
 #include "jet/format/RowOffsets.h"
 #include "jet/format/ValueCodec.h"
 #include "util/AsciiCase.h"
@@ -44,7 +45,7 @@ bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawC
         return false;
     }
     const std::uint16_t count = GetU16(row, 0);
-    const std::size_t maskLen = (count + 7) / 8;
+    const std::size_t maskLen = NullMaskLength(count);
     if (count > t.def.maxCols || row.size() < 2 + maskLen) {
         Problem(where + ": bad column count");
         return false;
@@ -54,31 +55,33 @@ bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawC
     std::uint16_t nvar = 0;
     std::size_t eod = maskAt;
     if (hasVar) {
-        nvar = GetU16(row, maskAt - 2);
-        if (maskAt < 4 + 2u * nvar) {
+        nvar = GetU16(row, VarCountPosition(maskAt));
+        if (maskAt < VarTableLength(nvar)) {
             Problem(where + ": bad variable-column count");
             return false;
         }
-        eod = GetU16(row, maskAt - 4 - 2 * nvar);
+        eod = GetU16(row, VarOffsetPosition(maskAt, nvar));
     }
     for (const ColumnDef& c : t.def.columns) {
         RawCell& cell = (*cells)[c.number];
-        cell.present = c.number < count && (GetU8(row, maskAt + c.number / 8) & (1 << (c.number % 8)));
+        cell.present = c.number < count &&
+                       NullMaskBit(reinterpret_cast<const std::uint8_t*>(row.data()) + maskAt, c.number);
         if (c.type == JetType::Boolean || !cell.present)
             continue;
         if (c.fixed()) {
-            if (2u + c.fixedOffset + c.length > row.size()) {
+            const std::size_t at = FixedColumnPosition(kJet4, c.fixedOffset);
+            if (at + c.length > row.size()) {
                 Problem(where + ": fixed column [" + c.name + "] beyond the row");
                 return false;
             }
-            cell.bytes = row.substr(2 + c.fixedOffset, c.length);
+            cell.bytes = row.substr(at, c.length);
         } else {
             if (c.varIndex >= nvar) {
                 cell.present = false;
                 continue;
             }
-            const std::size_t start = GetU16(row, maskAt - 4 - 2 * c.varIndex);
-            const std::size_t end = GetU16(row, maskAt - 4 - 2 * (c.varIndex + 1));
+            const std::size_t start = GetU16(row, VarOffsetPosition(maskAt, c.varIndex));
+            const std::size_t end = GetU16(row, VarOffsetPosition(maskAt, c.varIndex + 1u));
             if (start > end || end > eod) {
                 Problem(where + ": variable column [" + c.name + "] offsets out of order");
                 return false;

@@ -56,6 +56,19 @@ private:
         if (out_.notes.size() < 200)
             out_.notes.push_back(what);
     }
+    // Runs `read`, a read of the file; what stops it becomes a problem, its
+    // message after `context`.  False when it was stopped.
+    template <typename Read>
+    bool Reads(const std::string& context, Read read)
+    {
+        try {
+            read();
+            return true;
+        } catch (const Error& e) {
+            Problem(context + e.what());
+            return false;
+        }
+    }
     void Use(std::uint32_t page, const std::string& what)
     {
         auto [it, inserted] = used_.emplace(page, what);

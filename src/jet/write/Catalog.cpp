@@ -94,7 +94,7 @@ std::vector<Value> AceRow(std::int32_t id, const Bytes& sid, std::int32_t acm, b
     return {Value::Int(id), Value::Binary(sid), Value::Int(acm), Value::Bool(inheritable)};
 }
 
-Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* tables)
+void BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* tables)
 {
     using T = JetType;
     auto objects = SystemTable(kMSysObjectsPage, "MSysObjects",
@@ -185,7 +185,7 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
         v[5] = Value::Date(kSystemObjectDate);
         v[6] = Value::Binary(*r.owner);
         v[7] = Value::Int(kSystemFlags);
-        JET_RETURN_IF_ERROR(objects->Insert(file, reserve, v));
+        objects->Insert(file, reserve, v);
     }
     struct AceRowValues {
         std::int32_t id;
@@ -212,13 +212,12 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
         {kRelationshipsContainerId, &kSid0201, 0xFFFFF, true},
     };
     for (const AceRowValues& a : aceRows)
-        JET_RETURN_IF_ERROR(aces->Insert(file, reserve, AceRow(a.id, *a.sid, a.acm, a.inheritable)));
+        aces->Insert(file, reserve, AceRow(a.id, *a.sid, a.acm, a.inheritable));
 
     tables->push_back(std::move(objects));
     tables->push_back(std::move(aces));
     tables->push_back(std::move(queries));
     tables->push_back(std::move(relationships));
-    return Status::Ok();
 }
 
 }  // namespace jet::write

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "jet/write/Bytes.h"
-#include "jet/write/Status.h"
 
 namespace jet::write {
 

@@ -3,7 +3,7 @@
 // text values, and reading them back from a row this writer encoded.
 
 #include "jet/write/Bytes.h"
-#include "jet/write/Status.h"
+#include "jet/Error.h"
 #include "jet/write/TableDef.h"
 #include "jet/write/Value.h"
 
@@ -11,7 +11,7 @@ namespace jet::write {
 
 // Converts `in` to the type of `column`; fails with a message naming the column
 // when the value does not fit.
-Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out);
+void ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out);
 
 // Stored bytes of a non-null fixed-width value (not Boolean).
 Bytes FixedBytes(const ColumnDef& column, const TypedValue& v);

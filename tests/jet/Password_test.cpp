@@ -84,7 +84,7 @@ TEST(Password, AWrittenPasswordIsTheOneAccessAndMdbReaderFind)
     EXPECT_EQ(TryOpen(file, "Gr\xc3\xbcn-7 PASS"), Outcome::Wrong);
     ASSERT_EQ(TryOpen(file, password), Outcome::Opens);
     jet::check::CheckResult check = jet::check::CheckDatabase(file);
-    EXPECT_NO_THROW(check) << (check.problems.empty() ? "" : check.problems[0]);
+    EXPECT_TRUE(check.ok()) << (check.problems.empty() ? "" : check.problems[0]);
 
     EXPECT_EQ(jettest::MdbReaderPassword(file), password);
     std::vector<jettest::ReaderTable> tables = jettest::MdbReader(file);

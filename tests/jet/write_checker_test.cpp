@@ -68,7 +68,7 @@ TEST(WriteChecker, FindsEachKindOfDamage)
     qmtest::TempDir dir;
     const std::string path = WriteSample(dir);
     const std::string good = qmtest::ReadFile(path);
-    ASSERT_NO_THROW(CheckDatabase(path));
+    ASSERT_TRUE(CheckDatabase(path).ok());
     const std::uint32_t table = 16;
 
     struct Damage {
@@ -212,7 +212,7 @@ TEST(CheckerOnAccessFiles, IndexProblemsNameTheRow)
 {
     qmtest::TempDir dir;
     const std::string good = qmtest::ReadFile(WriteTrees(dir));
-    ASSERT_NO_THROW(CheckDatabase(dir.File("trees.mdb")));
+    ASSERT_TRUE(CheckDatabase(dir.File("trees.mdb")).ok());
     struct Damage {
         const char* name;
         std::function<void(std::string&)> apply;
@@ -273,7 +273,7 @@ TEST(CheckerOnAccessFiles, OnlyKeysOfKnownSortOrdersAreRederived)
         const bool wrongKeyFound = Mentions(r.problems, "([Name] 'Cedar') is 7f");
         EXPECT_EQ(wrongKeyFound, c.note == nullptr) << c.lcid << "/" << int(c.version) << Joined(r.problems);
         if (c.note != nullptr) {
-            EXPECT_NO_THROW(r) << Joined(r.problems);
+            EXPECT_TRUE(r.ok()) << Joined(r.problems);
             EXPECT_TRUE(Mentions(r.notes, c.note)) << Joined(r.notes);
         }
     }
@@ -284,7 +284,7 @@ TEST(CheckerOnAccessFiles, EveryFixturePassesTheLenientCheck)
     std::size_t checked = 0;
     for (const std::string& file : qmtest::FixtureFiles()) {
         const CheckResult r = CheckDatabase(file, CheckOptions{false});
-        EXPECT_NO_THROW(r) << file << ":\n" << Joined(r.problems);
+        EXPECT_TRUE(r.ok()) << file << ":\n" << Joined(r.problems);
         if (Mentions(r.notes, "Jet 3"))
             continue;                     // a layout the checker does not read, and says so
         EXPECT_GE(r.tables, 4u) << file;  // the engine's own four at least
@@ -312,7 +312,7 @@ TEST(CheckerOnAccessFiles, GlobalMapSlotHoldingNoPageIsEmpty)
     }
     // Access left the row counter of MSysACEs stale: a note when lenient.
     const CheckResult lenient = CheckDatabase(file, CheckOptions{false});
-    EXPECT_NO_THROW(lenient) << Joined(lenient.problems);
+    EXPECT_TRUE(lenient.ok()) << Joined(lenient.problems);
     EXPECT_TRUE(Mentions(lenient.notes, "MSysACEs: definition says 61 rows, the pages hold 64"))
         << Joined(lenient.notes);
 }

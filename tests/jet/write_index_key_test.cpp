@@ -200,7 +200,7 @@ TEST(WriteIndexKey, AMapStoresTheSharpSEntryAsAccessDoes)
         36);
     EXPECT_NE(file.find(accessKey), std::string::npos);
     const CheckResult check = CheckDatabase(path);
-    EXPECT_NO_THROW(check) << (check.problems.empty() ? "" : check.problems[0]);
+    EXPECT_TRUE(check.ok()) << (check.problems.empty() ? "" : check.problems[0]);
 }
 
 // Every index of these Access-written files is re-derived from the rows with

@@ -420,7 +420,7 @@ void DecodeStoredValue(JetType type, const Bytes& bytes, TypedValue* v)
     }
 }
 
-TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Bytes& row)
+TypedValue DecodeColumn(const ColumnDef& column, const Bytes& row)
 {
     TypedValue v;
     const std::uint16_t columnCount = GetU16(row, 0);
@@ -449,7 +449,6 @@ TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Byte
     const std::size_t start = GetU16(row, varCountAt - 2 - 2 * column.varIndex);
     const std::size_t end = GetU16(row, varCountAt - 2 - 2 * (column.varIndex + 1));
     DecodeStoredValue(column.type, row.substr(start, end - start), &v);
-    (void)def;
     return v;
 }
 

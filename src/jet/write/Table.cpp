@@ -86,6 +86,36 @@ void Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Valu
     if (values.size() != def_.maxCols)
         throw Error(ErrorKind::Misuse, "table " + name_ + " has " + std::to_string(def_.maxCols) +
                                            " columns, got " + std::to_string(values.size()) + " values");
+    // Everything that can refuse the row comes before anything is written.
+    ConvertRow(values);
+    MakeKeys();
+    MakeCells();
+    std::vector<Cell>& cells = scratch_.cells;
+    for (LongValueColumn& lv : longValues_) {
+        Cell& cell = cells[lv.column()];
+        if (!cell.present)
+            continue;
+        const auto& forms = scratch_.longForms[lv.column()];
+        lv.Store(file, reserve, forms.first, forms.second, &cell.data);
+    }
+    const std::uint8_t slot = AddToDataPage(file, reserve, EncodeRow(def_, cells));
+    const std::vector<TypedValue>& typed = scratch_.typed;
+    for (std::size_t k = 0; k < indexes_.size(); ++k) {
+        IndexState& index = indexes_[k];
+        if (scratch_.skip[k])
+            continue;
+        index.entries.Add(LeafEntry(scratch_.keys[k], currentPage_, slot));
+        if (UniqueChecked(index, typed))
+            index.keys.Insert(scratch_.keys[k]);
+    }
+    for (const ColumnDef& c : def_.columns)
+        if (extras_[c.number].autoNumber && !typed[c.number].null && typed[c.number].i > def_.autoNumber)
+            def_.autoNumber = static_cast<std::uint32_t>(typed[c.number].i);
+    ++def_.rowCount;
+}
+
+void Table::ConvertRow(const std::vector<Value>& values)
+{
     // Per-row work space, kept from row to row with the room its strings took.
     std::vector<TypedValue>& typed = scratch_.typed;
     typed.resize(def_.maxCols);
@@ -100,6 +130,11 @@ void Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Valu
         if (extras_[c.number].required && typed[c.number].null)
             throw Error(ErrorKind::Misuse, "column [" + c.name + "] of table " + name_ + " requires a value");
     }
+}
+
+void Table::MakeKeys()
+{
+    const std::vector<TypedValue>& typed = scratch_.typed;
     std::vector<Bytes>& keys = scratch_.keys;
     std::vector<bool>& skip = scratch_.skip;
     keys.resize(indexes_.size());
@@ -116,8 +151,13 @@ void Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Valu
             throw Error(ErrorKind::Misuse, "the row would duplicate a key of the unique index " +
                                                indexes_[k].name + " of table " + name_);
     }
-    // Stored forms; long values get a placeholder of the right size first so
-    // that an over-long row is refused before anything is written.
+}
+
+void Table::MakeCells()
+{
+    // Long values get a placeholder of the right size first so that an
+    // over-long row is refused before anything is written.
+    const std::vector<TypedValue>& typed = scratch_.typed;
     std::vector<Cell>& cells = scratch_.cells;
     std::vector<std::pair<Bytes, Bytes>>& longForms = scratch_.longForms;
     cells.resize(def_.maxCols);
@@ -151,14 +191,10 @@ void Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Valu
     if (EncodedRowSize(def_, cells) > kMaxRowSize)
         throw Error(ErrorKind::Misuse, "a row of table " + name_ + " is longer than the " +
                                            std::to_string(kMaxRowSize) + " bytes a Jet row can hold");
-    for (LongValueColumn& lv : longValues_) {
-        Cell& cell = cells[lv.column()];
-        if (!cell.present)
-            continue;
-        const auto& forms = longForms[lv.column()];
-        lv.Store(file, reserve, forms.first, forms.second, &cell.data);
-    }
-    Bytes row = EncodeRow(def_, cells);
+}
+
+std::uint8_t Table::AddToDataPage(PageFile& file, std::uint32_t reserve, Bytes row)
+{
     if (!haveCurrent_ || !current_.Fits(row.size())) {
         if (haveCurrent_)
             file.Write(currentPage_, current_.Build());
@@ -171,19 +207,7 @@ void Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Valu
         current_ = DataPage(tdefPage_);
         haveCurrent_ = true;
     }
-    const std::uint8_t slot = current_.Add(std::move(row));
-    for (std::size_t k = 0; k < indexes_.size(); ++k) {
-        IndexState& index = indexes_[k];
-        if (skip[k])
-            continue;
-        index.entries.Add(LeafEntry(keys[k], currentPage_, slot));
-        if (UniqueChecked(index, typed))
-            index.keys.Insert(keys[k]);
-    }
-    for (const ColumnDef& c : def_.columns)
-        if (extras_[c.number].autoNumber && !typed[c.number].null && typed[c.number].i > def_.autoNumber)
-            def_.autoNumber = static_cast<std::uint32_t>(typed[c.number].i);
-    ++def_.rowCount;
+    return current_.Add(std::move(row));
 }
 
 void Table::ReadRows(PageFile& file,
@@ -219,7 +243,7 @@ void Table::AddIndex(PageFile& file, IndexState index, std::size_t budget)
     ReadRows(file, [&](const Bytes& row, std::uint32_t page, std::uint8_t slot) {
         for (const IndexColumn& ic : index.def.columns) {
             const ColumnDef& c = *def_.Column(ic.column);
-            typed[ic.column] = DecodeColumn(def_, c, row);
+            typed[ic.column] = DecodeColumn(c, row);
             if (c.type == JetType::Memo && !typed[ic.column].null) {
                 Bytes stored;
                 for (const LongValueColumn& lv : longValues_)

@@ -84,6 +84,16 @@ public:
     void SpillKeys();
 
 private:
+    // The steps of Insert that may refuse the row, each filling scratch_:
+    // the values converted to their columns' types,
+    void ConvertRow(const std::vector<Value>& values);
+    // the key of each index (or that the index skips the row),
+    void MakeKeys();
+    // and the row's cells in their stored forms.
+    void MakeCells();
+    // Puts an encoded row on the data page being filled (a new one when it
+    // is full); returns its row number there.
+    std::uint8_t AddToDataPage(PageFile& file, std::uint32_t reserve, Bytes row);
     void KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const;
     // Whether a unique index already holds `key`.
     void HasKey(IndexState& index, std::string_view key, bool* found);

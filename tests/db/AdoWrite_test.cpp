@@ -12,7 +12,6 @@
 #include "db/jet/AdoWrite.h"
 #include "db/jet/StaleRunFiles.h"
 #include "jet/check/Checker.h"
-#include "jet/write/DatabaseWriter.h"
 #include "jet/write_test_support.h"
 #include "platform/ChildProcess.h"
 #include "platform/Paths.h"
@@ -41,7 +40,7 @@ TEST(AdoWrite, TheStagesStatementsBuildAMapThatReadsBack)
 {
     qmtest::TempDir dir;
     const std::string path = dir.File("town.mdb");
-    ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(path));
     {
         AdoWriteSession session(path);
         session.ExecuteDirect(
@@ -94,7 +93,7 @@ TEST(AdoWrite, OurReaderReadsBackWhatWasWritten)
 {
     qmtest::TempDir dir;
     const std::string path = dir.File("round.mdb");
-    ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(path));
     {
         AdoWriteSession session(path);
         session.ExecuteDirect(
@@ -155,7 +154,7 @@ TEST(AdoWrite, RefusesEverythingElseWithTheStatementInTheMessage)
 {
     qmtest::TempDir dir;
     const std::string path = dir.File("x.mdb");
-    ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(path));
     AdoWriteSession session(path);
     const char* refused[] = {"DROP TABLE ObjectTbl",
                              "SELECT * FROM ObjectTbl",
@@ -182,7 +181,7 @@ TEST(AdoWrite, AnUnfinishedSessionLeavesTheMapAsItWas)
 {
     qmtest::TempDir dir;
     const std::string path = dir.File("x.mdb");
-    ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(path));
     const auto before = std::filesystem::file_size(path);
     {
         AdoWriteSession session(path);

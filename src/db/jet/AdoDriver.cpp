@@ -4,6 +4,7 @@
 #include "db/jet/AdoDriverCursor.h"
 #include "db/jet/AdoDriverQuery.h"
 #include "db/jet/AdoWrite.h"
+#include "db/jet/JetErrors.h"
 #include "db/jet/LinkTarget.h"
 #include "jet/format/ColumnTypes.h"
 #include "jet/read/Database.h"
@@ -97,7 +98,7 @@ public:
                 columns.push_back(DescribeJetColumn(c));
             std::vector<std::vector<Variant>> rows;
             std::vector<jet::Value> last;
-            if (Guard([&] { return table->LastRow(last); })) {
+            if (CallJet([&] { return table->LastRow(last); })) {
                 std::vector<Variant> row;
                 for (size_t i = 0; i < last.size(); ++i)
                     row.push_back(JetValueToVariant(last[i], columns[i].type));
@@ -210,19 +211,9 @@ private:
                              ": Harrow maps are opened for reading only");
     }
 
-    template <typename F>
-    auto Guard(F f) -> decltype(f())
-    {
-        try {
-            return f();
-        } catch (const jet::Error& e) {
-            throw EDatabaseError(e.what());
-        }
-    }
-
     std::unique_ptr<jet::Table> Table(const std::string& name)
     {
-        return Guard([&] { return db_->OpenTable(name); });
+        return CallJet([&] { return db_->OpenTable(name); });
     }
 
     std::unique_ptr<IRowCursor> CountCursor(const jet::Table& table, const std::string& column)
@@ -234,7 +225,7 @@ private:
             int index = table.FindColumn(column);
             if (index < 0)
                 throw EDatabaseError("No column named '" + column + "' in table '" + table.Name() + "'");
-            Guard([&] {
+            CallJet([&] {
                 auto cursor = table.Scan();
                 while (cursor->Next())
                     count += !cursor->IsNull(static_cast<size_t>(index));
@@ -300,14 +291,9 @@ std::unique_ptr<IConnection> OpenAdoConnection(const std::string& connectionStri
     jet::OpenOptions options;
     if (!password.empty())
         options.password = password;
-    try {
-        auto db = jet::Database::Open(path, options);
-        if (options.password)
-            std::fill(options.password->begin(), options.password->end(), '\0');
-        return std::make_unique<AdoConnection>(std::move(db), readOnly, password);
-    } catch (const jet::PasswordError& e) {
-        throw EPasswordError(std::string("Cannot open the Harrow map ") + e.what(), path, e.Missing());
-    } catch (const jet::Error& e) {
-        throw EDatabaseError(std::string("Cannot open the Harrow map ") + e.what());
-    }
+    auto db = CallJet([&] { return jet::Database::Open(path, options); },
+                      {"Cannot open the Harrow map ", "", path});
+    if (options.password)
+        std::fill(options.password->begin(), options.password->end(), '\0');
+    return std::make_unique<AdoConnection>(std::move(db), readOnly, password);
 }

@@ -16,6 +16,11 @@ class DatabaseWriter;
 class Table;
 }  // namespace jet::write
 
+// Creates an empty Harrow map at `path`, replacing a file there.  Raises
+// EDatabaseError naming the reason when it fails (EStoreFault when the file
+// cannot be written); no usable file is left then.
+void CreateEmptyHarrowMap(const std::string& path);
+
 class AdoWriteSession {
 public:
     // `path`: the (new, empty) map file to be replaced by the written one;

@@ -49,18 +49,18 @@ std::string ReadName(const Bytes& b, std::size_t& at)
 
 }  // namespace
 
-Status CheckReader::Open(const std::string& path)
+void CheckReader::Open(const std::string& path)
 {
     std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
     if (!in)
-        return Status::Error("cannot open \"" + path + "\"");
+        throw Error(ErrorKind::Fault, "cannot open \"" + path + "\"");
     data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     version_ = GetU8(data_, kHeaderVersion);
     jet3_ = version_ == kVersionJet3 && NameIs(data_, kHeaderJetName);
     if (jet3_)
-        return Status::Ok();
+        return;
     if (data_.size() < 3 * f.pageSize)
-        return Status::Error("\"" + path + "\" is too short for a Jet database");
+        throw Error("\"" + path + "\" is too short for a Jet database");
     const Bytes h = Unmasked(Page(kHeaderPage));
     databaseKey_ = GetU32(h, kHeaderDatabaseKey);
     defaultSortOrder_ = {GetU16(h, kHeaderSortOrder), GetU8(h, kHeaderSortOrder + kSortOrderVersion)};
@@ -70,7 +70,6 @@ Status CheckReader::Open(const std::string& path)
             ApplyPageKey(reinterpret_cast<std::uint8_t*>(data_.data()) + std::size_t(n) * f.pageSize,
                          f.pageSize, databaseKey_, n);
     }
-    return Status::Ok();
 }
 
 Bytes CheckReader::Page(std::uint32_t page) const
@@ -150,7 +149,7 @@ bool CheckReader::Row(std::uint32_t page, std::uint8_t row, Bytes* out) const
     return false;
 }
 
-Status CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
+void CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
 {
     Bytes def;
     std::uint32_t page = tdefPage;
@@ -159,16 +158,16 @@ Status CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
     while (page != 0) {
         const Bytes p = Page(page);
         if (p.empty() || GetU8(p, 0) != kPageTableDef)
-            return Status::Error("page " + std::to_string(page) + " is not a table definition");
+            throw Error("page " + std::to_string(page) + " is not a table definition").AtPage(page);
         out->tdefPages.push_back(page);
         def += out->tdefPages.size() == 1 ? p : p.substr(kTdefContinuationHeader);
         page = GetU32(p, kTdefNextPage);
         if (out->tdefPages.size() > 64)
-            return Status::Error("table definition chain too long");
+            throw Error("table definition chain too long");
     }
     const std::uint32_t len = GetU32(def, f.tdefLength);
     if (len > def.size())
-        return Status::Error("table definition length beyond its pages");
+        throw Error("table definition length beyond its pages");
     TableDef& t = out->def;
     t.rowCount = GetU32(def, f.tdefRowCount);
     t.autoNumber = GetU32(def, f.tdefAutoNumber);
@@ -185,9 +184,10 @@ Status CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
                                      std::uint64_t{numCols} * f.colSize +
                                      std::uint64_t{numLidx} * f.logIdxSize;
     if (at + fixedParts > len)
-        return Status::Error("table definition on page " + std::to_string(tdefPage) + " counts " +
-                             std::to_string(numCols) + " columns and " + std::to_string(numRidx) + "+" +
-                             std::to_string(numLidx) + " indexes, more than its length holds");
+        throw Error("table definition on page " + std::to_string(tdefPage) + " counts " +
+                    std::to_string(numCols) + " columns and " + std::to_string(numRidx) + "+" +
+                    std::to_string(numLidx) + " indexes, more than its length holds")
+            .AtPage(tdefPage);
     t.real.assign(numRidx, {});
     out->realRowCounts.assign(numRidx, 0);
     for (std::uint32_t r = 0; r < numRidx; ++r, at += f.realIdxCounterSize) {
@@ -241,19 +241,19 @@ Status CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
         at += kLvMapPairSize;
     }
     if (at + 2 != len)
-        return Status::Error("table definition on page " + std::to_string(tdefPage) +
-                             " does not end where its length says");
-    return Status::Ok();
+        throw Error("table definition on page " + std::to_string(tdefPage) +
+                    " does not end where its length says")
+            .AtPage(tdefPage);
 }
 
-Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,
-                             std::vector<std::uint32_t>* bitmapPages) const
+void CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,
+                           std::vector<std::uint32_t>* bitmapPages) const
 {
     pages->clear();
     Bytes row;
     if (!Row(rowPointer >> 8, static_cast<std::uint8_t>(rowPointer & 0xFF), &row) || row.empty())
-        return Status::Error("usage map row " + std::to_string(rowPointer & 0xFF) + " of page " +
-                             std::to_string(rowPointer >> 8) + " is missing");
+        throw Error("usage map row " + std::to_string(rowPointer & 0xFF) + " of page " +
+                    std::to_string(rowPointer >> 8) + " is missing");
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(row.data());
     if (GetU8(row, 0) == kMapInline) {
         InlineMap map;
@@ -261,11 +261,11 @@ Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t
             for (std::size_t bit = 0; bit < 8 * map.bitmap.size(); ++bit)
                 if (MapBit(reinterpret_cast<const std::uint8_t*>(map.bitmap.data()), bit))
                     pages->push_back(map.start + static_cast<std::uint32_t>(bit));
-        return Status::Ok();
+        return;
     }
     std::vector<std::uint32_t> slots;
     if (!DecodeReferenceMap(bytes, row.size(), &slots))
-        return Status::Error("usage map of unknown type");
+        throw Error("usage map of unknown type");
     for (std::size_t k = 0; k < slots.size(); ++k) {
         const std::uint32_t bp = slots[k];
         // A slot that holds no page of the file is empty, as 0 is (Access
@@ -276,21 +276,20 @@ Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t
             bitmapPages->push_back(bp);
         const Bytes p = Page(bp);
         if (p.empty() || GetU8(p, 0) != kPageUsageBitmap)
-            return Status::Error("usage bitmap page " + std::to_string(bp) + " is not one");
+            throw Error("usage bitmap page " + std::to_string(bp) + " is not one").AtPage(bp);
         const auto* bits = reinterpret_cast<const std::uint8_t*>(p.data()) + kMapBitmapPageHeader;
         for (std::size_t bit = 0; bit < PagesPerBitmapPage(f); ++bit)
             if (MapBit(bits, bit))
                 pages->push_back(static_cast<std::uint32_t>(k * PagesPerBitmapPage(f) + bit));
     }
-    return Status::Ok();
 }
 
-Status CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,
-                                    bool* pastEndListedFree) const
+void CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,
+                                  bool* pastEndListedFree) const
 {
     freeFlags->assign(PageCount(), false);
     std::vector<std::uint32_t> free;
-    JET_RETURN_IF_ERROR(MapPages(RowPointer(kGlobalMapPage, 0), &free, bitmapPages));
+    MapPages(RowPointer(kGlobalMapPage, 0), &free, bitmapPages);
     std::size_t pastEnd = 0;
     for (std::uint32_t p : free) {
         if (p < PageCount())
@@ -308,22 +307,21 @@ Status CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<st
     else
         reach = static_cast<std::uint64_t>(bitmapPages->size()) * PagesPerBitmapPage(f);
     *pastEndListedFree = reach <= PageCount() || pastEnd == reach - PageCount();
-    return Status::Ok();
 }
 
-Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::uint32_t>* pages) const
+void CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::uint32_t>* pages) const
 {
     if (cell.size() < kLvDescriptorSize)
-        return Status::Error("long-value descriptor shorter than 12 bytes");
+        throw Error("long-value descriptor shorter than 12 bytes");
     const LongValueRef ref = DecodeLongValueRef(cell);
     const std::uint32_t length = ref.length;
     const std::uint8_t kind = ref.kind;
     value->clear();
     if (kind == kLvInline) {
         if (cell.size() != kLvDescriptorSize + length)
-            return Status::Error("inline long value length mismatch");
+            throw Error("inline long value length mismatch");
         *value = cell.substr(kLvDescriptorSize);
-        return Status::Ok();
+        return;
     }
     std::uint32_t page = ref.page;
     std::uint8_t row = ref.row;
@@ -331,29 +329,31 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
     std::set<std::uint32_t> visited;
     while (true) {
         if (!visited.insert(RowPointer(page, row)).second)
-            return Status::Error("long-value chain returns to row " + std::to_string(row) + " of page " +
-                                 std::to_string(page));
+            throw Error("long-value chain returns to row " + std::to_string(row) + " of page " +
+                        std::to_string(page))
+                .AtPage(page);
         const Bytes p = Page(page);
         if (p.empty() || GetU8(p, 0) != kPageData || GetU32(p, kDataOwner) != kLvalOwner)
-            return Status::Error("long value points at page " + std::to_string(page) +
-                                 ", which is not an LVAL page");
+            throw Error("long value points at page " + std::to_string(page) + ", which is not an LVAL page")
+                .AtPage(page);
         pages->push_back(page);
         Bytes r;
         if (!Row(page, row, &r))
-            return Status::Error("long value row missing on page " + std::to_string(page));
+            throw Error("long value row missing on page " + std::to_string(page)).AtPage(page);
         if (kind == kLvSingle) {
             if (r.size() < length)
-                return Status::Error("single-row long value shorter than its length");
+                throw Error("single-row long value shorter than its length");
             *value = r.substr(0, length);
-            return Status::Ok();
+            return;
         }
         if (hops == 0 && ref.stamp != GetU32(p, kDataStamp))
-            return Status::Error("long-value chain stamp differs from its first page");
+            throw Error("long-value chain stamp differs from its first page");
         if (r.size() < kLvChainHeader)
-            return Status::Error("long-value chain row on page " + std::to_string(page) + " is too short");
+            throw Error("long-value chain row on page " + std::to_string(page) + " is too short")
+                .AtPage(page);
         *value += r.substr(kLvChainHeader);
         if (value->size() > length + f.pageSize)
-            return Status::Error("long-value chain longer than its length");
+            throw Error("long-value chain longer than its length");
         const std::uint32_t next = GetU32(r, 0);
         if (next == 0)
             break;
@@ -362,9 +362,8 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
         ++hops;
     }
     if (value->size() < length)
-        return Status::Error("long-value chain shorter than its length");
+        throw Error("long-value chain shorter than its length");
     value->resize(length);
-    return Status::Ok();
 }
 
 }  // namespace jet::check

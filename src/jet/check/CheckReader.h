@@ -10,14 +10,13 @@
 
 #include "jet/format/Format.h"
 #include "jet/format/ByteString.h"
-#include "jet/format/Status.h"
 #include "jet/format/TableDef.h"
+#include "jet/format/Error.h"
 
 namespace jet::check {
 
-// What the checker takes from the writer: the Status type and the plain
-// structures a table definition is parsed into.  Its reading of pages is its
-// own.
+// What the checker takes from the writer: the plain structures a table
+// definition is parsed into.  Its reading of pages is its own.
 using write::Bytes;
 using write::ColumnDef;
 using write::IndexColumn;
@@ -25,7 +24,6 @@ using write::LogicalIndexDef;
 using write::LongValueMapsDef;
 using write::RealIndexDef;
 using write::RowPointer;
-using write::Status;
 using write::TableDef;
 
 // Byte access for a file that may be damaged anywhere: a field that reaches
@@ -72,10 +70,12 @@ struct RowRef {
     std::uint8_t row = 0;
 };
 
+// A page or structure it cannot make sense of throws jet::Error (Damaged)
+// with a message naming the page.
 class CheckReader {
 public:
     // Reads the file; the pages of an encoded file are decoded.
-    Status Open(const std::string& path);
+    void Open(const std::string& path);
     // A Jet 3 (Access 97) file, whose layout this reader does not know.
     bool Jet3() const { return jet3_; }
     // The database's default sort order, which a column's LCID 0 stands for.
@@ -91,24 +91,24 @@ public:
     // otherwise ACE's versions and encoded pages are accepted.
     void CheckHeader(std::vector<std::string>& problems, bool strict) const;
 
-    Status ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const;
+    void ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const;
 
-    // Row `row` of a data page, following one overflow pointer; empty optional
-    // (returns false) for deleted rows.
+    // Row `row` of a data page, following one overflow pointer; false for a
+    // deleted row, and for one that is missing or lies outside its page.
     bool Row(std::uint32_t page, std::uint8_t row, Bytes* out) const;
     // Number of row slots on a data page.
     std::uint16_t RowCount(std::uint32_t page) const;
 
     // Pages listed in a usage map referenced by a row pointer.
-    Status MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,
-                    std::vector<std::uint32_t>* bitmapPages = nullptr) const;
+    void MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,
+                  std::vector<std::uint32_t>* bitmapPages = nullptr) const;
     // Free pages according to the global map (page 1, row 0).  `pastEndListedFree`
     // tells whether every page the map reaches beyond the end of the file is free.
-    Status GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,
-                           bool* pastEndListedFree) const;
+    void GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,
+                         bool* pastEndListedFree) const;
 
     // Reads a long value from its descriptor; checks the chain as it goes.
-    Status LongValue(const Bytes& cell, Bytes* value, std::vector<std::uint32_t>* pages) const;
+    void LongValue(const Bytes& cell, Bytes* value, std::vector<std::uint32_t>* pages) const;
 
 private:
     Bytes data_;

@@ -24,9 +24,7 @@ std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& wh
     std::vector<std::uint32_t> pages, bitmaps;
     if (ref == 0)
         return pages;  // no map
-    Status s = r_.MapPages(ref, &pages, &bitmaps);
-    if (!s.ok())
-        Problem(what + ": " + s.message());
+    Reads(what + ": ", [&] { r_.MapPages(ref, &pages, &bitmaps); });
     for (std::uint32_t b : bitmaps)
         Use(b, "usage bitmap");
     Use(ref >> 8, "usage-map holder");
@@ -107,8 +105,11 @@ TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell)
         // Indexed by its text: read the long value and decode it like Text.
         Bytes value;
         std::vector<std::uint32_t> pages;
-        if (!r_.LongValue(cell.bytes, &value, &pages).ok())
-            return v;
+        try {
+            r_.LongValue(cell.bytes, &value, &pages);
+        } catch (const Error&) {
+            return v;  // the row's check names the damaged value
+        }
         RawCell textCell{true, value};
         ColumnDef asText = c;
         asText.type = JetType::Text;
@@ -193,9 +194,7 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
                 if (c.isLongValue() && cell.present) {
                     Bytes value;
                     std::vector<std::uint32_t> pages;
-                    Status s = r_.LongValue(cell.bytes, &value, &pages);
-                    if (!s.ok())
-                        Problem(where + " [" + c.name + "]: " + s.message());
+                    Reads(where + " [" + c.name + "]: ", [&] { r_.LongValue(cell.bytes, &value, &pages); });
                     for (std::uint32_t lp : pages)
                         if (!lvOwned[c.number].count(lp))
                             Problem(where + " [" + c.name + "]: long-value page " + std::to_string(lp) +
@@ -261,20 +260,15 @@ void Checker::Run()
     std::vector<bool> freeFlags;
     std::vector<std::uint32_t> globalBitmaps;
     bool pastEndFree = true;
-    Status s = r_.GlobalFreePages(&freeFlags, &globalBitmaps, &pastEndFree);
-    if (!s.ok())
-        Problem("global map: " + s.message());
+    Reads("global map: ", [&] { r_.GlobalFreePages(&freeFlags, &globalBitmaps, &pastEndFree); });
     if (options_.strict && !pastEndFree)
         Problem("the global map does not list every page past the end of the file as free");
     for (std::uint32_t b : globalBitmaps)
         Use(b, "usage bitmap");
 
     ParsedTable catalog;
-    s = r_.ReadTableDef(kCatalogTdefPage, &catalog);
-    if (!s.ok()) {
-        Problem("catalogue: " + s.message());
+    if (!Reads("catalogue: ", [&] { r_.ReadTableDef(kCatalogTdefPage, &catalog); }))
         return;
-    }
     std::vector<LiveRow> catalogRows;
     CheckTable(catalog, "MSysObjects", &catalogRows);
     ++out_.tables;
@@ -304,7 +298,13 @@ void Checker::Run()
         if (const ColumnDef* propC = column("LvProp"); propC && row.cells[propC->number].present) {
             Bytes blob;
             std::vector<std::uint32_t> pages;
-            if (r_.LongValue(row.cells[propC->number].bytes, &blob, &pages).ok())
+            bool read = true;
+            try {
+                r_.LongValue(row.cells[propC->number].bytes, &blob, &pages);
+            } catch (const Error&) {
+                read = false;  // the catalogue's own check names the damaged value
+            }
+            if (read)
                 CheckProperties(nm, blob);
         }
         if (type != kObjectTable || id == kCatalogTdefPage)
@@ -312,11 +312,9 @@ void Checker::Run()
         if (parent != kTablesContainerId)
             Problem("catalogue: table " + nm + " is not in the Tables container");
         ParsedTable t;
-        s = r_.ReadTableDef(static_cast<std::uint32_t>(id) & kObjectIdPageMask, &t);
-        if (!s.ok()) {
-            Problem("table " + nm + ": " + s.message());
+        if (!Reads("table " + nm + ": ",
+                   [&] { r_.ReadTableDef(static_cast<std::uint32_t>(id) & kObjectIdPageMask, &t); }))
             continue;
-        }
         std::vector<LiveRow> rows;
         CheckTable(t, nm, &rows);
         ++out_.tables;
@@ -356,9 +354,10 @@ CheckResult CheckDatabase(const std::string& path, const CheckOptions& options)
 {
     CheckResult result;
     CheckReader reader;
-    Status s = reader.Open(path);
-    if (!s.ok()) {
-        result.problems.push_back(s.message());
+    try {
+        reader.Open(path);
+    } catch (const Error& e) {
+        result.problems.push_back(e.what());
         return result;
     }
     if (reader.Jet3()) {

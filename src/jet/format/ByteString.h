@@ -18,11 +18,6 @@ inline void PutU16(Bytes& b, std::uint16_t v)
     PutU8(b, v & 0xFF);
     PutU8(b, v >> 8);
 }
-inline void PutU24(Bytes& b, std::uint32_t v)
-{
-    PutU16(b, v & 0xFFFF);
-    PutU8(b, (v >> 16) & 0xFF);
-}
 inline void PutU32(Bytes& b, std::uint32_t v)
 {
     const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),

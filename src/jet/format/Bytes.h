@@ -7,10 +7,6 @@
 
 namespace jet {
 
-inline uint8_t Get8(const uint8_t* p)
-{
-    return p[0];
-}
 inline uint16_t Get16(const uint8_t* p)
 {
     return uint16_t(p[0] | (p[1] << 8));

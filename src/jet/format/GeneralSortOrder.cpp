@@ -213,7 +213,7 @@ const std::vector<CharCode>& Codes()
 
 }  // namespace
 
-Status AppendGeneralSortKey(const std::u16string& input, Bytes& out)
+void AppendGeneralSortKey(const std::u16string& input, Bytes& out)
 {
     std::u16string text = input.substr(0, kMaxKeyCharacters);
     while (!text.empty() && text.back() == u' ')
@@ -298,7 +298,6 @@ Status AppendGeneralSortKey(const std::u16string& input, Bytes& out)
             out += unprintable;
         }
     }
-    return Status::Ok();
 }
 
 }  // namespace jet::write

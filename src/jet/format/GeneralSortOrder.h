@@ -5,13 +5,13 @@
 #include <string>
 
 #include "jet/format/ByteString.h"
-#include "jet/format/Status.h"
+#include "jet/format/Error.h"
 
 namespace jet::write {
 
 // Appends the collation bytes of `text` (without the column's flag byte and
 // without the final 00).  Every UTF-16 code unit has a key, the halves of a
 // character outside the Basic Multilingual Plane included.
-Status AppendGeneralSortKey(const std::u16string& text, Bytes& out);
+void AppendGeneralSortKey(const std::u16string& text, Bytes& out);
 
 }  // namespace jet::write

@@ -67,11 +67,11 @@ bool IsIndexableType(JetType type)
     }
 }
 
-Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending)
+void AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending)
 {
     if (value.null && type != JetType::Boolean) {
         PutU8(key, ascending ? kNullAscending : kNullDescending);
-        return Status::Ok();
+        return;
     }
     PutU8(key, ascending ? kFlagAscending : kFlagDescending);
     const std::size_t from = key.size();
@@ -116,24 +116,23 @@ Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool a
         PutBigEndian(key, static_cast<std::uint64_t>(value.decimal), 8);
         if (negative == ascending)
             Invert(key, magnitude);
-        return Status::Ok();
+        return;
     }
     case JetType::Text:
     case JetType::Memo: {
-        JET_RETURN_IF_ERROR(AppendGeneralSortKey(value.text, key));
+        AppendGeneralSortKey(value.text, key);
         if (!ascending) {
             PutU8(key, kEndKey);
             Invert(key, from);
         }
         PutU8(key, kEndKey);
-        return Status::Ok();
+        return;
     }
     default:
-        return Status::Error("columns of this type cannot be indexed");
+        throw Error(ErrorKind::Misuse, "columns of this type cannot be indexed");
     }
     if (!ascending)
         Invert(key, from);
-    return Status::Ok();
 }
 
 }  // namespace jet::write

@@ -3,14 +3,14 @@
 
 #include "jet/format/ByteString.h"
 #include "jet/format/Format.h"
-#include "jet/format/Status.h"
 #include "jet/format/Value.h"
+#include "jet/format/Error.h"
 
 namespace jet::write {
 
 // Appends one key column (flag byte + value bytes) for a value of `type`.
 // Fails only for a type that cannot be indexed.
-Status AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending);
+void AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending);
 
 // True if the type can be part of an index.
 bool IsIndexableType(JetType type);

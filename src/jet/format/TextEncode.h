@@ -5,7 +5,6 @@
 #include <string>
 
 #include "jet/format/ByteString.h"
-#include "jet/format/Status.h"
 
 namespace jet::write {
 

@@ -136,7 +136,7 @@ void DecodeStoredValue(JetType type, const Bytes& bytes, TypedValue* v)
     }
 }
 
-TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Bytes& row)
+TypedValue DecodeColumn(const ColumnDef& column, const Bytes& row)
 {
     TypedValue v;
     const std::uint16_t columnCount = GetU16(row, 0);
@@ -165,7 +165,6 @@ TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Byte
     const std::size_t start = GetU16(row, VarOffsetPosition(maskAt, column.varIndex));
     const std::size_t end = GetU16(row, VarOffsetPosition(maskAt, column.varIndex + 1u));
     DecodeStoredValue(column.type, row.substr(start, end - start), &v);
-    (void)def;
     return v;
 }
 

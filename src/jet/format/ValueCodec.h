@@ -10,9 +10,9 @@ namespace jet::write {
 // Stored bytes of a non-null fixed-width value (not Boolean).
 Bytes FixedBytes(const ColumnDef& column, const TypedValue& v);
 
-// Decodes the fixed or Text value of `column` from an encoded row (nullptr
-// when the column is NULL in that row).  Memo/OLE are not decoded.
-TypedValue DecodeColumn(const TableDef& def, const ColumnDef& column, const Bytes& row);
+// Decodes the fixed or Text value of `column` from an encoded row (null when
+// the column is NULL in that row).  Memo/OLE are not decoded.
+TypedValue DecodeColumn(const ColumnDef& column, const Bytes& row);
 
 // Decodes text as stored in a Text column (compressed or plain UTF-16LE).
 std::u16string DecodeStoredText(const Bytes& stored);

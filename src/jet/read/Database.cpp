@@ -214,7 +214,7 @@ std::unique_ptr<Table> Database::OpenTable(const std::string& name) const
 {
     const CatalogEntry* e = Find(name, true);
     if (!e)
-        store_->Fail("no table named '" + name + "'");
+        store_->Fail("no table named '" + name + "'", ErrorKind::Misuse);
     return Load(*e);
 }
 
@@ -222,7 +222,7 @@ std::unique_ptr<Table> Database::OpenAnyTable(const std::string& name) const
 {
     const CatalogEntry* e = Find(name, false);
     if (!e)
-        store_->Fail("no table named '" + name + "'");
+        store_->Fail("no table named '" + name + "'", ErrorKind::Misuse);
     return Load(*e);
 }
 

@@ -11,18 +11,18 @@ PageFile::PageFile(const std::string& path) : path_(path)
     std::error_code error;
     const platform::File file = platform::File::Open(path, platform::OpenMode::Read, error);
     if (!file.IsOpen())
-        throw Error(path + ": cannot open the file: " + error.message());
+        throw Error(ErrorKind::Fault, path + ": cannot open the file: " + error.message());
     if (!file.IsRegular())
-        throw Error(path + ": not a regular file");
+        throw Error(ErrorKind::Misuse, path + ": not a regular file");
     const std::int64_t size = file.Size(error);
     if (size < 0)
-        throw Error(path + ": cannot read the file's size: " + error.message());
+        throw Error(ErrorKind::Fault, path + ": cannot read the file's size: " + error.message());
     size_ = uint64_t(size);
     if (size_ == 0)
         throw Error(path + ": the file is empty");
     // The mapping keeps the file's contents; the handle closes here.
     if (!map_.Map(file, size_, error))
-        throw Error(path + ": cannot map the file: " + error.message());
+        throw Error(ErrorKind::Fault, path + ": cannot map the file: " + error.message());
     data_ = map_.Data();
 }
 

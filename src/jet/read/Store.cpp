@@ -23,9 +23,9 @@ Store::Store(const std::string& path, uint16_t codePage, const std::string* pass
     text_ = std::make_unique<TextDecoder>(fmt_->jet3, codePage ? codePage : header_.codePage, codePage != 0);
 }
 
-void Store::Fail(const std::string& what) const
+void Store::Fail(const std::string& what, ErrorKind kind) const
 {
-    throw Error(file_.Path() + ": " + what);
+    throw Error(kind, file_.Path() + ": " + what);
 }
 
 void Store::FailPage(uint32_t n, const char* what) const

@@ -30,8 +30,8 @@ public:
     uint32_t PageCount() const { return file_.PageCount(); }
     TextDecoder& Text() { return *text_; }
 
-    // Throws Error("<file>: <what>").
-    [[noreturn]] void Fail(const std::string& what) const;
+    // Throws Error("<file>: <what>"), of `kind`.
+    [[noreturn]] void Fail(const std::string& what, ErrorKind kind = ErrorKind::Damaged) const;
 
     // Page `n`; fails naming `what` when the file has no such page.
     const uint8_t* Page(uint32_t n, const char* what) const

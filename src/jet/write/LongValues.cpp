@@ -38,31 +38,31 @@ std::size_t LongValueColumn::CellSize(const Bytes& inlineValue)
     return kLvDescriptorSize + (inlineValue.size() <= kMaxInlineLongValue ? inlineValue.size() : 0);
 }
 
-Status LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue,
-                              const Bytes& value, Bytes* cell)
+void LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue,
+                            const Bytes& value, Bytes* cell)
 {
     if (inlineValue.size() <= kMaxInlineLongValue) {
         *cell = Descriptor(inlineValue.size(), kLvInline, 0, 0) + inlineValue;
-        return Status::Ok();
+        return;
     }
     if (value.size() > kMaxLongValueLength)
-        return Status::Error("a Memo or OLE value is larger than 1 GB");
+        throw Error(ErrorKind::Misuse, "a Memo or OLE value is larger than 1 GB");
     if (value.size() <= kMaxSingleLongValue) {
         if (!haveShared_ || !shared_.Fits(value.size())) {
-            JET_RETURN_IF_ERROR(Flush(file));
-            JET_RETURN_IF_ERROR(file.Allocate(&sharedPage_, reserve));
+            Flush(file);
+            file.Allocate(&sharedPage_, reserve);
             pages_.push_back(sharedPage_);
             shared_ = DataPage(kLvalOwner);
             haveShared_ = true;
         }
         const std::uint8_t row = shared_.Add(value);
         *cell = Descriptor(value.size(), kLvSingle, sharedPage_, row);
-        return Status::Ok();
+        return;
     }
     const std::size_t chunks = (value.size() + kChainPayload - 1) / kChainPayload;
     std::vector<std::uint32_t> chain(chunks);
     for (std::uint32_t& p : chain) {
-        JET_RETURN_IF_ERROR(file.Allocate(&p, reserve));
+        file.Allocate(&p, reserve);
         pages_.push_back(p);
     }
     for (std::size_t k = 0; k < chunks; ++k) {
@@ -71,22 +71,21 @@ Status LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes
         row += value.substr(k * kChainPayload, kChainPayload);
         DataPage page(kLvalOwner);
         page.Add(std::move(row));
-        JET_RETURN_IF_ERROR(file.Write(chain[k], page.Build()));
+        file.Write(chain[k], page.Build());
     }
     *cell = Descriptor(value.size(), kLvChain, chain[0], 0);
-    return Status::Ok();
 }
 
-Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) const
+void LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) const
 {
     if (cell.size() < kLvDescriptorSize)
-        return Status::Error("internal error: short long-value descriptor");
+        throw Error(ErrorKind::Misuse, "internal error: short long-value descriptor");
     const LongValueRef ref = DecodeLongValueRef(cell);
     const std::uint32_t length = ref.length;
     const std::uint8_t kind = ref.kind;
     if (kind == kLvInline) {
         *value = cell.substr(kLvDescriptorSize, length);
-        return Status::Ok();
+        return;
     }
     value->clear();
     std::uint32_t ptr = RowPointer(ref.page, ref.row);
@@ -97,12 +96,12 @@ Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) co
         if (haveShared_ && page == sharedPage_)
             contents = shared_.Build();
         else
-            JET_RETURN_IF_ERROR(file.Read(page, &contents));
+            file.Read(page, &contents);
         const RowExtent e = DecodeRowExtent(kFormat, contents, row);
         const Bytes data = contents.substr(e.start, e.end - e.start);
         if (kind == kLvSingle) {
             *value = data.substr(0, length);
-            return Status::Ok();
+            return;
         }
         *value += data.substr(4);
         ptr = GetU32(data, 0);
@@ -110,17 +109,15 @@ Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) co
             break;
     }
     value->resize(std::min<std::size_t>(value->size(), length));
-    return Status::Ok();
 }
 
-Status LongValueColumn::Flush(PageFile& file)
+void LongValueColumn::Flush(PageFile& file)
 {
     if (!haveShared_)
-        return Status::Ok();
+        return;
     sharedHasRoom_ = shared_.FreeSpace() > kSharedRoomThreshold;
-    JET_RETURN_IF_ERROR(file.Write(sharedPage_, shared_.Build()));
+    file.Write(sharedPage_, shared_.Build());
     haveShared_ = false;
-    return Status::Ok();
 }
 
 std::vector<std::uint32_t> LongValueColumn::PagesWithRoom() const

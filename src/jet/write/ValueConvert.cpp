@@ -20,13 +20,12 @@
 namespace jet::write {
 namespace {
 
-Status Fail(const ColumnDef& column, const std::string& why)
+[[noreturn]] void Fail(const ColumnDef& column, const std::string& why)
 {
-    return Status::Error("value for column [" + column.name + "] " + why);
+    throw Error(ErrorKind::Misuse, "value for column [" + column.name + "] " + why);
 }
 
-Status ToInteger(const ColumnDef& column, const Value& in, std::int64_t lo, std::int64_t hi,
-                 std::int64_t* out)
+void ToInteger(const ColumnDef& column, const Value& in, std::int64_t lo, std::int64_t hi, std::int64_t* out)
 {
     switch (in.kind) {
     case Value::Kind::Bool:
@@ -42,7 +41,7 @@ Status ToInteger(const ColumnDef& column, const Value& in, std::int64_t lo, std:
     case Value::Kind::Date:
         if (!std::isfinite(in.d) || in.d < static_cast<double>(lo) - 0.5 ||
             in.d > static_cast<double>(hi) + 0.5)
-            return Fail(column, "is out of range");
+            Fail(column, "is out of range");
         *out = static_cast<std::int64_t>(std::nearbyint(in.d));
         break;
     case Value::Kind::Text: {
@@ -50,43 +49,42 @@ Status ToInteger(const ColumnDef& column, const Value& in, std::int64_t lo, std:
         errno = 0;
         const long long v = std::strtoll(in.s.c_str(), &end, 10);
         if (in.s.empty() || *end != '\0' || errno != 0)
-            return Fail(column, "\"" + in.s + "\" is not a whole number");
+            Fail(column, "\"" + in.s + "\" is not a whole number");
         *out = v;
         break;
     }
     default:
-        return Fail(column, "cannot be stored in a number column");
+        Fail(column, "cannot be stored in a number column");
     }
     if (*out < lo || *out > hi)
-        return Fail(column, std::to_string(*out) + " is out of range");
-    return Status::Ok();
+        Fail(column, std::to_string(*out) + " is out of range");
 }
 
-Status ToDouble(const ColumnDef& column, const Value& in, double* out)
+void ToDouble(const ColumnDef& column, const Value& in, double* out)
 {
     switch (in.kind) {
     case Value::Kind::Bool:
         *out = in.b ? -1 : 0;
-        return Status::Ok();
+        return;
     case Value::Kind::Int:
         *out = static_cast<double>(in.i);
-        return Status::Ok();
+        return;
     case Value::Kind::Currency:
         *out = static_cast<double>(in.i) / 10000.0;
-        return Status::Ok();
+        return;
     case Value::Kind::Double:
     case Value::Kind::Date:
         *out = in.d;
-        return Status::Ok();
+        return;
     case Value::Kind::Text: {
         char* end = nullptr;
         *out = std::strtod(in.s.c_str(), &end);
         if (in.s.empty() || *end != '\0')
-            return Fail(column, "\"" + in.s + "\" is not a number");
-        return Status::Ok();
+            Fail(column, "\"" + in.s + "\" is not a number");
+        return;
     }
     default:
-        return Fail(column, "cannot be stored in a number column");
+        Fail(column, "cannot be stored in a number column");
     }
 }
 
@@ -106,7 +104,7 @@ Uint128 PowerOfTen(int n)
 // Exact decimal text ("-12.50", "7", ".5") to magnitude x 10^scale; fails on
 // other text, on more digits than the column's precision and on non-zero
 // digits beyond its scale.
-Status DecimalFromText(const ColumnDef& column, const std::string& text, TypedValue* out)
+void DecimalFromText(const ColumnDef& column, const std::string& text, TypedValue* out)
 {
     std::size_t at = 0;
     out->b = false;
@@ -122,32 +120,29 @@ Status DecimalFromText(const ColumnDef& column, const std::string& text, TypedVa
             continue;
         }
         if (c < '0' || c > '9')
-            return Fail(column, "\"" + text + "\" is not a number");
+            Fail(column, "\"" + text + "\" is not a number");
         ++digits;
         if (fraction == column.scale) {
             if (c != '0')
-                return Fail(column, "\"" + text + "\" has more than " + std::to_string(column.scale) +
-                                        " digits after the point");
+                Fail(column, "\"" + text + "\" has more than " + std::to_string(column.scale) +
+                                 " digits after the point");
             continue;
         }
         m = m * 10 + Uint128(c - '0');
         if (m >= limit)
-            return Fail(column,
-                        "\"" + text + "\" has more than " + std::to_string(column.precision) + " digits");
+            Fail(column, "\"" + text + "\" has more than " + std::to_string(column.precision) + " digits");
         if (fraction >= 0)
             ++fraction;
     }
     if (digits == 0)
-        return Fail(column, "\"" + text + "\" is not a number");
+        Fail(column, "\"" + text + "\" is not a number");
     for (int k = fraction < 0 ? 0 : fraction; k < column.scale; ++k) {
         m *= 10;
         if (m >= limit)
-            return Fail(column, "\"" + text + "\" has more than " +
-                                    std::to_string(column.precision - column.scale) +
-                                    " digits before the point");
+            Fail(column, "\"" + text + "\" has more than " + std::to_string(column.precision - column.scale) +
+                             " digits before the point");
     }
     out->decimal = m;
-    return Status::Ok();
 }
 
 // An amount x 10 000 as its exact text, "-12.3400".
@@ -161,7 +156,7 @@ std::string CurrencyText(std::int64_t scaled)
     return buf;
 }
 
-Status ToDecimal(const ColumnDef& column, const Value& in, TypedValue* out)
+void ToDecimal(const ColumnDef& column, const Value& in, TypedValue* out)
 {
     switch (in.kind) {
     case Value::Kind::Bool:
@@ -174,34 +169,33 @@ Status ToDecimal(const ColumnDef& column, const Value& in, TypedValue* out)
         break;
     }
     case Value::Kind::Currency:
-        JET_RETURN_IF_ERROR(DecimalFromText(column, CurrencyText(in.i), out));
+        DecimalFromText(column, CurrencyText(in.i), out);
         break;
     case Value::Kind::Text:
-        JET_RETURN_IF_ERROR(DecimalFromText(column, in.s, out));
+        DecimalFromText(column, in.s, out);
         break;
     case Value::Kind::Double:
     case Value::Kind::Date: {
         // Rounded to the column's scale, as a Decimal column takes a Double.
         if (!std::isfinite(in.d) || std::fabs(in.d) >= kDecimalDoubleLimit)
-            return Fail(column, "is out of range");
+            Fail(column, "is out of range");
         char buf[kDecimalTextSize];
         std::snprintf(buf, sizeof buf, "%.*f", int(column.scale), in.d);
-        JET_RETURN_IF_ERROR(DecimalFromText(column, buf, out));
+        DecimalFromText(column, buf, out);
         break;
     }
     default:
-        return Fail(column, "cannot be stored in a number column");
+        Fail(column, "cannot be stored in a number column");
     }
     if (out->decimal >= PowerOfTen(column.precision))
-        return Fail(column, "has more than " + std::to_string(column.precision) + " digits");
+        Fail(column, "has more than " + std::to_string(column.precision) + " digits");
     if (out->decimal == 0)
         out->b = false;  // no negative zero
-    return Status::Ok();
 }
 
 }  // namespace
 
-Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
+void ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
 {
     // Cleared keeping the strings' room: a writer converts row after row into the same values.
     out->null = true;
@@ -215,52 +209,53 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
     if (in.isNull()) {
         if (type.valueClass == JetValueClass::Boolean)
             out->null = false;  // a Boolean is never NULL: False
-        return Status::Ok();
+        return;
     }
     out->null = false;
     if (!type.writable)
-        return Fail(column, "has a type this writer does not store");
+        Fail(column, "has a type this writer does not store");
     switch (type.valueClass) {
     case JetValueClass::Boolean:
         if (in.kind == Value::Kind::Text) {
             out->b = !(in.s.empty() || in.s == "0" || AsciiLower(in.s) == "false");
         } else {
             double d = 0;
-            JET_RETURN_IF_ERROR(ToDouble(column, in, &d));
+            ToDouble(column, in, &d);
             out->b = d != 0;
         }
-        return Status::Ok();
+        return;
     case JetValueClass::Integer:
-        return ToInteger(column, in, type.min, type.max, &out->i);
+        ToInteger(column, in, type.min, type.max, &out->i);
+        return;
     case JetValueClass::Currency: {
         if (in.kind == Value::Kind::Currency) {
             out->i = in.i;
-            return Status::Ok();
+            return;
         }
         if (in.kind == Value::Kind::Int) {
             if (in.i > std::numeric_limits<std::int64_t>::max() / 10000 ||
                 in.i < std::numeric_limits<std::int64_t>::min() / 10000)
-                return Fail(column, "is out of range");
+                Fail(column, "is out of range");
             out->i = in.i * 10000;
-            return Status::Ok();
+            return;
         }
         double d = 0;
-        JET_RETURN_IF_ERROR(ToDouble(column, in, &d));
+        ToDouble(column, in, &d);
         if (!std::isfinite(d) || std::fabs(d) > 922337203685477.0)
-            return Fail(column, "is out of range");
+            Fail(column, "is out of range");
         out->i = std::llround(d * 10000.0);
-        return Status::Ok();
+        return;
     }
     case JetValueClass::Real:
     case JetValueClass::DateTime:
-        JET_RETURN_IF_ERROR(ToDouble(column, in, &out->d));
+        ToDouble(column, in, &out->d);
         if (!std::isfinite(out->d))
-            return Fail(column, "is not a finite number");
+            Fail(column, "is not a finite number");
         // A Date/Time Extended value may lie before the year 100, where a
         // Date/Time cannot: stored, it would make the row unreadable.
         if (type.valueClass == JetValueClass::DateTime && !IsJetDate(out->d))
-            return Fail(column, "is a date outside the years 100 to 9999");
-        return Status::Ok();
+            Fail(column, "is a date outside the years 100 to 9999");
+        return;
     case JetValueClass::Text: {
         const bool limited = !type.longValue;  // Text, not Memo
         // The text of a value that is not text.
@@ -271,7 +266,7 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
             utf8 = in.b ? "True" : "False";
         } else if (in.kind != Value::Kind::Text && in.kind != Value::Kind::Binary) {
             double d = 0;
-            JET_RETURN_IF_ERROR(ToDouble(column, in, &d));
+            ToDouble(column, in, &d);
             char buf[40];
             std::snprintf(buf, sizeof buf, "%.15g", d);
             utf8 = buf;
@@ -279,27 +274,27 @@ Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
         const bool text = in.kind == Value::Kind::Text || in.kind == Value::Kind::Binary;
         Utf8ToUtf16(text ? in.s : utf8, out->text);
         if (limited && out->text.size() * 2 > column.length)
-            return Fail(column,
-                        "is longer than the column's " + std::to_string(column.length / 2) + " characters");
+            Fail(column, "is longer than the column's " + std::to_string(column.length / 2) + " characters");
         if (limited && column.fixed())
             out->text.resize(column.length / 2, u' ');
         if (!out->text.empty() && out->text.front() == 0xFEFF)
-            return Fail(column, "starts with U+FEFF, which Jet would read as a compression mark");
-        return Status::Ok();
+            Fail(column, "starts with U+FEFF, which Jet would read as a compression mark");
+        return;
     }
     case JetValueClass::Decimal:
-        return ToDecimal(column, in, out);
+        ToDecimal(column, in, out);
+        return;
     case JetValueClass::Binary:
         if (in.kind != Value::Kind::Binary && in.kind != Value::Kind::Text)
-            return Fail(column, "is not binary data");
+            Fail(column, "is not binary data");
         out->bytes = in.s;
         if (!type.longValue && out->bytes.size() > column.length)
-            return Fail(column, "is longer than the column's " + std::to_string(column.length) + " bytes");
-        return Status::Ok();
+            Fail(column, "is longer than the column's " + std::to_string(column.length) + " bytes");
+        return;
     default:
         break;
     }
-    return Fail(column, "has a type this writer does not store");
+    Fail(column, "has a type this writer does not store");
 }
 
 }  // namespace jet::write

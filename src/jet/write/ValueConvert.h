@@ -1,7 +1,7 @@
 #pragma once
 // Converting caller values to a column's type.
 
-#include "jet/format/Status.h"
+#include "jet/format/Error.h"
 #include "jet/format/TableDef.h"
 #include "jet/format/Value.h"
 
@@ -9,6 +9,6 @@ namespace jet::write {
 
 // Converts `in` to the type of `column`; fails with a message naming the column
 // when the value does not fit.
-Status ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out);
+void ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out);
 
 }  // namespace jet::write

@@ -34,7 +34,7 @@ std::string WriteSample(const qmtest::TempDir& dir)
 {
     const std::string path = dir.File("sample.mdb");
     std::unique_ptr<DatabaseWriter> db;
-    EXPECT_TRUE(DatabaseWriter::Create(path, &db).ok());
+    EXPECT_NO_THROW(DatabaseWriter::Create(path, &db));
     NewColumn id, name, memo;
     id.name = "Id";
     id.type = JetType::Long;
@@ -43,16 +43,14 @@ std::string WriteSample(const qmtest::TempDir& dir)
     name.textLength = 100;
     memo.name = "Notes";
     memo.type = JetType::Memo;
-    EXPECT_TRUE(db->CreateTable(NewTable{"T", {id, name, memo}}).ok());
-    EXPECT_TRUE(db->CreateIndex("T", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
-    EXPECT_TRUE(db->CreateIndex("T", NewIndex{"Name", {{"Name", true}}, false, false}).ok());
+    EXPECT_NO_THROW(db->CreateTable(NewTable{"T", {id, name, memo}}));
+    EXPECT_NO_THROW(db->CreateIndex("T", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}));
+    EXPECT_NO_THROW(db->CreateIndex("T", NewIndex{"Name", {{"Name", true}}, false, false}));
     for (int i = 0; i < 600; ++i)
-        EXPECT_TRUE(
-            db->Insert("T", {Value::Int(i),
-                             Value::Text("name " + std::to_string(i * 37 % 600) + std::string(40, 'x')),
-                             Value::Text(std::string(i == 5 ? 9000 : 10, 'n'))})
-                .ok());
-    EXPECT_TRUE(db->Close().ok());
+        EXPECT_NO_THROW(db->Insert(
+            "T", {Value::Int(i), Value::Text("name " + std::to_string(i * 37 % 600) + std::string(40, 'x')),
+                  Value::Text(std::string(i == 5 ? 9000 : 10, 'n'))}));
+    EXPECT_NO_THROW(db->Close());
     return path;
 }
 
@@ -157,20 +155,20 @@ std::string WriteTrees(const qmtest::TempDir& dir)
 {
     const std::string path = dir.File("trees.mdb");
     std::unique_ptr<DatabaseWriter> db;
-    EXPECT_TRUE(DatabaseWriter::Create(path, &db).ok());
+    EXPECT_NO_THROW(DatabaseWriter::Create(path, &db));
     NewColumn id, name;
     id.name = "Id";
     id.type = JetType::Long;
     name.name = "Name";
     name.type = JetType::Text;
     name.textLength = 20;
-    EXPECT_TRUE(db->CreateTable(NewTable{"Trees", {id, name}}).ok());
-    EXPECT_TRUE(db->CreateIndex("Trees", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
-    EXPECT_TRUE(db->CreateIndex("Trees", NewIndex{"ByName", {{"Name", true}}, false, false}).ok());
+    EXPECT_NO_THROW(db->CreateTable(NewTable{"Trees", {id, name}}));
+    EXPECT_NO_THROW(db->CreateIndex("Trees", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}));
+    EXPECT_NO_THROW(db->CreateIndex("Trees", NewIndex{"ByName", {{"Name", true}}, false, false}));
     int n = 0;
     for (const char* tree : {"Alder", "Birch", "Cedar"})
-        EXPECT_TRUE(db->Insert("Trees", {Value::Int(++n), Value::Text(tree)}).ok());
-    EXPECT_TRUE(db->Close().ok());
+        EXPECT_NO_THROW(db->Insert("Trees", {Value::Int(++n), Value::Text(tree)}));
+    EXPECT_NO_THROW(db->Close());
     return path;
 }
 

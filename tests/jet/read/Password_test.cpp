@@ -73,12 +73,12 @@ TEST(Password, AWrittenPasswordIsTheOneAccessAndMdbReaderFind)
                                  "n-7 pass";  // not only ASCII
     {
         std::unique_ptr<jet::write::DatabaseWriter> db;
-        ASSERT_TRUE(jet::write::DatabaseWriter::Create(file, &db).ok());
-        ASSERT_TRUE(db->SetPassword(password).ok());
+        ASSERT_NO_THROW(jet::write::DatabaseWriter::Create(file, &db));
+        ASSERT_NO_THROW(db->SetPassword(password));
         jet::write::NewTable table{"Rooms", {{"Id"}, {"Name", jet::write::JetType::Text, 40}}};
-        ASSERT_TRUE(db->CreateTable(table).ok());
-        ASSERT_TRUE(db->Insert("Rooms", {jet::write::Value::Int(7), jet::write::Value::Text("Gate")}).ok());
-        ASSERT_TRUE(db->Close().ok());
+        ASSERT_NO_THROW(db->CreateTable(table));
+        ASSERT_NO_THROW(db->Insert("Rooms", {jet::write::Value::Int(7), jet::write::Value::Text("Gate")}));
+        ASSERT_NO_THROW(db->Close());
     }
     EXPECT_EQ(TryOpen(file, std::nullopt), Outcome::Missing);
     EXPECT_EQ(TryOpen(file, "Gr\xc3\xbcn-7 PASS"), Outcome::Wrong);
@@ -94,8 +94,8 @@ TEST(Password, AWrittenPasswordIsTheOneAccessAndMdbReaderFind)
     EXPECT_EQ(jettest::MdbReaderPassword(kProtected), "password");
 
     std::unique_ptr<jet::write::DatabaseWriter> db;
-    ASSERT_TRUE(jet::write::DatabaseWriter::Create(dir.File("long.mdb"), &db).ok());
-    EXPECT_FALSE(db->SetPassword("twenty-one characters").ok());
+    ASSERT_NO_THROW(jet::write::DatabaseWriter::Create(dir.File("long.mdb"), &db));
+    EXPECT_THROW(db->SetPassword("twenty-one characters"), jet::Error);
 }
 
 }  // namespace

@@ -71,8 +71,7 @@ TEST(WriteEmptyDatabase, MatchesTheEngineMadeFilePageByPage)
 {
     qmtest::TempDir dir;
     const std::string path = dir.File("empty.mdb");
-    const jet::write::Status s = jet::write::CreateDatabase(path);
-    ASSERT_TRUE(s.ok()) << s.message();
+    ASSERT_NO_THROW(jet::write::CreateDatabase(path));
 
     const std::string ours = qmtest::ReadFile(path);
     const std::string engine = qmtest::ReadFile(qmtest::Fixture("jackcess__adox_jet4.mdb"));
@@ -97,7 +96,7 @@ TEST(WriteEmptyDatabase, IndependentReaderSeesTheSystemTables)
 {
     qmtest::TempDir dir;
     const std::string path = dir.File("empty.mdb");
-    ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
+    ASSERT_NO_THROW(jet::write::CreateDatabase(path));
     EXPECT_EQ(Shell("mdb-ver " + Quote(path)), "JET4\n");
     EXPECT_EQ(Shell("mdb-tables -S -1 " + Quote(path)),
               "MSysObjects\nMSysACEs\nMSysQueries\nMSysRelationships\n");
@@ -106,18 +105,20 @@ TEST(WriteEmptyDatabase, IndependentReaderSeesTheSystemTables)
 
 TEST(WriteEmptyDatabase, RefusesAPathThatCannotBeCreated)
 {
-    const jet::write::Status s = jet::write::CreateDatabase("/nonexistent-folder/x.mdb");
-    ASSERT_FALSE(s.ok());
-    EXPECT_NE(s.message().find("/nonexistent-folder/x.mdb"), std::string::npos);
+    const auto e = jetwritetest::Thrown([] { jet::write::CreateDatabase("/nonexistent-folder/x.mdb"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Kind(), jet::ErrorKind::Fault);
+    EXPECT_NE(std::string(e->what()).find("/nonexistent-folder/x.mdb"), std::string::npos);
 }
 
 TEST(WriteEmptyDatabase, ReportsAFullDisk)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
-    const jet::write::Status s = jet::write::CreateDatabase("/dev/full");
-    ASSERT_FALSE(s.ok());
-    EXPECT_NE(s.message().find("No space left"), std::string::npos) << s.message();
+    const auto e = jetwritetest::Thrown([] { jet::write::CreateDatabase("/dev/full"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Kind(), jet::ErrorKind::Fault);
+    EXPECT_NE(std::string(e->what()).find("No space left"), std::string::npos) << e->what();
 }
 
 }  // namespace

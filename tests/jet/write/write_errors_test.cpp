@@ -9,6 +9,7 @@
 #include "jet/read/Database.h"
 #include "jet/check/Checker.h"
 #include "jet/write/DatabaseWriter.h"
+#include "jet/write_test_support.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -16,10 +17,14 @@ namespace {
 using namespace jet::write;
 using namespace jet::check;
 
-void ExpectRefused(const Status& s, const std::string& part)
+// `step` is refused as a misuse, with a message holding `part`.
+template <typename Step>
+void ExpectRefused(Step&& step, const std::string& part)
 {
-    ASSERT_FALSE(s.ok()) << "accepted; expected a message with: " << part;
-    EXPECT_NE(s.message().find(part), std::string::npos) << s.message();
+    const std::optional<jet::Error> e = jetwritetest::Thrown(step);
+    ASSERT_TRUE(e) << "accepted; expected a message with: " << part;
+    EXPECT_EQ(e->Kind(), jet::ErrorKind::Misuse) << e->what();
+    EXPECT_NE(std::string(e->what()).find(part), std::string::npos) << e->what();
 }
 
 NewColumn Col(const std::string& name, JetType type)
@@ -36,48 +41,88 @@ TEST(WriteErrors, RefusedDefinitionsAndRowsLeaveAConsistentFile)
     qmtest::TempDir dir;
     const std::string path = dir.File("e.mdb");
     std::unique_ptr<DatabaseWriter> db;
-    ASSERT_TRUE(DatabaseWriter::Create(path, &db).ok());
+    ASSERT_NO_THROW(DatabaseWriter::Create(path, &db));
     NewColumn name = Col("Name", JetType::Text);
     name.required = true;
-    ASSERT_TRUE(
-        db->CreateTable({"Zones", {Col("Id", JetType::Long), name, Col("Label", JetType::Text)}}).ok());
-    ASSERT_TRUE(db->CreateIndex("Zones", {kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
-    ASSERT_TRUE(db->CreateIndex("Zones", {"ByName", {{"Name", true}}, false, true}).ok());
+    ASSERT_NO_THROW(
+        db->CreateTable({"Zones", {Col("Id", JetType::Long), name, Col("Label", JetType::Text)}}));
+    ASSERT_NO_THROW(db->CreateIndex("Zones", {kPrimaryKeyName, {{"Id", true}}, true, false}));
+    ASSERT_NO_THROW(db->CreateIndex("Zones", {"ByName", {{"Name", true}}, false, true}));
 
     // Definitions.
-    ExpectRefused(db->CreateTable({"zones", {Col("A", JetType::Long)}}), "already exists");
-    ExpectRefused(db->CreateTable({"msysobjects", {Col("A", JetType::Long)}}),
-                  "the name msysobjects is taken by the system table MSysObjects");
-    ExpectRefused(db->CreateTable({"Bad.Name", {Col("A", JetType::Long)}}), "does not allow");
-    ExpectRefused(db->CreateTable({std::string(65, 'x'), {Col("A", JetType::Long)}}), "longer than 64");
-    ExpectRefused(db->CreateTable({"T", {Col("A", JetType::Long), Col("a", JetType::Text)}}), "two columns");
-    ExpectRefused(db->CreateTable({"T", {}}), "1 to 255 columns");
-    ExpectRefused(db->CreateIndex("Zones", {"Second", {{"Id", true}}, true, false}),
-                  "already has a primary key");
-    ExpectRefused(db->CreateIndex("Zones", {"byname", {{"Label", true}}, false, false}),
-                  "already has an index");
-    ExpectRefused(db->CreateIndex("Zones", {"X", {{"Nope", true}}, false, false}), "no column Nope");
-    ExpectRefused(db->CreateIndex("Nowhere", {"X", {{"Id", true}}, false, false}), "no table named Nowhere");
+    ExpectRefused([&] { db->CreateTable({"zones", {Col("A", JetType::Long)}}); }, "already exists");
+    ExpectRefused(
+        [&] {
+            db->CreateTable({"msysobjects", {Col("A", JetType::Long)}});
+        },
+        "the name msysobjects is taken by the system table MSysObjects");
+    ExpectRefused([&] { db->CreateTable({"Bad.Name", {Col("A", JetType::Long)}}); }, "does not allow");
+    ExpectRefused(
+        [&] {
+            db->CreateTable({std::string(65, 'x'), {Col("A", JetType::Long)}});
+        },
+        "longer than 64");
+    ExpectRefused(
+        [&] {
+            db->CreateTable({"T", {Col("A", JetType::Long), Col("a", JetType::Text)}});
+        },
+        "two columns");
+    ExpectRefused([&] { db->CreateTable({"T", {}}); }, "1 to 255 columns");
+    ExpectRefused(
+        [&] {
+            db->CreateIndex("Zones", {"Second", {{"Id", true}}, true, false});
+        },
+        "already has a primary key");
+    ExpectRefused(
+        [&] {
+            db->CreateIndex("Zones", {"byname", {{"Label", true}}, false, false});
+        },
+        "already has an index");
+    ExpectRefused([&] { db->CreateIndex("Zones", {"X", {{"Nope", true}}, false, false}); }, "no column Nope");
+    ExpectRefused(
+        [&] {
+            db->CreateIndex("Nowhere", {"X", {{"Id", true}}, false, false});
+        },
+        "no table named Nowhere");
 
     // Rows.
-    ASSERT_TRUE(db->Insert("Zones", {Value::Int(1), Value::Text("North"), Value::Null()}).ok());
-    ExpectRefused(db->Insert("Zones", {Value::Int(1), Value::Text("South"), Value::Null()}),
-                  "duplicate a key");
-    ExpectRefused(db->Insert("Zones", {Value::Int(2), Value::Text("NORTH "), Value::Null()}),
-                  "duplicate a key");
-    ExpectRefused(db->Insert("Zones", {Value::Null(), Value::Text("East"), Value::Null()}),
-                  "cannot hold a NULL");
-    ExpectRefused(db->Insert("Zones", {Value::Int(3), Value::Null(), Value::Null()}), "requires a value");
-    ExpectRefused(db->Insert("Zones", {Value::Int(4), Value::Text("x"), Value::Text(std::string(11, 'y'))}),
-                  "longer than the column's 10 characters");
+    ASSERT_NO_THROW(db->Insert("Zones", {Value::Int(1), Value::Text("North"), Value::Null()}));
+    ExpectRefused(
+        [&] {
+            db->Insert("Zones", {Value::Int(1), Value::Text("South"), Value::Null()});
+        },
+        "duplicate a key");
+    ExpectRefused(
+        [&] {
+            db->Insert("Zones", {Value::Int(2), Value::Text("NORTH "), Value::Null()});
+        },
+        "duplicate a key");
+    ExpectRefused(
+        [&] {
+            db->Insert("Zones", {Value::Null(), Value::Text("East"), Value::Null()});
+        },
+        "cannot hold a NULL");
+    ExpectRefused(
+        [&] {
+            db->Insert("Zones", {Value::Int(3), Value::Null(), Value::Null()});
+        },
+        "requires a value");
+    ExpectRefused(
+        [&] {
+            db->Insert("Zones", {Value::Int(4), Value::Text("x"), Value::Text(std::string(11, 'y'))});
+        },
+        "longer than the column's 10 characters");
     // A character outside the Basic Multilingual Plane is indexed like any other.
-    ASSERT_TRUE(db->Insert("Zones", {Value::Int(8), Value::Text("\xF0\x9F\x8F\xA0"), Value::Null()}).ok());
-    ASSERT_TRUE(db->Insert("Zones", {Value::Int(5), Value::Text("Мир"), Value::Null()}).ok());
-    ExpectRefused(db->Insert("Zones", {Value::Double(3e10), Value::Text("W"), Value::Null()}),
-                  "out of range");
-    ExpectRefused(db->Insert("Zones", {Value::Int(6)}), "3 columns");
-    ASSERT_TRUE(db->Insert("Zones", {Value::Int(7), Value::Text("West"), Value::Text("Мир")}).ok());
-    ASSERT_TRUE(db->Close().ok());
+    ASSERT_NO_THROW(db->Insert("Zones", {Value::Int(8), Value::Text("\xF0\x9F\x8F\xA0"), Value::Null()}));
+    ASSERT_NO_THROW(db->Insert("Zones", {Value::Int(5), Value::Text("Мир"), Value::Null()}));
+    ExpectRefused(
+        [&] {
+            db->Insert("Zones", {Value::Double(3e10), Value::Text("W"), Value::Null()});
+        },
+        "out of range");
+    ExpectRefused([&] { db->Insert("Zones", {Value::Int(6)}); }, "3 columns");
+    ASSERT_NO_THROW(db->Insert("Zones", {Value::Int(7), Value::Text("West"), Value::Text("Мир")}));
+    ASSERT_NO_THROW(db->Close());
 
     const CheckResult check = CheckDatabase(path);
     for (const std::string& p : check.problems)
@@ -91,18 +136,20 @@ TEST(WriteErrors, TheSizeLimitIsRefusedBeforeItIsReachedAndTheFileStaysUsable)
     const std::string path = dir.File("big.mdb");
     std::unique_ptr<DatabaseWriter> db;
     const std::uint32_t kLimit = 200;  // pages; the real limit is 2 GB
-    ASSERT_TRUE(DatabaseWriter::Create(path, &db, kLimit).ok());
+    ASSERT_NO_THROW(DatabaseWriter::Create(path, &db, kLimit));
     NewColumn text = Col("Text", JetType::Text);
     text.textLength = 255;
-    ASSERT_TRUE(db->CreateTable({"Fill", {Col("Id", JetType::Long), text}}).ok());
-    ASSERT_TRUE(db->CreateIndex("Fill", {kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
-    Status s;
+    ASSERT_NO_THROW(db->CreateTable({"Fill", {Col("Id", JetType::Long), text}}));
+    ASSERT_NO_THROW(db->CreateIndex("Fill", {kPrimaryKeyName, {{"Id", true}}, true, false}));
+    std::optional<jet::Error> refused;
     int rows = 0;
-    while ((s = db->Insert("Fill", {Value::Int(rows), Value::Text(std::string(250, 'z'))})).ok())
+    while (!(refused = jetwritetest::Thrown([&] {
+                 db->Insert("Fill", {Value::Int(rows), Value::Text(std::string(250, 'z'))});
+             })))
         ++rows;
-    EXPECT_NE(s.message().find("2 GB"), std::string::npos) << s.message();
+    EXPECT_NE(std::string(refused->what()).find("2 GB"), std::string::npos) << refused->what();
     EXPECT_GT(rows, 1000);
-    ASSERT_TRUE(db->Close().ok());
+    ASSERT_NO_THROW(db->Close());
     const CheckResult check = CheckDatabase(path);
     for (const std::string& p : check.problems)
         ADD_FAILURE() << p;
@@ -118,12 +165,12 @@ TEST(WriteErrors, ATableNamedLikeASystemTableIsAnOrdinaryUserTable)
     const std::string path = dir.File("m.mdb");
     const std::vector<std::string> names = {"Msysfoo", "MSysZones", "msysACEsx"};
     std::unique_ptr<DatabaseWriter> db;
-    ASSERT_TRUE(DatabaseWriter::Create(path, &db).ok());
+    ASSERT_NO_THROW(DatabaseWriter::Create(path, &db));
     for (const std::string& name : names) {
-        ASSERT_TRUE(db->CreateTable({name, {Col("Id", JetType::Long)}}).ok()) << name;
-        ASSERT_TRUE(db->Insert(name, {Value::Int(7)}).ok()) << name;
+        ASSERT_NO_THROW(db->CreateTable({name, {Col("Id", JetType::Long)}})) << name;
+        ASSERT_NO_THROW(db->Insert(name, {Value::Int(7)})) << name;
     }
-    ASSERT_TRUE(db->Close().ok());
+    ASSERT_NO_THROW(db->Close());
 
     const CheckResult check = CheckDatabase(path);
     for (const std::string& p : check.problems)

@@ -34,8 +34,7 @@ std::string Hex(const Bytes& b)
 std::string Key(JetType type, const TypedValue& v, bool ascending = true)
 {
     Bytes key;
-    const Status s = AppendKeyColumn(key, type, v, ascending);
-    EXPECT_TRUE(s.ok()) << s.message();
+    EXPECT_NO_THROW(AppendKeyColumn(key, type, v, ascending));
     return Hex(key);
 }
 
@@ -181,18 +180,18 @@ TEST(WriteIndexKey, AMapStoresTheSharpSEntryAsAccessDoes)
     qmtest::TempDir dir;
     const std::string path = dir.File("products.mdb");
     std::unique_ptr<DatabaseWriter> db;
-    ASSERT_TRUE(DatabaseWriter::Create(path, &db).ok());
+    ASSERT_NO_THROW(DatabaseWriter::Create(path, &db));
     NewColumn id, name;
     id.name = "ProductId";
     id.type = JetType::Long;
     name.name = "ProductName";
     name.type = JetType::Text;
     name.textLength = 40;
-    ASSERT_TRUE(db->CreateTable(NewTable{"Products", {id, name}}).ok());
-    ASSERT_TRUE(
-        db->CreateIndex("Products", NewIndex{"ProductName", {{"ProductName", true}}, false, false}).ok());
-    ASSERT_TRUE(db->Insert("Products", {Value::Int(25), Value::Text("NuNuCa Nuß-Nougat-Creme")}).ok());
-    ASSERT_TRUE(db->Close().ok());
+    ASSERT_NO_THROW(db->CreateTable(NewTable{"Products", {id, name}}));
+    ASSERT_NO_THROW(
+        db->CreateIndex("Products", NewIndex{"ProductName", {{"ProductName", true}}, false, false}));
+    ASSERT_NO_THROW(db->Insert("Products", {Value::Int(25), Value::Text("NuNuCa Nuß-Nougat-Creme")}));
+    ASSERT_NO_THROW(db->Close());
 
     const std::string file = qmtest::ReadFile(path);
     const std::string accessKey(

@@ -13,6 +13,7 @@
 #include "jet/check/Checker.h"
 #include "jet/write/DatabaseWriter.h"
 #include "jet/format/Format.h"
+#include "jet/write_test_support.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,12 +21,6 @@ namespace {
 using namespace jet::write;
 using jet::check::CheckDatabase;
 using jet::check::CheckResult;
-
-#define ASSERT_OK(expr)                                                                                      \
-    do {                                                                                                     \
-        const Status s_ = (expr);                                                                            \
-        ASSERT_TRUE(s_.ok()) << s_.message();                                                                \
-    } while (0)
 
 constexpr int kRows = 20000;
 
@@ -42,33 +37,33 @@ NewColumn Column(const char* name, JetType type)
 std::size_t WriteMap(const std::string& path, std::size_t keyMemory, int killAtRow = -1)
 {
     std::unique_ptr<DatabaseWriter> db;
-    EXPECT_TRUE(DatabaseWriter::Create(path, &db).ok());
+    EXPECT_NO_THROW(DatabaseWriter::Create(path, &db));
     if (keyMemory != 0)
         db->SetKeyMemory(keyMemory);
     for (const char* name : {"Rooms", "Exits"}) {
-        EXPECT_TRUE(db->CreateTable(NewTable{name,
-                                             {Column("Id", JetType::Long), Column("Name", JetType::Text),
-                                              Column("Zone", JetType::Integer)}})
-                        .ok());
-        EXPECT_TRUE(db->CreateIndex(name, NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}).ok());
-        EXPECT_TRUE(db->CreateIndex(name, NewIndex{"Name", {{"Name", true}}, false, false}).ok());
+        EXPECT_NO_THROW(db->CreateTable(NewTable{
+            name,
+            {Column("Id", JetType::Long), Column("Name", JetType::Text), Column("Zone", JetType::Integer)}}));
+        EXPECT_NO_THROW(db->CreateIndex(name, NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}));
+        EXPECT_NO_THROW(db->CreateIndex(name, NewIndex{"Name", {{"Name", true}}, false, false}));
     }
     for (int i = 0; i < kRows; ++i) {
         if (i == killAtRow)
             ::raise(SIGKILL);
         const int id = (i * 7919) % kRows + 1;
         for (const char* name : {"Rooms", "Exits"}) {
-            const Status s =
-                db->Insert(name, {Value::Int(id), Value::Text("Room " + std::to_string(id % 700)),
-                                  i % 11 ? Value::Int(i % 300) : Value::Null()});
-            EXPECT_TRUE(s.ok()) << s.message();
+            EXPECT_NO_THROW(db->Insert(name, {Value::Int(id), Value::Text("Room " + std::to_string(id % 700)),
+                                              i % 11 ? Value::Int(i % 300) : Value::Null()}));
         }
     }
     // A key seen long before (and spilled since, with a small budget) is still refused.
-    const Status duplicate = db->Insert("Rooms", {Value::Int(1), Value::Text("again"), Value::Null()});
-    EXPECT_NE(duplicate.message().find("duplicate a key"), std::string::npos) << duplicate.message();
-    EXPECT_TRUE(db->CreateIndex("Rooms", NewIndex{"Zone", {{"Zone", true}}, false, false}).ok());
-    EXPECT_TRUE(db->Close().ok());
+    const auto duplicate = jetwritetest::Thrown([&] {
+        db->Insert("Rooms", {Value::Int(1), Value::Text("again"), Value::Null()});
+    });
+    EXPECT_TRUE(duplicate && std::string(duplicate->what()).find("duplicate a key") != std::string::npos)
+        << (duplicate ? duplicate->what() : "accepted");
+    EXPECT_NO_THROW(db->CreateIndex("Rooms", NewIndex{"Zone", {{"Zone", true}}, false, false}));
+    EXPECT_NO_THROW(db->Close());
     return db->keySpills();
 }
 

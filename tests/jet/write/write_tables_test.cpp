@@ -21,12 +21,6 @@ using namespace jet::check;
 using jetwritetest::Quote;
 using jetwritetest::Shell;
 
-#define ASSERT_OK(expr)                                                                                      \
-    do {                                                                                                     \
-        const Status s_ = (expr);                                                                            \
-        ASSERT_TRUE(s_.ok()) << s_.message();                                                                \
-    } while (0)
-
 NewColumn Col(const std::string& name, JetType type, std::uint16_t length = 255)
 {
     NewColumn c;
@@ -147,26 +141,26 @@ TEST(WriteTables, RowsOfEveryTypeReadBackThroughMdbtoolsAndPassTheChecker)
     qmtest::TempDir dir;
     const std::string path = dir.File("rooms.mdb");
     std::unique_ptr<DatabaseWriter> db;
-    ASSERT_OK(DatabaseWriter::Create(path, &db));
-    ASSERT_OK(db->CreateTable(RoomsTable()));
-    ASSERT_OK(db->CreateIndex("Rooms", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}));
+    ASSERT_NO_THROW(DatabaseWriter::Create(path, &db));
+    ASSERT_NO_THROW(db->CreateTable(RoomsTable()));
+    ASSERT_NO_THROW(db->CreateIndex("Rooms", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}));
     const int kRows = 300;
     std::vector<std::string> expected;
     for (int i = 0; i < kRows; ++i) {
         Row r = MakeRow(i);
-        ASSERT_OK(db->Insert("Rooms", r.values));
+        ASSERT_NO_THROW(db->Insert("Rooms", r.values));
         expected.push_back(r.expected);
     }
     // Indexes created after the rows must cover them too.
-    ASSERT_OK(db->CreateIndex("Rooms", NewIndex{"ByName", {{"Name", true}}, false, false}));
-    ASSERT_OK(db->CreateIndex(
+    ASSERT_NO_THROW(db->CreateIndex("Rooms", NewIndex{"ByName", {{"Name", true}}, false, false}));
+    ASSERT_NO_THROW(db->CreateIndex(
         "Rooms", NewIndex{"Mixed", {{"Small", false}, {"X", true}, {"Dark", true}}, false, false}));
-    ASSERT_OK(
+    ASSERT_NO_THROW(
         db->CreateIndex("Rooms", NewIndex{"ByWhenCost", {{"When", true}, {"Cost", false}}, false, true}));
     // A Memo index keys the first 255 characters of values held inline, in one row and in chains.
-    ASSERT_OK(
+    ASSERT_NO_THROW(
         db->CreateIndex("Rooms", NewIndex{"ByNotes", {{"Notes", false}, {"Title", true}}, false, false}));
-    ASSERT_OK(db->Close());
+    ASSERT_NO_THROW(db->Close());
 
     const CheckResult check = CheckDatabase(path);
     for (const std::string& p : check.problems)
@@ -224,23 +218,24 @@ TEST(WriteTables, LargeTableBuildsMultiLevelIndexesAndStreamsRows)
     qmtest::TempDir dir;
     const std::string path = dir.File("big.mdb");
     std::unique_ptr<DatabaseWriter> db;
-    ASSERT_OK(DatabaseWriter::Create(path, &db));
+    ASSERT_NO_THROW(DatabaseWriter::Create(path, &db));
     NewTable t{
         "ObjectTbl",
         {Col("ObjectId", JetType::Long), Col("Name", JetType::Text, 80), Col("Zone", JetType::Integer)}};
-    ASSERT_OK(db->CreateTable(t));
-    ASSERT_OK(db->CreateIndex("ObjectTbl", NewIndex{kPrimaryKeyName, {{"ObjectId", true}}, true, false}));
-    ASSERT_OK(db->CreateIndex("ObjectTbl", NewIndex{"Name", {{"Name", true}}, false, false}));
+    ASSERT_NO_THROW(db->CreateTable(t));
+    ASSERT_NO_THROW(
+        db->CreateIndex("ObjectTbl", NewIndex{kPrimaryKeyName, {{"ObjectId", true}}, true, false}));
+    ASSERT_NO_THROW(db->CreateIndex("ObjectTbl", NewIndex{"Name", {{"Name", true}}, false, false}));
     const int kRows = 60000;
     for (int i = 0; i < kRows; ++i) {
         const int id = (i * 7919) % kRows + 1;  // not in key order
-        ASSERT_OK(db->Insert(
+        ASSERT_NO_THROW(db->Insert(
             "ObjectTbl", {Value::Int(id),
                           Value::Text("Room number " + std::to_string(id % 5000) + " of the long corridor"),
                           i % 13 ? Value::Int(i % 300) : Value::Null()}));
     }
-    ASSERT_OK(db->CreateIndex("ObjectTbl", NewIndex{"Zone", {{"Zone", true}}, false, false}));
-    ASSERT_OK(db->Close());
+    ASSERT_NO_THROW(db->CreateIndex("ObjectTbl", NewIndex{"Zone", {{"Zone", true}}, false, false}));
+    ASSERT_NO_THROW(db->Close());
     const CheckResult check = CheckDatabase(path);
     for (const std::string& p : check.problems)
         ADD_FAILURE() << p;
@@ -255,7 +250,7 @@ TEST(WriteTables, WideTableDefinitionContinuesOnFurtherPages)
     qmtest::TempDir dir;
     const std::string path = dir.File("wide.mdb");
     std::unique_ptr<DatabaseWriter> db;
-    ASSERT_OK(DatabaseWriter::Create(path, &db));
+    ASSERT_NO_THROW(DatabaseWriter::Create(path, &db));
     NewTable wide{"Wide", {}};
     std::vector<Value> row;
     std::string expected;
@@ -265,11 +260,11 @@ TEST(WriteTables, WideTableDefinitionContinuesOnFurtherPages)
         row.push_back(c % 2 ? Value::Int(c) : Value::Text("v" + std::to_string(c)));
         expected += (c ? "|" : "") + (c % 2 ? std::to_string(c) : "v" + std::to_string(c));
     }
-    ASSERT_OK(db->CreateTable(wide));
-    ASSERT_OK(db->CreateIndex(
+    ASSERT_NO_THROW(db->CreateTable(wide));
+    ASSERT_NO_THROW(db->CreateIndex(
         "Wide", NewIndex{"Last", {{"Column number 199", true}, {"Column number 198", false}}, false, false}));
-    ASSERT_OK(db->Insert("Wide", row));
-    ASSERT_OK(db->Close());
+    ASSERT_NO_THROW(db->Insert("Wide", row));
+    ASSERT_NO_THROW(db->Close());
     const std::string file = qmtest::ReadFile(path);
     EXPECT_NE(file.substr(16 * 4096 + 4, 4), std::string(4, '\0'))
         << "the definition should name a next page";
@@ -286,16 +281,16 @@ TEST(WriteTables, FilesPast128MegabytesUseReferenceMaps)
     qmtest::TempDir dir;
     const std::string path = dir.File("huge.mdb");
     std::unique_ptr<DatabaseWriter> db;
-    ASSERT_OK(DatabaseWriter::Create(path, &db));
+    ASSERT_NO_THROW(DatabaseWriter::Create(path, &db));
     NewColumn text = Col("T", JetType::Text, 255);
     text.unicodeCompression = false;
-    ASSERT_OK(db->CreateTable(NewTable{"Big", {Col("Id", JetType::Long), text}}));
-    ASSERT_OK(db->CreateIndex("Big", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}));
+    ASSERT_NO_THROW(db->CreateTable(NewTable{"Big", {Col("Id", JetType::Long), text}}));
+    ASSERT_NO_THROW(db->CreateIndex("Big", NewIndex{kPrimaryKeyName, {{"Id", true}}, true, false}));
     const int kRows = 700000;
     for (int i = 0; i < kRows; ++i)
-        ASSERT_OK(db->Insert(
+        ASSERT_NO_THROW(db->Insert(
             "Big", {Value::Int(i), Value::Text(std::string(120, static_cast<char>('a' + i % 26)))}));
-    ASSERT_OK(db->Close());
+    ASSERT_NO_THROW(db->Close());
     const std::string page1 = qmtest::ReadFile(path).substr(4096, 4096);
     const std::size_t row0 =
         static_cast<unsigned char>(page1[14]) | (static_cast<unsigned char>(page1[15]) << 8);

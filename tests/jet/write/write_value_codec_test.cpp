@@ -7,6 +7,7 @@
 
 #include "jet/format/ValueCodec.h"
 #include "jet/write/ValueConvert.h"
+#include "jet/write_test_support.h"
 
 namespace {
 
@@ -58,13 +59,13 @@ TEST(ValueCodec, ConvertsWithinTheTypesRangesAndLengths)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.column.type));
         TypedValue out;
-        const Status s = ConvertValue(c.column, c.in, &out);
+        const auto refused = jetwritetest::Thrown([&] { ConvertValue(c.column, c.in, &out); });
         if (c.refusal == nullptr) {
-            EXPECT_TRUE(s.ok()) << s.message();
+            EXPECT_FALSE(refused) << refused->what();
             EXPECT_FALSE(out.null);
         } else {
-            ASSERT_FALSE(s.ok());
-            EXPECT_NE(s.message().find(c.refusal), std::string::npos) << s.message();
+            ASSERT_TRUE(refused);
+            EXPECT_NE(std::string(refused->what()).find(c.refusal), std::string::npos) << refused->what();
         }
     }
 }
@@ -119,17 +120,17 @@ TEST(ValueCodec, DecimalsHoldEveryValueOfTheirPrecisionExactly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : c.refusal);
         TypedValue out;
-        const Status s = ConvertValue(c.column, c.in, &out);
+        const auto refused = jetwritetest::Thrown([&] { ConvertValue(c.column, c.in, &out); });
         if (c.refusal == nullptr) {
-            ASSERT_TRUE(s.ok()) << s.message();
+            ASSERT_FALSE(refused) << refused->what();
             EXPECT_EQ(DecimalText(out), c.stored);
             // Its stored bytes read back to the same value.
             TypedValue back;
             DecodeStoredValue(JetType::Decimal, FixedBytes(c.column, out), &back);
             EXPECT_EQ(DecimalText(back), c.stored);
         } else {
-            ASSERT_FALSE(s.ok());
-            EXPECT_NE(s.message().find(c.refusal), std::string::npos) << s.message();
+            ASSERT_TRUE(refused);
+            EXPECT_NE(std::string(refused->what()).find(c.refusal), std::string::npos) << refused->what();
         }
     }
 }
@@ -137,17 +138,17 @@ TEST(ValueCodec, DecimalsHoldEveryValueOfTheirPrecisionExactly)
 TEST(ValueCodec, ConvertedValuesTakeTheColumnsForm)
 {
     TypedValue v;
-    ASSERT_TRUE(ConvertValue(Column(JetType::Currency, 8, true), Value::Int(5), &v).ok());
+    ASSERT_NO_THROW(ConvertValue(Column(JetType::Currency, 8, true), Value::Int(5), &v));
     EXPECT_EQ(v.i, 50000);
-    ASSERT_TRUE(ConvertValue(Column(JetType::Boolean), Value::Text("False"), &v).ok());
+    ASSERT_NO_THROW(ConvertValue(Column(JetType::Boolean), Value::Text("False"), &v));
     EXPECT_FALSE(v.b);
-    ASSERT_TRUE(ConvertValue(Column(JetType::Boolean), Value::Null(), &v).ok());
+    ASSERT_NO_THROW(ConvertValue(Column(JetType::Boolean), Value::Null(), &v));
     EXPECT_FALSE(v.null);  // a Boolean is never NULL
-    ASSERT_TRUE(ConvertValue(Column(JetType::Guid, 16, true), Value::Null(), &v).ok());
+    ASSERT_NO_THROW(ConvertValue(Column(JetType::Guid, 16, true), Value::Null(), &v));
     EXPECT_TRUE(v.null);
-    ASSERT_TRUE(ConvertValue(Column(JetType::Text, 8, true), Value::Int(7), &v).ok());
+    ASSERT_NO_THROW(ConvertValue(Column(JetType::Text, 8, true), Value::Int(7), &v));
     EXPECT_EQ(v.text, u"7   ");  // fixed text is padded to its length
-    ASSERT_TRUE(ConvertValue(Column(JetType::Memo), Value::Bool(true), &v).ok());
+    ASSERT_NO_THROW(ConvertValue(Column(JetType::Memo), Value::Bool(true), &v));
     EXPECT_EQ(v.text, u"True");
 }
 

@@ -36,17 +36,6 @@ Bytes Unmasked(Bytes h)
     return h;
 }
 
-std::string ReadName(const Bytes& b, std::size_t& at)
-{
-    const std::uint16_t len = GetU16(b, at);
-    at += 2;
-    std::u16string s;
-    for (std::size_t i = 0; i + 1 < len; i += 2)
-        s.push_back(GetU16(b, at + i));
-    at += len;
-    return Utf16ToUtf8(s);
-}
-
 }  // namespace
 
 void CheckReader::Open(const std::string& path)
@@ -165,85 +154,7 @@ void CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
         if (out->tdefPages.size() > 64)
             throw Error("table definition chain too long");
     }
-    const std::uint32_t len = GetU32(def, f.tdefLength);
-    if (len > def.size())
-        throw Error("table definition length beyond its pages");
-    TableDef& t = out->def;
-    t.rowCount = GetU32(def, f.tdefRowCount);
-    t.autoNumber = GetU32(def, f.tdefAutoNumber);
-    t.tableType = GetU8(def, f.tdefTableType);
-    t.maxCols = GetU16(def, f.tdefMaxCols);
-    t.numVarCols = GetU16(def, f.tdefNumVarCols);
-    const std::uint16_t numCols = GetU16(def, f.tdefNumCols);
-    const std::uint32_t numLidx = GetU32(def, f.tdefNumLogIdx);
-    const std::uint32_t numRidx = GetU32(def, f.tdefNumRealIdx);
-    t.ownedRef = GetU32(def, f.tdefOwnedMap);
-    t.freeRef = GetU32(def, f.tdefFreeMap);
-    std::size_t at = f.tdefHeaderSize;
-    const std::uint64_t fixedParts = std::uint64_t{numRidx} * (f.realIdxCounterSize + f.realIdxSize) +
-                                     std::uint64_t{numCols} * f.colSize +
-                                     std::uint64_t{numLidx} * f.logIdxSize;
-    if (at + fixedParts > len)
-        throw Error("table definition on page " + std::to_string(tdefPage) + " counts " +
-                    std::to_string(numCols) + " columns and " + std::to_string(numRidx) + "+" +
-                    std::to_string(numLidx) + " indexes, more than its length holds")
-            .AtPage(tdefPage);
-    t.real.assign(numRidx, {});
-    out->realRowCounts.assign(numRidx, 0);
-    for (std::uint32_t r = 0; r < numRidx; ++r, at += f.realIdxCounterSize) {
-        out->realRowCounts[r] = GetU32(def, at);
-        t.real[r].distinctKeys = GetU32(def, at + 4);
-    }
-    for (std::uint16_t c = 0; c < numCols; ++c, at += f.colSize) {
-        ColumnDef col;
-        col.type = static_cast<JetType>(GetU8(def, at + f.colType));
-        col.number = GetU16(def, at + f.colNumber);
-        col.varIndex = GetU16(def, at + f.colVarIndex);
-        col.ordinal = GetU16(def, at + f.colOrdinal);
-        col.flags = GetU8(def, at + f.colFlags);
-        col.extFlags = GetU8(def, at + f.colExtFlags);
-        col.fixedOffset = GetU16(def, at + f.colFixedOffset);
-        col.length = GetU16(def, at + f.colLength);
-        if (col.type == JetType::Text || col.type == JetType::Memo)
-            out->textSortOrders[col.number] = {GetU16(def, at + kColSortOrder),
-                                               GetU8(def, at + kColSortOrder + kSortOrderVersion)};
-        t.columns.push_back(col);
-    }
-    for (ColumnDef& c : t.columns)
-        c.name = ReadName(def, at);
-    for (std::uint32_t r = 0; r < numRidx; ++r, at += f.realIdxSize) {
-        RealIndexDef& ri = t.real[r];
-        for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
-            const std::size_t slotAt = at + f.realIdxColumns + 3 * slot;
-            const std::uint16_t col = GetU16(def, slotAt);
-            if (col != kUnusedIndexColumn)
-                ri.columns.push_back({col, GetU8(def, slotAt + 2) != 0});
-        }
-        ri.umapRef = GetU32(def, at + f.realIdxMap);
-        ri.rootPage = GetU32(def, at + f.realIdxRoot);
-        ri.flags = GetU8(def, at + f.realIdxFlags);
-    }
-    for (std::uint32_t l = 0; l < numLidx; ++l, at += f.logIdxSize) {
-        LogicalIndexDef li;
-        li.number = GetU32(def, at + f.logIdxNumber);
-        li.realNumber = GetU32(def, at + f.logIdxRealIndex);
-        li.type = GetU8(def, at + f.logIdxType);
-        t.logical.push_back(li);
-    }
-    for (LogicalIndexDef& li : t.logical)
-        li.name = ReadName(def, at);
-    while (at + 2 <= len && GetU16(def, at) != kTdefEnd) {
-        LongValueMapsDef m;
-        m.column = GetU16(def, at);
-        m.ownedRef = GetU32(def, at + 2);
-        m.freeRef = GetU32(def, at + 6);
-        t.lvMaps.push_back(m);
-        at += kLvMapPairSize;
-    }
-    if (at + 2 != len)
-        throw Error("table definition on page " + std::to_string(tdefPage) +
-                    " does not end where its length says")
-            .AtPage(tdefPage);
+    DecodeTableDef(def, tdefPage, &out->def, &out->realRowCounts, &out->textSortOrders);
 }
 
 void CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,

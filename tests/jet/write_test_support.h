@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "jet/Error.h"
+#include "jet/format/Error.h"
 
 namespace jetwritetest {
 

@@ -6,8 +6,8 @@
 #include "db/jet/AdoWrite.h"
 #include "db/jet/JetErrors.h"
 #include "db/jet/LinkTarget.h"
-#include "jet/ColumnTypes.h"
-#include "jet/Database.h"
+#include "jet/format/ColumnTypes.h"
+#include "jet/read/Database.h"
 #include "platform/Paths.h"
 #include "util/AsciiCase.h"
 
@@ -21,22 +21,6 @@ constexpr const char* kTableType = "TABLE";
 // an ODBC data source.
 constexpr const char* kLinkType = "LINK";
 constexpr const char* kPassThroughType = "PASS-THROUGH";
-
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // A table pattern: "" matches every table; otherwise the name, ASCII case ignored.
 bool Matches(const std::string& pattern, const std::string& name)

@@ -6,7 +6,7 @@
 #include "db/DbError.h"
 #include "db/jet/AdoWriteSql.h"
 #include "db/jet/JetErrors.h"
-#include "jet/ColumnTypes.h"
+#include "jet/format/ColumnTypes.h"
 #include "jet/write/DatabaseWriter.h"
 #include "platform/Paths.h"
 #include "util/Variant.h"

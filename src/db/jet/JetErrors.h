@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "jet/Error.h"
+#include "jet/format/Error.h"
 
 struct JetErrorContext {
     // Put before every message ("Cannot open the Harrow map ").

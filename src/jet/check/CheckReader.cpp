@@ -5,13 +5,12 @@
 #include <iterator>
 #include <set>
 
-#include "jet/write/HeaderPage.h"
-#include "jet/write/Text.h"
+#include "jet/format/Rc4.h"
+#include "jet/format/TextEncode.h"
 #include "platform/Paths.h"
 
 namespace jet::check {
 
-using write::Rc4Keystream;
 using write::Utf16ToUtf8;
 
 namespace {
@@ -29,9 +28,8 @@ bool NameIs(const Bytes& header, const char* name)
 // The header page with its masked region in clear.
 Bytes Unmasked(Bytes h)
 {
-    const Bytes mask = Rc4Keystream(kHeaderMaskKey, kHeaderMaskLengthJet4);
-    for (std::size_t i = 0; i < kHeaderMaskLengthJet4 && kHeaderMaskStart + i < h.size(); ++i)
-        h[kHeaderMaskStart + i] ^= mask[i];
+    if (h.size() >= kHeaderMaskStart + kHeaderMaskLengthJet4)
+        ApplyHeaderMask(reinterpret_cast<std::uint8_t*>(h.data()) + kHeaderMaskStart, kHeaderMaskLengthJet4);
     return h;
 }
 
@@ -65,15 +63,9 @@ void CheckReader::Open(const std::string& path)
     defaultSortOrder_ = {GetU16(h, kHeaderSortOrder), GetU8(h, kHeaderSortOrder + kSortOrderVersion)};
     if (databaseKey_ != 0) {
         // Every page after the header is RC4-encoded under the key XOR its number.
-        for (std::uint32_t n = 1; n < PageCount(); ++n) {
-            const std::uint32_t k = databaseKey_ ^ n;
-            const Bytes stream =
-                Rc4Keystream({static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8),
-                              static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24)},
-                             f.pageSize);
-            for (std::size_t i = 0; i < f.pageSize; ++i)
-                data_[n * f.pageSize + i] ^= stream[i];
-        }
+        for (std::uint32_t n = 1; n < PageCount(); ++n)
+            ApplyPageKey(reinterpret_cast<std::uint8_t*>(data_.data()) + std::size_t(n) * f.pageSize,
+                         f.pageSize, databaseKey_, n);
     }
 }
 
@@ -102,7 +94,7 @@ void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) c
         return;
     if (databaseKey_ != 0)
         problems.push_back("header: database key is not 0 (pages are encoded)");
-    if (GetU16(h, kHeaderCodePage) != 1252)
+    if (GetU16(h, kHeaderCodePage) != kCodePage1252)
         problems.push_back("header: code page is not 1252");
     if (GetU32(h, kHeaderSortOrder) != kGeneralSortOrder)
         problems.push_back("header: sort order is not General");

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "jet/Format.h"
-#include "jet/write/Bytes.h"
-#include "jet/Error.h"
-#include "jet/write/TableDef.h"
+#include "jet/format/Format.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Error.h"
+#include "jet/format/TableDef.h"
 
 namespace jet::check {
 

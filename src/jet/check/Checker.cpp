@@ -7,14 +7,14 @@
 #include <set>
 #include <stdexcept>
 
-#include "jet/write/IndexKey.h"
-#include "jet/write/Text.h"
-#include "jet/write/ValueCodec.h"
+#include "jet/format/IndexKey.h"
+#include "jet/format/TextEncode.h"
+#include "jet/format/ValueCodec.h"
+#include "util/AsciiCase.h"
 
 namespace jet::check {
 
 using write::DecodeStoredValue;
-using write::FoldCase;
 using write::Utf16ToUtf8;
 
 std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& what)
@@ -227,7 +227,7 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
     for (std::size_t l = 0; l < t.def.logical.size(); ++l) {
         if (t.def.logical[l].realNumber >= t.def.real.size())
             Problem(tn + ": logical index points at no real index");
-        if (l > 0 && FoldCase(t.def.logical[l - 1].name) > FoldCase(t.def.logical[l].name))
+        if (l > 0 && AsciiLower(t.def.logical[l - 1].name) > AsciiLower(t.def.logical[l].name))
             Problem(tn + ": logical indexes not sorted by name");
     }
 }
@@ -292,7 +292,7 @@ void Checker::Run()
         const std::string nm = Utf16ToUtf8(Typed(*nameC, row.cells[nameC->number]).text);
         const auto type = Typed(*typeC, row.cells[typeC->number]).i;
         const auto flags = static_cast<std::uint32_t>(Typed(*flagsC, row.cells[flagsC->number]).i);
-        if (++names[std::to_string(parent) + "/" + FoldCase(nm)] > 1)
+        if (++names[std::to_string(parent) + "/" + AsciiLower(nm)] > 1)
             Problem("catalogue: two objects named " + nm);
         if (const ColumnDef* propC = column("LvProp"); propC && row.cells[propC->number].present) {
             Bytes blob;

@@ -11,8 +11,8 @@
 #include <map>
 #include <set>
 
-#include "jet/write/IndexKey.h"
-#include "jet/write/Text.h"
+#include "jet/format/IndexKey.h"
+#include "jet/format/TextEncode.h"
 
 namespace jet::check {
 

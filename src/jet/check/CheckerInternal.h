@@ -8,7 +8,7 @@
 
 #include "jet/check/CheckReader.h"
 #include "jet/check/Checker.h"
-#include "jet/write/Value.h"
+#include "jet/format/Value.h"
 
 namespace jet::check {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "jet/write/Bytes.h"
+#include "jet/format/ByteString.h"
 #include "jet/write/Table.h"
 
 namespace jet::write {

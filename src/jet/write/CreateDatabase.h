@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "jet/Error.h"
+#include "jet/format/Error.h"
 
 namespace jet::write {
 

@@ -4,7 +4,7 @@
 
 #include "jet/write/DataPage.h"
 
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 
 namespace jet::write {
 

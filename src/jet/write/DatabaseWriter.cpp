@@ -5,12 +5,13 @@
 
 #include "jet/write/Catalog.h"
 #include "jet/write/HeaderPage.h"
-#include "jet/write/IndexKey.h"
+#include "jet/format/IndexKey.h"
 #include "jet/write/Layout.h"
 #include "jet/write/MapWriter.h"
 #include "jet/write/Properties.h"
-#include "jet/write/Text.h"
+#include "jet/format/TextEncode.h"
 #include "platform/Time.h"
+#include "util/AsciiCase.h"
 
 namespace jet::write {
 namespace {
@@ -120,9 +121,9 @@ std::uint32_t DatabaseWriter::Reserve() const
 
 Table* DatabaseWriter::FindUserTable(const std::string& name)
 {
-    const std::string folded = FoldCase(name);
+    const std::string folded = AsciiLower(name);
     for (auto& t : userTables_)
-        if (FoldCase(t->name()) == folded)
+        if (AsciiLower(t->name()) == folded)
             return t.get();
     return nullptr;
 }
@@ -144,7 +145,7 @@ void DatabaseWriter::CreateTable(const NewTable& wanted)
     if (const Table* clash = FindUserTable(wanted.name))
         throw Error(ErrorKind::Misuse, "a table named " + clash->name() + " already exists");
     for (const auto& system : systemTables_)
-        if (FoldCase(system->name()) == FoldCase(wanted.name))
+        if (AsciiLower(system->name()) == AsciiLower(wanted.name))
             throw Error(ErrorKind::Misuse,
                         "the name " + wanted.name + " is taken by the system table " + system->name());
     if (wanted.columns.empty() || wanted.columns.size() > kMaxColumns)
@@ -154,7 +155,7 @@ void DatabaseWriter::CreateTable(const NewTable& wanted)
         const NewColumn& c = wanted.columns[i];
         CheckName("column", c.name);
         for (std::size_t j = 0; j < i; ++j)
-            if (FoldCase(wanted.columns[j].name) == FoldCase(c.name))
+            if (AsciiLower(wanted.columns[j].name) == AsciiLower(c.name))
                 throw Error(ErrorKind::Misuse, "table " + wanted.name + " has two columns named " + c.name);
         if (c.type == JetType::Text && (c.textLength == 0 || c.textLength > kMaxTextCharacters))
             throw Error(ErrorKind::Misuse,
@@ -231,7 +232,7 @@ void DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex& w
     if (wanted.columns.empty() || wanted.columns.size() > kMaxIndexColumns)
         throw Error(ErrorKind::Misuse, "index " + wanted.name + " must have 1 to 10 columns");
     for (const IndexState& other : table->indexes()) {
-        if (FoldCase(other.name) == FoldCase(wanted.name))
+        if (AsciiLower(other.name) == AsciiLower(wanted.name))
             throw Error(ErrorKind::Misuse,
                         "table " + tableName + " already has an index named " + wanted.name);
         if (wanted.primaryKey && other.logicalType == kLogicalPrimary)

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "jet/write/CreateDatabase.h"
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 #include "jet/write/PageFile.h"
 #include "jet/write/Schema.h"
 #include "jet/write/SpillFile.h"
-#include "jet/Error.h"
+#include "jet/format/Error.h"
 #include "jet/write/Table.h"
-#include "jet/write/Value.h"
+#include "jet/format/Value.h"
 
 namespace jet::write {
 

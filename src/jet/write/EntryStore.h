@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "jet/write/SpillFile.h"
-#include "jet/Error.h"
+#include "jet/format/Error.h"
 
 namespace jet::write {
 

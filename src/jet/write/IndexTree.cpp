@@ -10,7 +10,7 @@
 
 #include "jet/write/IndexTree.h"
 
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 
 namespace jet::write {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "jet/write/Bytes.h"
-#include "jet/Error.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Error.h"
 
 namespace jet::write {
 

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 
 namespace jet::write {
 namespace {

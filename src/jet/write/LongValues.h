@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "jet/write/Bytes.h"
-#include "jet/write/Format.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Format.h"
 #include "jet/write/DataPage.h"
 #include "jet/write/PageFile.h"
-#include "jet/Error.h"
+#include "jet/format/Error.h"
 
 namespace jet::write {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "jet/write/DataPage.h"
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 #include "jet/write/UsageMap.h"
 
 namespace jet::write {

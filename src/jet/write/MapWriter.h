@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "jet/write/PageFile.h"
-#include "jet/Error.h"
+#include "jet/format/Error.h"
 #include "jet/write/Table.h"
 
 namespace jet::write {

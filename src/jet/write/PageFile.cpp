@@ -1,6 +1,6 @@
 #include "jet/write/PageFile.h"
 
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 
 namespace jet::write {
 

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "jet/write/Bytes.h"
-#include "jet/Error.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Format.h"
+#include "jet/format/Error.h"
 #include "platform/File.h"
 
 namespace jet::write {
@@ -46,7 +47,7 @@ private:
     std::string path_;
     std::uint32_t pageCount_ = 0;
     std::optional<Error> writeError_;  // the first failed write: the file is unusable from then on
-    std::uint32_t pageLimit_ = 0x80000000u / 4096;
+    std::uint32_t pageLimit_ = kMaxPages;
 };
 
 }  // namespace jet::write

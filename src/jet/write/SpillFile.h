@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "jet/Error.h"
+#include "jet/format/Error.h"
 #include "platform/File.h"
 
 namespace jet::write {

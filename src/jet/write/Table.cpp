@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "jet/write/IndexKey.h"
+#include "jet/format/IndexKey.h"
 #include "jet/write/IndexTree.h"
 #include "jet/write/RowEncoder.h"
-#include "jet/write/Text.h"
-#include "jet/write/ValueCodec.h"
+#include "jet/format/TextEncode.h"
+#include "jet/format/ValueCodec.h"
+#include "jet/write/ValueConvert.h"
+#include "util/AsciiCase.h"
 
 namespace jet::write {
 namespace {
@@ -57,9 +59,9 @@ Table::Table(std::string name, TableDef def, std::uint32_t tdefPage)
 
 int Table::FindColumn(const std::string& name) const
 {
-    const std::string folded = FoldCase(name);
+    const std::string folded = AsciiLower(name);
     for (const ColumnDef& c : def_.columns)
-        if (FoldCase(c.name) == folded)
+        if (AsciiLower(c.name) == folded)
             return c.number;
     return -1;
 }

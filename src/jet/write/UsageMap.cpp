@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 
 namespace jet::write {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "jet/write/Bytes.h"
-#include "jet/write/Format.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Format.h"
 
 namespace jet::write {
 

@@ -5,8 +5,8 @@
 
 #include "db/DbError.h"
 #include "db/jet/AdoWriteSql.h"
-#include "jet/format/ColumnTypes.h"
 #include "db/jet/JetErrors.h"
+#include "jet/format/ColumnTypes.h"
 #include "jet/write/DatabaseWriter.h"
 #include "platform/Paths.h"
 #include "util/Variant.h"

@@ -10,8 +10,8 @@
 
 #include "jet/format/Format.h"
 #include "jet/format/ByteString.h"
-#include "jet/format/TableDef.h"
 #include "jet/format/Error.h"
+#include "jet/format/TableDef.h"
 
 namespace jet::check {
 

@@ -3,8 +3,8 @@
 
 #include "jet/format/ByteString.h"
 #include "jet/format/Format.h"
-#include "jet/format/Value.h"
 #include "jet/format/Error.h"
+#include "jet/format/Value.h"
 
 namespace jet::write {
 

@@ -16,9 +16,9 @@
 #include "jet/write/LongValues.h"
 #include "jet/write/PageFile.h"
 #include "jet/write/RowEncoder.h"
+#include "jet/format/Error.h"
 #include "jet/format/TableDef.h"
 #include "jet/format/Value.h"
-#include "jet/format/Error.h"
 
 namespace jet::write {
 

@@ -6,7 +6,7 @@
 #include "jet/format/Bytes.h"
 #include "jet/format/Error.h"
 #include "jet/format/Format.h"
-#include "jet/read/PageFile.h"
+#include "jet/read/MappedFile.h"
 #include "jet/format/Rc4.h"
 #include "jet/format/TextEncode.h"
 
@@ -17,7 +17,7 @@ constexpr size_t kMinHeaderBytes = kHeaderMaskStart + kHeaderMaskLengthJet4;
 
 }  // namespace
 
-Header ReadHeader(const PageFile& file)
+Header ReadHeader(const MappedFile& file)
 {
     const std::string& path = file.Path();
     if (file.Size() < kMinHeaderBytes)

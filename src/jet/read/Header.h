@@ -16,7 +16,7 @@
 
 namespace jet {
 
-class PageFile;
+class MappedFile;
 
 struct Header {
     uint8_t version = 0;
@@ -36,6 +36,6 @@ bool PasswordMatches(const Header& header, const std::string& password);
 
 // Reads and unmasks page 0; throws Error for a file that is not a Jet/ACE
 // database or whose header is cut short.
-Header ReadHeader(const PageFile& file);
+Header ReadHeader(const MappedFile& file);
 
 }  // namespace jet

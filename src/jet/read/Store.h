@@ -10,7 +10,7 @@
 #include "jet/format/Error.h"
 #include "jet/format/Format.h"
 #include "jet/read/Header.h"
-#include "jet/read/PageFile.h"
+#include "jet/read/MappedFile.h"
 #include "jet/format/Text.h"
 
 namespace jet {
@@ -45,7 +45,7 @@ public:
 private:
     [[noreturn]] void FailPage(uint32_t n, const char* what) const;
 
-    PageFile file_;
+    MappedFile file_;
     Header header_;
     const Format* fmt_ = nullptr;
     std::unique_ptr<TextDecoder> text_;

@@ -12,13 +12,13 @@
 
 namespace jet {
 
-class PageFile {
+class MappedFile {
 public:
     // Opens and maps `path`; throws Error when it cannot.
-    explicit PageFile(const std::string& path);
-    ~PageFile();
-    PageFile(const PageFile&) = delete;
-    PageFile& operator=(const PageFile&) = delete;
+    explicit MappedFile(const std::string& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
 
     const std::string& Path() const { return path_; }
     uint64_t Size() const { return size_; }

@@ -1,4 +1,4 @@
-#include "jet/read/PageFile.h"
+#include "jet/read/MappedFile.h"
 
 #include "jet/format/Error.h"
 #include "jet/format/Rc4.h"
@@ -6,7 +6,7 @@
 
 namespace jet {
 
-PageFile::PageFile(const std::string& path) : path_(path)
+MappedFile::MappedFile(const std::string& path) : path_(path)
 {
     std::error_code error;
     const platform::File file = platform::File::Open(path, platform::OpenMode::Read, error);
@@ -26,23 +26,23 @@ PageFile::PageFile(const std::string& path) : path_(path)
     data_ = map_.Data();
 }
 
-PageFile::~PageFile() = default;
+MappedFile::~MappedFile() = default;
 
-void PageFile::ReleaseResidentPages() const
+void MappedFile::ReleaseResidentPages() const
 {
     fetches_ = 0;
     if (data_ == map_.Data())
         map_.ReleaseResidentPages();
 }
 
-void PageFile::SetPageSize(uint32_t pageSize)
+void MappedFile::SetPageSize(uint32_t pageSize)
 {
     pageSize_ = pageSize;
     uint64_t count = size_ / pageSize;
     pageCount_ = count > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(count);
 }
 
-void PageFile::DecodePages(uint32_t databaseKey)
+void MappedFile::DecodePages(uint32_t databaseKey)
 {
     decoded_.assign(data_, data_ + uint64_t(pageCount_) * pageSize_);
     for (uint32_t n = 1; n < pageCount_; ++n) {

@@ -5,7 +5,10 @@
 #include <iterator>
 #include <set>
 
+#include "jet/format/LongValueRef.h"
 #include "jet/format/Rc4.h"
+#include "jet/format/RowOffsets.h"
+#include "jet/format/UsageMapRow.h"
 #include "jet/format/TextEncode.h"
 #include "platform/Paths.h"
 
@@ -31,17 +34,6 @@ Bytes Unmasked(Bytes h)
     if (h.size() >= kHeaderMaskStart + kHeaderMaskLengthJet4)
         ApplyHeaderMask(reinterpret_cast<std::uint8_t*>(h.data()) + kHeaderMaskStart, kHeaderMaskLengthJet4);
     return h;
-}
-
-std::string ReadName(const Bytes& b, std::size_t& at)
-{
-    const std::uint16_t len = GetU16(b, at);
-    at += 2;
-    std::u16string s;
-    for (std::size_t i = 0; i + 1 < len; i += 2)
-        s.push_back(GetU16(b, at + i));
-    at += len;
-    return Utf16ToUtf8(s);
 }
 
 }  // namespace
@@ -121,30 +113,26 @@ void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) c
 std::uint16_t CheckReader::RowCount(std::uint32_t page) const
 {
     const Bytes p = Page(page);
-    return p.empty() ? 0 : GetU16(p, f.dataRowCount);
+    return p.empty() ? 0 : DecodeRowCount(f, p);
 }
 
 bool CheckReader::Row(std::uint32_t page, std::uint8_t row, Bytes* out) const
 {
     for (std::uint32_t hop = 0; hop <= kMaxHops; ++hop) {
         const Bytes p = Page(page);
-        if (p.empty() || row >= GetU16(p, f.dataRowCount))
+        if (p.empty() || row >= DecodeRowCount(f, p))
             return false;
-        const std::uint16_t entry = GetU16(p, f.dataRowTable + 2 * row);
-        if ((entry & kRowDeleted) == kRowDeleted)
+        const RowExtent e = DecodeRowExtent(f, p, row);
+        if ((e.flags & kRowDeleted) == kRowDeleted)
             return false;
-        const std::size_t start = entry & kRowOffsetMask;
-        // A row ends where the one before it (stored above it) begins.
-        const std::size_t end =
-            row == 0 ? f.pageSize : GetU16(p, f.dataRowTable + 2 * (row - 1)) & kRowOffsetMask;
-        if (start > end || end > f.pageSize)
+        if (e.start > e.end || e.end > f.pageSize)
             return false;
-        if (entry & kRowOverflow) {
-            row = GetU8(p, start);
-            page = GetU32(p, start) >> 8;
+        if (e.flags & kRowOverflow) {
+            row = GetU8(p, e.start);
+            page = GetU32(p, e.start) >> 8;
             continue;
         }
-        *out = p.substr(start, end - start);
+        *out = p.substr(e.start, e.end - e.start);
         return true;
     }
     return false;
@@ -166,85 +154,7 @@ void CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
         if (out->tdefPages.size() > 64)
             throw Error("table definition chain too long");
     }
-    const std::uint32_t len = GetU32(def, f.tdefLength);
-    if (len > def.size())
-        throw Error("table definition length beyond its pages");
-    TableDef& t = out->def;
-    t.rowCount = GetU32(def, f.tdefRowCount);
-    t.autoNumber = GetU32(def, f.tdefAutoNumber);
-    t.tableType = GetU8(def, f.tdefTableType);
-    t.maxCols = GetU16(def, f.tdefMaxCols);
-    t.numVarCols = GetU16(def, f.tdefNumVarCols);
-    const std::uint16_t numCols = GetU16(def, f.tdefNumCols);
-    const std::uint32_t numLidx = GetU32(def, f.tdefNumLogIdx);
-    const std::uint32_t numRidx = GetU32(def, f.tdefNumRealIdx);
-    t.ownedRef = GetU32(def, f.tdefOwnedMap);
-    t.freeRef = GetU32(def, f.tdefFreeMap);
-    std::size_t at = f.tdefHeaderSize;
-    const std::uint64_t fixedParts = std::uint64_t{numRidx} * (f.realIdxCounterSize + f.realIdxSize) +
-                                     std::uint64_t{numCols} * f.colSize +
-                                     std::uint64_t{numLidx} * f.logIdxSize;
-    if (at + fixedParts > len)
-        throw Error("table definition on page " + std::to_string(tdefPage) + " counts " +
-                    std::to_string(numCols) + " columns and " + std::to_string(numRidx) + "+" +
-                    std::to_string(numLidx) + " indexes, more than its length holds")
-            .AtPage(tdefPage);
-    t.real.assign(numRidx, {});
-    out->realRowCounts.assign(numRidx, 0);
-    for (std::uint32_t r = 0; r < numRidx; ++r, at += f.realIdxCounterSize) {
-        out->realRowCounts[r] = GetU32(def, at);
-        t.real[r].distinctKeys = GetU32(def, at + 4);
-    }
-    for (std::uint16_t c = 0; c < numCols; ++c, at += f.colSize) {
-        ColumnDef col;
-        col.type = static_cast<JetType>(GetU8(def, at + f.colType));
-        col.number = GetU16(def, at + f.colNumber);
-        col.varIndex = GetU16(def, at + f.colVarIndex);
-        col.ordinal = GetU16(def, at + f.colOrdinal);
-        col.flags = GetU8(def, at + f.colFlags);
-        col.extFlags = GetU8(def, at + f.colExtFlags);
-        col.fixedOffset = GetU16(def, at + f.colFixedOffset);
-        col.length = GetU16(def, at + f.colLength);
-        if (col.type == JetType::Text || col.type == JetType::Memo)
-            out->textSortOrders[col.number] = {GetU16(def, at + kColSortOrder),
-                                               GetU8(def, at + kColSortOrder + kSortOrderVersion)};
-        t.columns.push_back(col);
-    }
-    for (ColumnDef& c : t.columns)
-        c.name = ReadName(def, at);
-    for (std::uint32_t r = 0; r < numRidx; ++r, at += f.realIdxSize) {
-        RealIndexDef& ri = t.real[r];
-        for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
-            const std::size_t slotAt = at + f.realIdxColumns + 3 * slot;
-            const std::uint16_t col = GetU16(def, slotAt);
-            if (col != kUnusedIndexColumn)
-                ri.columns.push_back({col, GetU8(def, slotAt + 2) != 0});
-        }
-        ri.umapRef = GetU32(def, at + f.realIdxMap);
-        ri.rootPage = GetU32(def, at + f.realIdxRoot);
-        ri.flags = GetU8(def, at + f.realIdxFlags);
-    }
-    for (std::uint32_t l = 0; l < numLidx; ++l, at += f.logIdxSize) {
-        LogicalIndexDef li;
-        li.number = GetU32(def, at + f.logIdxNumber);
-        li.realNumber = GetU32(def, at + f.logIdxRealIndex);
-        li.type = GetU8(def, at + f.logIdxType);
-        t.logical.push_back(li);
-    }
-    for (LogicalIndexDef& li : t.logical)
-        li.name = ReadName(def, at);
-    while (at + 2 <= len && GetU16(def, at) != kTdefEnd) {
-        LongValueMapsDef m;
-        m.column = GetU16(def, at);
-        m.ownedRef = GetU32(def, at + 2);
-        m.freeRef = GetU32(def, at + 6);
-        t.lvMaps.push_back(m);
-        at += kLvMapPairSize;
-    }
-    if (at + 2 != len)
-        throw Error("table definition on page " + std::to_string(tdefPage) +
-                    " does not end where its length says")
-            .AtPage(tdefPage);
+    DecodeTableDef(def, tdefPage, &out->def, &out->realRowCounts, &out->textSortOrders);
 }
 
 void CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,
@@ -255,18 +165,20 @@ void CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>*
     if (!Row(rowPointer >> 8, static_cast<std::uint8_t>(rowPointer & 0xFF), &row) || row.empty())
         throw Error("usage map row " + std::to_string(rowPointer & 0xFF) + " of page " +
                     std::to_string(rowPointer >> 8) + " is missing");
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(row.data());
     if (GetU8(row, 0) == kMapInline) {
-        const std::uint32_t start = GetU32(row, kMapInlineStart);
-        for (std::size_t i = kMapInlineBitmap; i < row.size(); ++i)
-            for (int b = 0; b < 8; ++b)
-                if (GetU8(row, i) & (1 << b))
-                    pages->push_back(start + static_cast<std::uint32_t>(8 * (i - kMapInlineBitmap) + b));
+        InlineMap map;
+        if (DecodeInlineMap(bytes, row.size(), &map))
+            for (std::size_t bit = 0; bit < 8 * map.bitmap.size(); ++bit)
+                if (MapBit(reinterpret_cast<const std::uint8_t*>(map.bitmap.data()), bit))
+                    pages->push_back(map.start + static_cast<std::uint32_t>(bit));
         return;
     }
-    if (GetU8(row, 0) != kMapReference)
+    std::vector<std::uint32_t> slots;
+    if (!DecodeReferenceMap(bytes, row.size(), &slots))
         throw Error("usage map of unknown type");
-    for (std::size_t k = 0; kMapReferencePages + 4 * k + 4 <= row.size(); ++k) {
-        const std::uint32_t bp = GetU32(row, kMapReferencePages + 4 * k);
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const std::uint32_t bp = slots[k];
         // A slot that holds no page of the file is empty, as 0 is (Access
         // leaves values such as 0xFFFFFF80 there).
         if (bp == 0 || bp >= PageCount())
@@ -276,11 +188,10 @@ void CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>*
         const Bytes p = Page(bp);
         if (p.empty() || GetU8(p, 0) != kPageUsageBitmap)
             throw Error("usage bitmap page " + std::to_string(bp) + " is not one").AtPage(bp);
-        for (std::size_t i = kMapBitmapPageHeader; i < f.pageSize; ++i)
-            for (int b = 0; b < 8; ++b)
-                if (GetU8(p, i) & (1 << b))
-                    pages->push_back(static_cast<std::uint32_t>(k * (f.pageSize - kMapBitmapPageHeader) * 8 +
-                                                                8 * (i - kMapBitmapPageHeader) + b));
+        const auto* bits = reinterpret_cast<const std::uint8_t*>(p.data()) + kMapBitmapPageHeader;
+        for (std::size_t bit = 0; bit < PagesPerBitmapPage(f); ++bit)
+            if (MapBit(bits, bit))
+                pages->push_back(static_cast<std::uint32_t>(k * PagesPerBitmapPage(f) + bit));
     }
 }
 
@@ -301,12 +212,11 @@ void CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std:
     Bytes row;
     Row(kGlobalMapPage, 0, &row);
     std::uint64_t reach = 0;
-    if (!row.empty() && GetU8(row, 0) == kMapInline)
-        reach = GetU32(row, kMapInlineStart) + 8ull * (row.size() - kMapInlineBitmap);
+    InlineMap map;
+    if (DecodeInlineMap(reinterpret_cast<const std::uint8_t*>(row.data()), row.size(), &map))
+        reach = map.start + 8ull * map.bitmap.size();
     else
-        reach = (bitmapPages->empty() ? 0
-                                      : (static_cast<std::uint64_t>(bitmapPages->size())) *
-                                            (f.pageSize - kMapBitmapPageHeader) * 8);
+        reach = static_cast<std::uint64_t>(bitmapPages->size()) * PagesPerBitmapPage(f);
     *pastEndListedFree = reach <= PageCount() || pastEnd == reach - PageCount();
 }
 
@@ -314,10 +224,9 @@ void CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::ui
 {
     if (cell.size() < kLvDescriptorSize)
         throw Error("long-value descriptor shorter than 12 bytes");
-    const std::uint32_t word = GetU32(cell, 0);
-    const std::uint32_t length = word & kLvLengthMask;
-    const std::uint8_t kind = GetU8(cell, kLvKindOffset) & kLvKindMask;
-    const std::uint32_t ptr = GetU32(cell, kLvRowPointer);
+    const LongValueRef ref = DecodeLongValueRef(cell);
+    const std::uint32_t length = ref.length;
+    const std::uint8_t kind = ref.kind;
     value->clear();
     if (kind == kLvInline) {
         if (cell.size() != kLvDescriptorSize + length)
@@ -325,8 +234,8 @@ void CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::ui
         *value = cell.substr(kLvDescriptorSize);
         return;
     }
-    std::uint32_t page = ptr >> 8;
-    std::uint8_t row = ptr & 0xFF;
+    std::uint32_t page = ref.page;
+    std::uint8_t row = ref.row;
     std::size_t hops = 0;
     std::set<std::uint32_t> visited;
     while (true) {
@@ -348,7 +257,7 @@ void CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::ui
             *value = r.substr(0, length);
             return;
         }
-        if (hops == 0 && GetU32(cell, kLvStamp) != GetU32(p, kDataStamp))
+        if (hops == 0 && ref.stamp != GetU32(p, kDataStamp))
             throw Error("long-value chain stamp differs from its first page");
         if (r.size() < kLvChainHeader)
             throw Error("long-value chain row on page " + std::to_string(page) + " is too short")

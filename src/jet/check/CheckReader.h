@@ -1,7 +1,7 @@
 #pragma once
 // A small, strict reader of Jet 4 files used by the consistency checker.  It
-// parses pages on its own (from the format's layout, not from the writer's
-// structures) so that the checker re-derives what the writer meant.
+// reads pages through the format's codecs only, never through the writer's
+// code, so that the checker re-derives what the writer meant.
 
 #include <cstdint>
 #include <map>
@@ -15,47 +15,22 @@
 
 namespace jet::check {
 
-// What the checker takes from the writer: the plain structures a table
-// definition is parsed into.  Its reading of pages is its own.
+// What the checker takes from the format: bounded byte access and the plain
+// structures a table definition is decoded into.
 using write::Bytes;
 using write::ColumnDef;
+using write::GetU16;
+using write::GetU32;
+using write::GetU32BE;
+using write::GetU8;
 using write::IndexColumn;
+using write::kGeneralLegacy;
 using write::LogicalIndexDef;
 using write::LongValueMapsDef;
 using write::RealIndexDef;
 using write::RowPointer;
+using write::SortOrder;
 using write::TableDef;
-
-// Byte access for a file that may be damaged anywhere: a field that reaches
-// past the end of its buffer reads as 0 (the damage shows up as a wrong
-// value, which the checks report, not as a read outside the buffer).
-inline std::uint8_t GetU8(const Bytes& b, std::size_t at)
-{
-    return at < b.size() ? static_cast<std::uint8_t>(b[at]) : 0;
-}
-inline std::uint16_t GetU16(const Bytes& b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(GetU8(b, at) | (GetU8(b, at + 1) << 8));
-}
-inline std::uint32_t GetU32(const Bytes& b, std::size_t at)
-{
-    return GetU16(b, at) | (static_cast<std::uint32_t>(GetU16(b, at + 2)) << 16);
-}
-inline std::uint32_t GetU32BE(const Bytes& b, std::size_t at)
-{
-    return (static_cast<std::uint32_t>(GetU8(b, at)) << 24) |
-           (static_cast<std::uint32_t>(GetU8(b, at + 1)) << 16) |
-           (static_cast<std::uint32_t>(GetU8(b, at + 2)) << 8) | GetU8(b, at + 3);
-}
-
-// A text column's sort order: the LCID and its version (descriptor bytes 11-12
-// and 14; the header's default at 0x6E-0x6F and 0x71).
-struct SortOrder {
-    std::uint16_t lcid = 0;
-    std::uint8_t version = 0;
-    bool operator==(const SortOrder&) const = default;
-};
-inline constexpr SortOrder kGeneralLegacy{kGeneralSortOrder, 0};
 
 struct ParsedTable {
     std::uint32_t tdefPage = 0;

@@ -9,6 +9,8 @@
 
 #include "jet/format/IndexKey.h"
 #include "jet/format/TextEncode.h"
+#include "jet/format/RowLayout.h"
+#include "jet/format/RowOffsets.h"
 #include "jet/format/ValueCodec.h"
 #include "util/AsciiCase.h"
 
@@ -41,7 +43,7 @@ bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawC
         return false;
     }
     const std::uint16_t count = GetU16(row, 0);
-    const std::size_t maskLen = (count + 7) / 8;
+    const std::size_t maskLen = NullMaskLength(count);
     if (count > t.def.maxCols || row.size() < 2 + maskLen) {
         Problem(where + ": bad column count");
         return false;
@@ -51,31 +53,33 @@ bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawC
     std::uint16_t nvar = 0;
     std::size_t eod = maskAt;
     if (hasVar) {
-        nvar = GetU16(row, maskAt - 2);
-        if (maskAt < 4 + 2u * nvar) {
+        nvar = GetU16(row, VarCountPosition(maskAt));
+        if (maskAt < VarTableLength(nvar)) {
             Problem(where + ": bad variable-column count");
             return false;
         }
-        eod = GetU16(row, maskAt - 4 - 2 * nvar);
+        eod = GetU16(row, VarOffsetPosition(maskAt, nvar));
     }
     for (const ColumnDef& c : t.def.columns) {
         RawCell& cell = (*cells)[c.number];
-        cell.present = c.number < count && (GetU8(row, maskAt + c.number / 8) & (1 << (c.number % 8)));
+        cell.present = c.number < count &&
+                       NullMaskBit(reinterpret_cast<const std::uint8_t*>(row.data()) + maskAt, c.number);
         if (c.type == JetType::Boolean || !cell.present)
             continue;
         if (c.fixed()) {
-            if (2u + c.fixedOffset + c.length > row.size()) {
+            const std::size_t at = FixedColumnPosition(kJet4, c.fixedOffset);
+            if (at + c.length > row.size()) {
                 Problem(where + ": fixed column [" + c.name + "] beyond the row");
                 return false;
             }
-            cell.bytes = row.substr(2 + c.fixedOffset, c.length);
+            cell.bytes = row.substr(at, c.length);
         } else {
             if (c.varIndex >= nvar) {
                 cell.present = false;
                 continue;
             }
-            const std::size_t start = GetU16(row, maskAt - 4 - 2 * c.varIndex);
-            const std::size_t end = GetU16(row, maskAt - 4 - 2 * (c.varIndex + 1));
+            const std::size_t start = GetU16(row, VarOffsetPosition(maskAt, c.varIndex));
+            const std::size_t end = GetU16(row, VarOffsetPosition(maskAt, c.varIndex + 1u));
             if (start > end || end > eod) {
                 Problem(where + ": variable column [" + c.name + "] offsets out of order");
                 return false;
@@ -166,15 +170,13 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
             Problem(tn + ": owned page " + std::to_string(page) + " is not one of its data pages");
             continue;
         }
-        const std::uint16_t n = GetU16(p, kJet4.dataRowCount);
-        std::size_t used = 0, end = kJet4.pageSize;
+        const std::uint16_t n = DecodeRowCount(kJet4, p);
+        std::size_t used = 0;
         for (std::uint16_t i = 0; i < n; ++i) {
-            const std::uint16_t entry = GetU16(p, kJet4.dataRowTable + 2 * i);
-            const std::size_t start = entry & kRowOffsetMask;
-            if (!(entry & kRowDeleted))
-                used += end - start;
-            end = start;
-            if (entry & kRowNotLive)
+            const RowExtent e = DecodeRowExtent(kJet4, p, i);
+            if (!(e.flags & kRowDeleted))
+                used += e.end - e.start;
+            if (e.flags & kRowNotLive)
                 continue;
             Bytes row;
             if (!r_.Row(page, static_cast<std::uint8_t>(i), &row)) {
@@ -203,8 +205,7 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
             }
             rowsOut->push_back(std::move(lr));
         }
-        if (options_.strict &&
-            GetU16(p, kDataFreeSpace) != kJet4.pageSize - kJet4.dataRowTable - 2 * n - used)
+        if (options_.strict && GetU16(p, kDataFreeSpace) != kJet4.pageSize - RowTableEnd(kJet4, n) - used)
             Problem(tn + ": free-space field of page " + std::to_string(page) + " is wrong");
     }
     if (live != t.def.rowCount) {

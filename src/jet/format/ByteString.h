@@ -52,9 +52,12 @@ inline void SetU32(Bytes& b, std::size_t at, std::uint32_t v)
     SetU16(b, at + 2, v >> 16);
 }
 
+// Reads are bounded, for a file that may be damaged anywhere: a field that
+// reaches past the end of its buffer reads as 0 (the damage shows up as a
+// wrong value, which a check reports, not as a read outside the buffer).
 inline std::uint8_t GetU8(const Bytes& b, std::size_t at)
 {
-    return static_cast<std::uint8_t>(b[at]);
+    return at < b.size() ? static_cast<std::uint8_t>(b[at]) : 0;
 }
 inline std::uint16_t GetU16(const Bytes& b, std::size_t at)
 {

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 
+#include "jet/format/Error.h"
 #include "jet/format/TextEncode.h"
 #include "util/AsciiCase.h"
 
@@ -41,6 +42,17 @@ void PutName(Bytes& b, const std::string& utf8)
     const Bytes name = EncodeUtf16(utf8);
     PutU16(b, static_cast<std::uint16_t>(name.size()));
     b += name;
+}
+
+std::string ReadName(const Bytes& b, std::size_t& at)
+{
+    const std::uint16_t len = GetU16(b, at);
+    at += 2;
+    std::u16string s;
+    for (std::size_t i = 0; i + 1 < len; i += 2)
+        s.push_back(GetU16(b, at + i));
+    at += len;
+    return Utf16ToUtf8(s);
 }
 
 }  // namespace
@@ -152,6 +164,97 @@ Bytes SerializeTableDef(const TableDef& def)
     PutU16(b, kTdefEnd);
     SetU32(b, kFormat.tdefLength, static_cast<std::uint32_t>(b.size()));
     return b;
+}
+
+void DecodeTableDef(const Bytes& def, std::uint32_t tdefPage, TableDef* out,
+                    std::vector<std::uint32_t>* realRowCounts,
+                    std::map<std::uint16_t, SortOrder>* textSortOrders)
+{
+    const std::uint32_t len = GetU32(def, kFormat.tdefLength);
+    if (len > def.size())
+        throw Error("table definition length beyond its pages");
+    *out = TableDef();
+    textSortOrders->clear();
+    TableDef& t = *out;
+    t.rowCount = GetU32(def, kFormat.tdefRowCount);
+    t.autoNumber = GetU32(def, kFormat.tdefAutoNumber);
+    t.tableType = GetU8(def, kFormat.tdefTableType);
+    t.maxCols = GetU16(def, kFormat.tdefMaxCols);
+    t.numVarCols = GetU16(def, kFormat.tdefNumVarCols);
+    const std::uint16_t numCols = GetU16(def, kFormat.tdefNumCols);
+    const std::uint32_t numLidx = GetU32(def, kFormat.tdefNumLogIdx);
+    const std::uint32_t numRidx = GetU32(def, kFormat.tdefNumRealIdx);
+    t.ownedRef = GetU32(def, kFormat.tdefOwnedMap);
+    t.freeRef = GetU32(def, kFormat.tdefFreeMap);
+    std::size_t at = kFormat.tdefHeaderSize;
+    const std::uint64_t fixedParts =
+        std::uint64_t{numRidx} * (kFormat.realIdxCounterSize + kFormat.realIdxSize) +
+        std::uint64_t{numCols} * kFormat.colSize + std::uint64_t{numLidx} * kFormat.logIdxSize;
+    if (at + fixedParts > len)
+        throw Error("table definition on page " + std::to_string(tdefPage) + " counts " +
+                    std::to_string(numCols) + " columns and " + std::to_string(numRidx) + "+" +
+                    std::to_string(numLidx) + " indexes, more than its length holds")
+            .AtPage(tdefPage);
+    t.real.assign(numRidx, {});
+    realRowCounts->assign(numRidx, 0);
+    for (std::uint32_t r = 0; r < numRidx; ++r, at += kFormat.realIdxCounterSize) {
+        (*realRowCounts)[r] = GetU32(def, at);
+        t.real[r].distinctKeys = GetU32(def, at + 4);
+    }
+    for (std::uint16_t c = 0; c < numCols; ++c, at += kFormat.colSize) {
+        ColumnDef col;
+        col.type = static_cast<JetType>(GetU8(def, at + kFormat.colType));
+        col.number = GetU16(def, at + kFormat.colNumber);
+        col.varIndex = GetU16(def, at + kFormat.colVarIndex);
+        col.ordinal = GetU16(def, at + kFormat.colOrdinal);
+        col.flags = GetU8(def, at + kFormat.colFlags);
+        col.extFlags = GetU8(def, at + kFormat.colExtFlags);
+        col.fixedOffset = GetU16(def, at + kFormat.colFixedOffset);
+        col.length = GetU16(def, at + kFormat.colLength);
+        if (col.type == JetType::Decimal) {
+            col.precision = GetU8(def, at + kFormat.colPrecision);
+            col.scale = GetU8(def, at + kFormat.colScale);
+        }
+        if (col.type == JetType::Text || col.type == JetType::Memo)
+            (*textSortOrders)[col.number] = {GetU16(def, at + kColSortOrder),
+                                             GetU8(def, at + kColSortOrder + kSortOrderVersion)};
+        t.columns.push_back(col);
+    }
+    for (ColumnDef& c : t.columns)
+        c.name = ReadName(def, at);
+    for (std::uint32_t r = 0; r < numRidx; ++r, at += kFormat.realIdxSize) {
+        RealIndexDef& ri = t.real[r];
+        for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
+            const std::size_t slotAt = at + kFormat.realIdxColumns + 3 * slot;
+            const std::uint16_t col = GetU16(def, slotAt);
+            if (col != kUnusedIndexColumn)
+                ri.columns.push_back({col, GetU8(def, slotAt + 2) != 0});
+        }
+        ri.umapRef = GetU32(def, at + kFormat.realIdxMap);
+        ri.rootPage = GetU32(def, at + kFormat.realIdxRoot);
+        ri.flags = GetU8(def, at + kFormat.realIdxFlags);
+    }
+    for (std::uint32_t l = 0; l < numLidx; ++l, at += kFormat.logIdxSize) {
+        LogicalIndexDef li;
+        li.number = GetU32(def, at + kFormat.logIdxNumber);
+        li.realNumber = GetU32(def, at + kFormat.logIdxRealIndex);
+        li.type = GetU8(def, at + kFormat.logIdxType);
+        t.logical.push_back(li);
+    }
+    for (LogicalIndexDef& li : t.logical)
+        li.name = ReadName(def, at);
+    while (at + 2 <= len && GetU16(def, at) != kTdefEnd) {
+        LongValueMapsDef m;
+        m.column = GetU16(def, at);
+        m.ownedRef = GetU32(def, at + 2);
+        m.freeRef = GetU32(def, at + 6);
+        t.lvMaps.push_back(m);
+        at += kLvMapPairSize;
+    }
+    if (at + 2 != len)
+        throw Error("table definition on page " + std::to_string(tdefPage) +
+                    " does not end where its length says")
+            .AtPage(tdefPage);
 }
 
 std::uint32_t TdefPageCount(std::size_t definitionLength)

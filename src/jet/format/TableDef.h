@@ -4,6 +4,7 @@
 // user tables; the order of the vectors is the order written to the file.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,27 @@ struct TableDef {
     std::uint16_t FixedAreaSize() const;
 };
 
+// A text column's sort order: the LCID and its version (descriptor bytes 11-12
+// and 14; the header's default at 0x6E-0x6F and 0x71).
+struct SortOrder {
+    std::uint16_t lcid = 0;
+    std::uint8_t version = 0;
+    bool operator==(const SortOrder&) const = default;
+};
+inline constexpr SortOrder kGeneralLegacy{kGeneralSortOrder, 0};
+
 // The logical definition bytes (header through the final FF FF), without page splits.
 Bytes SerializeTableDef(const TableDef& def);
+
+// Reads logical definition bytes back (the pages' continuation headers
+// removed), as far as a damaged definition allows; fails when its counts or
+// its length do not fit.  Also gives what TableDef does not keep: the first
+// word of each real index's counter block (`realRowCounts`) and the stored
+// sort order of each Text and Memo column by number.  `tdefPage` names the
+// definition in messages.
+void DecodeTableDef(const Bytes& definition, std::uint32_t tdefPage, TableDef* out,
+                    std::vector<std::uint32_t>* realRowCounts,
+                    std::map<std::uint16_t, SortOrder>* textSortOrders);
 
 // Number of pages the definition occupies.
 std::uint32_t TdefPageCount(std::size_t definitionLength);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "jet/format/ColumnTypes.h"
+#include "jet/format/RowLayout.h"
 #include "jet/format/TextEncode.h"
 
 namespace jet::write {
@@ -139,10 +140,10 @@ TypedValue DecodeColumn(const ColumnDef& column, const Bytes& row)
 {
     TypedValue v;
     const std::uint16_t columnCount = GetU16(row, 0);
-    const std::size_t maskLength = (columnCount + 7) / 8;
-    const std::size_t maskAt = row.size() - maskLength;
-    const bool present = column.number < columnCount &&
-                         (GetU8(row, maskAt + column.number / 8) & (1 << (column.number % 8))) != 0;
+    const std::size_t maskAt = row.size() - NullMaskLength(columnCount);
+    const bool present =
+        column.number < columnCount &&
+        NullMaskBit(reinterpret_cast<const std::uint8_t*>(row.data()) + maskAt, column.number);
     if (column.type == JetType::Boolean) {
         v.null = false;
         v.b = present;
@@ -152,17 +153,17 @@ TypedValue DecodeColumn(const ColumnDef& column, const Bytes& row)
         return v;
     v.null = false;
     if (column.fixed()) {
-        DecodeStoredValue(column.type, row.substr(2 + column.fixedOffset, column.length), &v);
+        DecodeStoredValue(column.type,
+                          row.substr(FixedColumnPosition(kJet4, column.fixedOffset), column.length), &v);
         return v;
     }
-    const std::size_t varCountAt = maskAt - 2;
-    const std::uint16_t nvar = GetU16(row, varCountAt);
+    const std::uint16_t nvar = GetU16(row, VarCountPosition(maskAt));
     if (column.varIndex >= nvar) {
         v.null = true;
         return v;
     }
-    const std::size_t start = GetU16(row, varCountAt - 2 - 2 * column.varIndex);
-    const std::size_t end = GetU16(row, varCountAt - 2 - 2 * (column.varIndex + 1));
+    const std::size_t start = GetU16(row, VarOffsetPosition(maskAt, column.varIndex));
+    const std::size_t end = GetU16(row, VarOffsetPosition(maskAt, column.varIndex + 1u));
     DecodeStoredValue(column.type, row.substr(start, end - start), &v);
     return v;
 }

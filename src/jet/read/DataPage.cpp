@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "jet/format/Bytes.h"
+#include "jet/format/RowOffsets.h"
 #include "jet/read/Store.h"
 
 namespace jet {
@@ -10,8 +10,8 @@ namespace jet {
 uint16_t DataRowCount(const Store& store, const uint8_t* page, uint32_t pageNo)
 {
     const Format& f = store.Fmt();
-    uint16_t count = Get16(page + f.dataRowCount);
-    if (f.dataRowTable + 2 * size_t(count) > f.pageSize)
+    uint16_t count = DecodeRowCount(f, page);
+    if (!RowTableFits(f, count))
         store.Fail("page " + std::to_string(pageNo) + ": row count " + std::to_string(count) +
                    " does not fit the page");
     return count;
@@ -20,19 +20,14 @@ uint16_t DataRowCount(const Store& store, const uint8_t* page, uint32_t pageNo)
 RowSlot DataRow(const Store& store, const uint8_t* page, uint32_t pageNo, uint16_t row)
 {
     const Format& f = store.Fmt();
-    uint16_t entry = Get16(page + f.dataRowTable + 2 * size_t(row));
-    size_t start = entry & kRowOffsetMask;
-    size_t end =
-        row == 0 ? f.pageSize : (Get16(page + f.dataRowTable + 2 * size_t(row - 1)) & kRowOffsetMask);
-    uint16_t count = Get16(page + f.dataRowCount);
-    size_t tableEnd = f.dataRowTable + 2 * size_t(count);
-    if (start < tableEnd || end > f.pageSize || start > end)
+    const RowExtent e = DecodeRowExtent(f, page, row);
+    if (e.start < RowTableEnd(f, DecodeRowCount(f, page)) || e.end > f.pageSize || e.start > e.end)
         store.Fail("page " + std::to_string(pageNo) + ", row " + std::to_string(row) + ": row bytes " +
-                   std::to_string(start) + ".." + std::to_string(end) + " lie outside the page");
+                   std::to_string(e.start) + ".." + std::to_string(e.end) + " lie outside the page");
     RowSlot slot;
-    slot.flags = entry & ~kRowOffsetMask;
-    slot.data = page + start;
-    slot.size = end - start;
+    slot.flags = e.flags;
+    slot.data = page + e.start;
+    slot.size = e.end - e.start;
     return slot;
 }
 
@@ -50,23 +45,21 @@ bool TryRowAt(const Store& store, uint32_t pageNo, uint32_t row, RowSlot& slot, 
               ", not a data page";
         return false;
     }
-    uint16_t count = Get16(page + f.dataRowCount);
-    if (f.dataRowTable + 2 * size_t(count) > f.pageSize || row >= count) {
+    uint16_t count = DecodeRowCount(f, page);
+    if (!RowTableFits(f, count) || row >= count) {
         why = " points to row " + std::to_string(row) + " of page " + std::to_string(pageNo) +
               ", which has " + std::to_string(count) + " rows";
         return false;
     }
-    size_t start = Get16(page + f.dataRowTable + 2 * size_t(row)) & kRowOffsetMask;
-    size_t end =
-        row == 0 ? f.pageSize : (Get16(page + f.dataRowTable + 2 * size_t(row - 1)) & kRowOffsetMask);
-    if (start < f.dataRowTable + 2 * size_t(count) || end > f.pageSize || start > end) {
+    const RowExtent e = DecodeRowExtent(f, page, uint16_t(row));
+    if (e.start < RowTableEnd(f, count) || e.end > f.pageSize || e.start > e.end) {
         why = " points to row " + std::to_string(row) + " of page " + std::to_string(pageNo) +
               ", whose bytes lie outside the page";
         return false;
     }
-    slot.flags = Get16(page + f.dataRowTable + 2 * size_t(row)) & ~kRowOffsetMask;
-    slot.data = page + start;
-    slot.size = end - start;
+    slot.flags = e.flags;
+    slot.data = page + e.start;
+    slot.size = e.end - e.start;
     return true;
 }
 

@@ -7,9 +7,7 @@
 //   4   4  owner: TDEF page of the table, or "LVAL" on long-value pages
 //   8   4  (Jet 4 only) zero, or the LVAL stamp
 //   12  2  row count (Jet 3: at 8)
-//   14  2n row-offset table (Jet 3: at 10): low 13 bits = start of the row;
-//          0x8000 = not live (with 0x4000: deleted), 0x4000 alone = overflow
-//          pointer.  Row i ends where row i-1 starts (row 0: page end).
+//   14  2n row-offset table (Jet 3: at 10), jet/format/RowOffsets.h
 
 #include <cstddef>
 #include <cstdint>

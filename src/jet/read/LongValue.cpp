@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "jet/format/Bytes.h"
+#include "jet/format/LongValueRef.h"
 #include "jet/read/DataPage.h"
 #include "jet/read/Store.h"
 
@@ -28,8 +29,9 @@ void ReadLongValue(const Store& store, const uint8_t* p, size_t n, std::string& 
         return;
     if (n < kLvDescriptorSize)
         fail("long-value descriptor of " + std::to_string(n) + " bytes (needs 12)");
-    uint32_t length = Get32(p) & kLvLengthMask;
-    uint8_t kind = p[kLvKindOffset] & kLvKindMask;
+    const LongValueRef ref = DecodeLongValueRef(p);
+    const uint32_t length = ref.length;
+    const uint8_t kind = ref.kind;
     if (uint64_t(length) > uint64_t(store.PageCount()) * store.PageSize())
         fail("long value of " + std::to_string(length) + " bytes is larger than the file");
 
@@ -39,8 +41,8 @@ void ReadLongValue(const Store& store, const uint8_t* p, size_t n, std::string& 
         out.assign(reinterpret_cast<const char*>(p + kLvDescriptorSize), length);
         return;
     }
-    uint32_t row = p[kLvRowPointer];
-    uint32_t page = Get24(p + kLvRowPointer + 1);
+    uint32_t row = ref.row;
+    uint32_t page = ref.page;
     if (kind == kLvSingle) {
         RowSlot slot;
         std::string why;

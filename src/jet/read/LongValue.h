@@ -1,15 +1,6 @@
 #pragma once
-// Long values (Memo, OLE Object).  The row holds a 12-byte descriptor:
-//
-//   0  3  length of the value in bytes (bits 0-29 of the u32 at 0)
-//   3  1  kind: 0x80 inline, 0x40 one LVAL row, 0x00 chain of LVAL rows
-//   4  1  row number  (kinds 0x40 / 0x00)
-//   5  3  page number (kinds 0x40 / 0x00)
-//   8  4  zero, or a stamp (chains)
-//   12 .. the value itself (kind 0x80)
-//
-// A chain row is: next row (1), next page (3), payload; the last row has
-// next page 0.
+// Long values (Memo, OLE Object), read from the descriptor a row holds
+// (jet/format/LongValueRef.h) through their LVAL rows.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "jet/format/Bytes.h"
 #include "jet/format/ColumnTypes.h"
 #include "jet/format/Format.h"
+#include "jet/format/RowLayout.h"
 #include "jet/read/LongValue.h"
 #include "jet/read/Store.h"
 
@@ -97,12 +98,13 @@ void RowDecoder::ReadVarOffsets(const uint8_t* row, size_t size, size_t maskByte
     if (!f.jet3) {
         if (size < maskBytes + 4)
             FailRow("too short for its variable-column table");
-        size_t varCount = Get16(row + size - maskBytes - 2);
-        size_t tableBytes = 2 + 2 * (varCount + 1);
+        const size_t maskAt = size - maskBytes;
+        size_t varCount = Get16(row + VarCountPosition(maskAt));
+        size_t tableBytes = VarTableLength(varCount);
         if (maskBytes + tableBytes + 2 > size)
             FailRow("variable-column count " + std::to_string(varCount) + " does not fit the row");
         for (size_t k = 0; k <= varCount; ++k)
-            varOffsets_.push_back(Get16(row + size - maskBytes - 4 - 2 * k));
+            varOffsets_.push_back(Get16(row + VarOffsetPosition(maskAt, k)));
         varAreaEnd = size - maskBytes - tableBytes;
         return;
     }
@@ -137,7 +139,7 @@ void RowDecoder::Split(const uint8_t* row, size_t size, uint32_t page, uint32_t 
     if (size < w)
         FailRow("empty row");
     size_t colCount = w == 1 ? row[0] : Get16(row);
-    size_t maskBytes = (colCount + 7) / 8;
+    size_t maskBytes = NullMaskLength(colCount);
     if (maskBytes + w > size)
         FailRow("column count " + std::to_string(colCount) + " does not fit the row");
     const uint8_t* mask = row + size - maskBytes;
@@ -149,7 +151,7 @@ void RowDecoder::Split(const uint8_t* row, size_t size, uint32_t page, uint32_t 
     for (size_t i = 0; i < def.columns.size(); ++i) {
         const ColumnDef& c = def.columns[i];
         Field& fl = fields_[i];
-        bool bit = c.number < colCount && ((mask[c.number / 8] >> (c.number % 8)) & 1);
+        bool bit = c.number < colCount && NullMaskBit(mask, c.number);
         fl.data = nullptr;
         fl.size = 0;
         if (c.type == JetType::Boolean && !c.Calculated()) {
@@ -163,7 +165,7 @@ void RowDecoder::Split(const uint8_t* row, size_t size, uint32_t page, uint32_t 
         if (c.fixed) {
             size_t natural = c.Calculated() ? 0 : NaturalSize(c.type);
             size_t len = natural ? natural : c.length;
-            size_t start = w + c.fixedOffset;
+            size_t start = FixedColumnPosition(f, c.fixedOffset);
             if (!InRange(start, len, varAreaEnd))
                 FailRow("fixed column '" + c.name + "' lies outside the row");
             fl.data = row + start;

@@ -1,19 +1,7 @@
 #pragma once
 // Splits a stored row into its columns and decodes their values.
 //
-// Jet 4 row (offsets from the row start, n = row length):
-//   0        2   column count the row was written with
-//   2        ..  fixed area: each fixed column at 2 + fixed offset
-//   ..       ..  variable data, in var-index order
-//   ..       2   EOD: offset of the end of the variable data
-//   ..       2k  var offsets, reversed: entry k at n - mask - 4 - 2k
-//   n-mask-2 2   var count (absent, with EOD and offsets, when the table
-//                has no variable columns)
-//   n-mask   mask  null mask, bit per column number, 1 = present; for a
-//                Boolean the bit is the value
-// Jet 3: the counts and offsets are 1 byte; rows of 256 bytes and more carry
-// a jump table between the var offsets and the var count: one byte per
-// 256-byte boundary naming the first var entry past it.
+// The row layout is described in jet/format/RowLayout.h.
 
 #include <cstdint>
 #include <memory>

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "jet/format/Bytes.h"
+#include "jet/format/RowOffsets.h"
 #include "jet/read/DataPage.h"
 #include "jet/read/Store.h"
 
@@ -48,9 +49,7 @@ bool TableScan::EnterPage(uint32_t page)
 
 bool TableScan::TakeSlot(uint16_t slot)
 {
-    const Format& f = store_->Fmt();
-    uint16_t entry = Get16(pageData_ + f.dataRowTable + 2 * size_t(slot));
-    if (entry & kRowNotLive)
+    if (DecodeRowExtent(store_->Fmt(), pageData_, slot).flags & kRowNotLive)
         return false;
     RowSlot row = DataRow(*store_, pageData_, page_, slot);
     uint32_t page = page_;

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "jet/format/Bytes.h"
+#include "jet/format/UsageMapRow.h"
 #include "jet/read/DataPage.h"
 #include "jet/read/Store.h"
 
 namespace jet {
-namespace {}  // namespace
 
 UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what, bool inUse) : store_(store)
 {
@@ -15,11 +14,13 @@ UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what, bo
     if (slot.size < 1)
         store.Fail(std::string(what) + " is an empty row");
     uint32_t pageCount = store.PageCount();
+    InlineMap inlineMap;
+    std::vector<uint32_t> slots;
     if (slot.data[0] == kMapInline) {
-        if (slot.size < kMapInlineBitmap)
+        if (!DecodeInlineMap(slot.data, slot.size, &inlineMap))
             store.Fail(std::string(what) + " is too short");
-        start_ = Get32(slot.data + kMapInlineStart);
-        bitmap_.assign(slot.data + kMapInlineBitmap, slot.data + slot.size);
+        start_ = inlineMap.start;
+        bitmap_.assign(inlineMap.bitmap.begin(), inlineMap.bitmap.end());
         first_ = start_;
         uint64_t end = uint64_t(start_) + uint64_t(bitmap_.size()) * 8;
         last_ = uint32_t(std::min<uint64_t>(end, pageCount));
@@ -27,16 +28,15 @@ UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what, bo
         // owner needs (its rows would silently go missing).
         for (uint64_t page = std::max<uint64_t>(start_, pageCount); inUse && page < end; ++page) {
             uint64_t bit = page - start_;
-            if ((bitmap_[bit / 8] >> (bit % 8)) & 1)
+            if (MapBit(bitmap_.data(), bit))
                 store.Fail(std::string(what) + " claims page " + std::to_string(page) +
                            ", beyond the end of the file (" + std::to_string(pageCount) +
                            " pages): the file is truncated or damaged");
         }
-    } else if (slot.data[0] == kMapReference) {
+    } else if (DecodeReferenceMap(slot.data, slot.size, &slots)) {
         inline_ = false;
-        pagesPerBitmapPage_ = (store.PageSize() - kMapBitmapPageHeader) * 8;
-        for (size_t off = kMapReferencePages; off + 4 <= slot.size; off += 4) {
-            uint32_t page = Get32(slot.data + off);
+        pagesPerBitmapPage_ = PagesPerBitmapPage(store.Fmt());
+        for (uint32_t page : slots) {
             if (page != 0 && page >= pageCount)
                 store.Fail(std::string(what) + " names bitmap page " + std::to_string(page) +
                            ", beyond the end of the file");
@@ -53,16 +53,14 @@ UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what, bo
 bool UsageMap::Has(uint32_t page) const
 {
     if (inline_) {
-        uint32_t bit = page - start_;
-        return (bitmap_[bit / 8] >> (bit % 8)) & 1;
+        return MapBit(bitmap_.data(), page - start_);
     }
     uint32_t m = page / pagesPerBitmapPage_;
     uint32_t holder = bitmapPages_[m];
     if (holder == 0)
         return false;
     const uint8_t* bits = store_.Page(holder, "a usage bitmap") + kMapBitmapPageHeader;
-    uint32_t bit = page % pagesPerBitmapPage_;
-    return (bits[bit / 8] >> (bit % 8)) & 1;
+    return MapBit(bits, page % pagesPerBitmapPage_);
 }
 
 uint32_t UsageMap::Next(uint32_t after) const

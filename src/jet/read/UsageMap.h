@@ -1,13 +1,6 @@
 #pragma once
 // A usage map: the set of pages a table (or index, or long-value column)
-// owns.  Stored as one row of a data page, named by a row pointer
-// (byte 0 = row, bytes 1-3 = page, little-endian).
-//
-// Inline map (type 0):     0 u8 0x00 | 1 u32 start page | 5.. bitmap, bit b of
-//                          byte i = page start + 8i + b
-// Reference map (type 1):  0 u8 0x01 | 1.. u32 page numbers of bitmap pages
-//                          (0 = none); bitmap page m (type 0x05, 4-byte
-//                          header) covers pages m*(page_size-4)*8 onwards
+// owns, as stored in jet/format/UsageMapRow.h.
 //
 // The map is walked lazily: no list of pages is built.
 

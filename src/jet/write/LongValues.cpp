@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #include "jet/format/Format.h"
+#include "jet/format/LongValueRef.h"
+#include "jet/format/RowOffsets.h"
 
 namespace jet::write {
 namespace {
@@ -19,10 +21,13 @@ constexpr std::uint32_t kSharedRoomThreshold = 256;
 
 Bytes Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t page, std::uint8_t row)
 {
+    LongValueRef ref;
+    ref.length = static_cast<std::uint32_t>(length);
+    ref.kind = kind;
+    ref.page = page;
+    ref.row = row;
     Bytes d;
-    PutU32(d, static_cast<std::uint32_t>(length) | (static_cast<std::uint32_t>(kind) << 24));
-    PutU32(d, kind == kLvInline ? 0 : RowPointer(page, row));
-    PutU32(d, 0);
+    EncodeLongValueRef(ref, d);
     return d;
 }
 
@@ -75,14 +80,15 @@ void LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) cons
 {
     if (cell.size() < kLvDescriptorSize)
         throw Error(ErrorKind::Misuse, "internal error: short long-value descriptor");
-    const std::uint32_t length = GetU32(cell, 0) & kMaxLongValueLength;
-    const std::uint8_t kind = GetU8(cell, kLvKindOffset) & kLvKindMask;
+    const LongValueRef ref = DecodeLongValueRef(cell);
+    const std::uint32_t length = ref.length;
+    const std::uint8_t kind = ref.kind;
     if (kind == kLvInline) {
         *value = cell.substr(kLvDescriptorSize, length);
         return;
     }
     value->clear();
-    std::uint32_t ptr = GetU32(cell, kLvRowPointer);
+    std::uint32_t ptr = RowPointer(ref.page, ref.row);
     while (true) {
         const std::uint32_t page = ptr >> 8;
         const std::uint8_t row = ptr & 0xFF;
@@ -91,10 +97,8 @@ void LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) cons
             contents = shared_.Build();
         else
             file.Read(page, &contents);
-        const std::size_t start = GetU16(contents, kFormat.dataRowTable + 2 * row) & kRowOffsetMask;
-        const std::size_t end =
-            row == 0 ? kPageSize : GetU16(contents, kFormat.dataRowTable + 2 * (row - 1)) & kRowOffsetMask;
-        const Bytes data = contents.substr(start, end - start);
+        const RowExtent e = DecodeRowExtent(kFormat, contents, row);
+        const Bytes data = contents.substr(e.start, e.end - e.start);
         if (kind == kLvSingle) {
             *value = data.substr(0, length);
             return;

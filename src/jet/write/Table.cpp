@@ -6,6 +6,7 @@
 #include "jet/write/IndexTree.h"
 #include "jet/write/RowEncoder.h"
 #include "jet/format/TextEncode.h"
+#include "jet/format/RowOffsets.h"
 #include "jet/format/ValueCodec.h"
 #include "jet/write/ValueConvert.h"
 #include "util/AsciiCase.h"
@@ -221,13 +222,10 @@ void Table::ReadRows(PageFile& file,
             contents = current_.Build();
         else
             file.Read(page, &contents);
-        const std::uint16_t count = GetU16(contents, kFormat.dataRowCount);
-        std::size_t end = kPageSize;
+        const std::uint16_t count = DecodeRowCount(kFormat, contents);
         for (std::uint16_t r = 0; r < count; ++r) {
-            const std::size_t start = GetU16(contents, kFormat.dataRowTable + 2 * r) & kRowOffsetMask;
-
-            visit(contents.substr(start, end - start), page, static_cast<std::uint8_t>(r));
-            end = start;
+            const RowExtent e = DecodeRowExtent(kFormat, contents, r);
+            visit(contents.substr(e.start, e.end - e.start), page, static_cast<std::uint8_t>(r));
         }
     }
 }

@@ -193,6 +193,19 @@ TEST(AdoWrite, AnUnfinishedSessionLeavesTheMapAsItWas)
         1);
 }
 
+// A session whose map could not be started (here: a password longer than
+// the format holds) left its half-made file beside the map.
+TEST(AdoWrite, ASessionThatCannotStartLeavesNoFileBehind)
+{
+    qmtest::TempDir dir;
+    const std::string path = dir.File("x.mdb");
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(path));
+    EXPECT_THROW(AdoWriteSession(path, "twenty-one characters"), EDatabaseError);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+        1);
+}
+
 }  // namespace
 
 TEST(StaleRunFiles, OnlyFilesOfProcessesThatAreGoneAreRemoved)

@@ -14,7 +14,8 @@
 // file written in part is removed by whoever owns its name.
 //
 // The checker's list of problems is its result, not an error: a damaged file
-// is what it reports, and it throws only when it cannot read the file at all.
+// is what it reports.  Where its own reader stops at a damaged structure, the
+// error becomes one of those problems.
 // Above this library, the access layer (db/jet) turns a jet::Error into its
 // own exceptions, in one place.
 

@@ -82,7 +82,8 @@ RowDecoder::RowDecoder(Store& store, std::shared_ptr<const TableDef> def)
 void RowDecoder::FailRow(const std::string& what) const
 {
     store_.Fail("table '" + def_->name + "', page " + std::to_string(page_) + ", row " +
-                std::to_string(slot_) + ": " + what);
+                    std::to_string(slot_) + ": " + what,
+                page_, def_->name);
 }
 
 CellName RowDecoder::Where(size_t column) const

@@ -28,6 +28,11 @@ void Store::Fail(const std::string& what, ErrorKind kind) const
     throw Error(kind, file_.Path() + ": " + what);
 }
 
+void Store::Fail(const std::string& what, uint32_t page, const std::string& table) const
+{
+    throw Error(file_.Path() + ": " + what).AtPage(page).InTable(table);
+}
+
 void Store::FailPage(uint32_t n, const char* what) const
 {
     Fail(std::string(what) + " points to page " + std::to_string(n) + ", beyond the end of the file (" +

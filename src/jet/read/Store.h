@@ -32,6 +32,8 @@ public:
 
     // Throws Error("<file>: <what>"), of `kind`.
     [[noreturn]] void Fail(const std::string& what, ErrorKind kind = ErrorKind::Damaged) const;
+    // The same for damage found on `page` of `table`, which the error also carries.
+    [[noreturn]] void Fail(const std::string& what, uint32_t page, const std::string& table) const;
 
     // Page `n`; fails naming `what` when the file has no such page.
     const uint8_t* Page(uint32_t n, const char* what) const

@@ -39,7 +39,8 @@ bool TableScan::EnterPage(uint32_t page)
         if (freePages_->Contains(page))
             return false;
         store_->Fail("table '" + def_->name + "': page " + std::to_string(page) +
-                     " of its page map is not one of its data pages: the file is damaged");
+                         " of its page map is not one of its data pages: the file is damaged",
+                     page, def_->name);
     }
     pageData_ = p;
     rowCount_ = DataRowCount(*store_, p, page);
@@ -56,10 +57,12 @@ bool TableScan::TakeSlot(uint16_t slot)
     for (int hop = 0; row.flags & kRowOverflow; ++hop) {
         if (hop == kMaxOverflowHops)
             store_->Fail("table '" + def_->name + "', page " + std::to_string(page_) + ", row " +
-                         std::to_string(slot) + ": overflow pointers form a chain or loop");
+                             std::to_string(slot) + ": overflow pointers form a chain or loop",
+                         page_, def_->name);
         if (row.size < kOverflowPointerSize)
             store_->Fail("table '" + def_->name + "', page " + std::to_string(page) + ", row " +
-                         std::to_string(number) + ": overflow pointer is cut short");
+                             std::to_string(number) + ": overflow pointer is cut short",
+                         page, def_->name);
         number = row.data[0];
         page = Get24(row.data + 1);
         row = RowAt(*store_, page, number, ("an overflow row of table '" + def_->name + "'").c_str());

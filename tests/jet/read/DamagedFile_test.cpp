@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "jet/ReaderTools.h"
@@ -42,9 +43,9 @@ uint32_t Get32(const std::string& b, size_t at)
            uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
-// Opens the file and reads every row of every table; returns the error
-// message, or "" when everything read.
-std::string ReadEverything(const std::string& path)
+// Opens the file and reads every row of every table; returns the error, or
+// none when everything read.
+std::optional<jet::Error> ReadEverythingFails(const std::string& path)
 {
     try {
         auto db = jet::Database::Open(path);
@@ -58,9 +59,16 @@ std::string ReadEverything(const std::string& path)
             t->LastRow(last);
         }
     } catch (const jet::Error& e) {
-        return e.what();
+        return e;
     }
-    return "";
+    return std::nullopt;
+}
+
+// The same as a message, "" when everything read.
+std::string ReadEverything(const std::string& path)
+{
+    const std::optional<jet::Error> e = ReadEverythingFails(path);
+    return e ? e->what() : "";
 }
 
 class DamagedFile : public ::testing::Test {
@@ -129,6 +137,41 @@ TEST_F(DamagedFile, StructuralFaultsEndWithAClearMessage)
         std::string message = ReadEverything(Write(bytes));
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         EXPECT_NE(message.find("damaged.mdb"), std::string::npos) << message;
+    }
+}
+
+// Damage found in a table's rows names its page and table apart from the
+// message too; damage outside any table names neither.
+TEST_F(DamagedFile, RowDamageCarriesItsPageAndTable)
+{
+    struct Case {
+        const char* what;
+        const char* fixture;
+        std::function<void(std::string&)> damage;
+        std::optional<std::uint32_t> page;
+        const char* table;
+    };
+    const std::vector<Case> cases = {
+        {"not a database", "meza__test.mdb", [](std::string& b) { b[4] = 'X'; }, std::nullopt, ""},
+        {"data page of the wrong type", "meza__test.mdb", [](std::string& b) { b[17 * kPage] = 0x02; }, 17,
+         "merchant_taylors"},
+        {"impossible date", "jackcess__testV2000.mdb",
+         [](std::string& b) {
+             double huge = 1e300;
+             std::memcpy(&b[27 * kPage + 0xFB8 + 2 + 15], &huge, sizeof huge);
+         },
+         27, "Table1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = FixtureBytes(c.fixture);
+        ASSERT_FALSE(bytes.empty());
+        c.damage(bytes);
+        const std::optional<jet::Error> e = ReadEverythingFails(Write(bytes));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->Kind(), jet::ErrorKind::Damaged) << e->what();
+        EXPECT_EQ(e->Page(), c.page) << e->what();
+        EXPECT_EQ(e->Table(), c.table) << e->what();
     }
 }
 

@@ -2,6 +2,7 @@
 // between records, at the password prompt at once; either way it exits with
 // status 130 and leaves every file as it was, and the terminal as it found it.
 
+#include "support/Exec.h"
 #include "support/SampleMap.h"
 #include "support/TempDir.h"
 
@@ -78,14 +79,8 @@ public:
     explicit PromptedRun(const std::vector<std::string>& args)
     {
         pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        if (pid_ == 0)
+            qmtest::Exec(args);
         char buffer[256];
         ssize_t n;
         while (output_.find("Password for ") == std::string::npos &&

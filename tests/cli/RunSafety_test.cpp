@@ -59,8 +59,8 @@ TEST(RunSafety, ARunKilledAtAnyMomentLeavesTheOldMapOrTheNewOne)
     for (int delayMs : {0, 5, 20, 50, 100, 200, 400, 800, 1600, 60000}) {
         SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
         std::error_code error;
-        auto run = platform::ChildProcess::Start(qmtest::BuiltProgram("quenmark-convert"),
-                                                 {"-q", source, map}, {}, "", error);
+        auto run = qmtest::StartProgram(qmtest::BuiltProgram("quenmark-convert"), {"-q", source, map}, {}, "",
+                                        error);
         ASSERT_TRUE(run) << error.message();
         std::string output;
         int status = 0;

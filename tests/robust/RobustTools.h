@@ -4,6 +4,7 @@
 // our own data-access layer.
 
 #include "engine/DBConvert.h"
+#include "support/Exec.h"
 #include "support/SampleMap.h"
 
 #include <cctype>
@@ -39,17 +40,6 @@ constexpr bool kAddressSanitizer = false;
 inline std::string Bin(const std::string& program)
 {
     return std::string(QM_BIN_DIR) + "/" + program;
-}
-
-// In a child process: becomes the program `args` names (a full path first).
-[[noreturn]] inline void Exec(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
 }
 
 // A test name part made of a fixture's file name: its stem, letters and digits only.
@@ -110,7 +100,7 @@ inline RunResult Run(const std::vector<std::string>& args, double limitSeconds =
             rlimit fileSize{fileSizeLimit, fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &fileSize);
         }
-        Exec(args);
+        qmtest::Exec(args);
     }
     close(fds[1]);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
@@ -160,7 +150,7 @@ inline SignalledRun RunAndSignal(const std::vector<std::string>& convertArgs, st
         int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        Exec(args);
+        qmtest::Exec(args);
     }
     std::this_thread::sleep_for(delay);
     SignalledRun run;

@@ -39,7 +39,7 @@ public:
             close(fds[1]);
             std::vector<std::string> all{robust::Bin("quenmark-convert")};
             all.insert(all.end(), args.begin(), args.end());
-            robust::Exec(all);
+            qmtest::Exec(all);
         }
         close(fds[1]);
         out_ = fds[0];

@@ -125,7 +125,8 @@ int main(int argc, char** argv)
         const std::string tessel = (dir / (std::string(table) + ".dbm")).string();
         const std::string harrow = (dir / (std::string(table) + ".mdb")).string();
         MakeTesselMap(tessel, table, rows);
-        ConvertMap(tessel, harrow, kTesselFormat, kHarrowFormat, false);
+        RunObserver quiet;
+        ConvertMap({tessel, harrow, kTesselFormat, kHarrowFormat}, quiet);
         for (const Step& step : steps) {
             if (std::string(step.table) != table)
                 continue;
@@ -133,7 +134,7 @@ int main(int argc, char** argv)
             const std::string dest = (dir / (step.to == kTesselFormat ? "out.dbm" : "out.mdb")).string();
             Timing whole = Best([&] {
                 fs::remove(dest);
-                ConvertMap(source, dest, step.from, step.to, false);
+                ConvertMap({source, dest, step.from, step.to}, quiet);
             });
             int key = 0;
             Timing plan = TimePlan(source, step.from, step.to, table, key);

@@ -105,7 +105,7 @@ TConvMain::TConvMain(IMessageBoxes* Boxes, IFileDialogs* Dialogs, QWidget* Paren
         ownDialogs_ = std::make_unique<TQtFileDialogs>();
     boxes_ = Boxes ? Boxes : ownBoxes_.get();
     dialogs_ = Dialogs ? Dialogs : ownDialogs_.get();
-    InstallPasswordDialog(this);
+    FPasswords = DialogPasswords(this);
 
     setObjectName(QStringLiteral("ConvMain"));
     setWindowTitle(QStringLiteral("Quenmark Map Conversion"));

@@ -2,15 +2,18 @@
 // The program's one window, ConvMain: a source column and a destination
 // column, each naming a map file with its folder and format, the Go, Swap and
 // Repair commands, and a status bar that shows the version, the progress of
-// a run with its Cancel button, and the outcome.
+// a run with its Cancel button, and the outcome.  The window is the observer
+// of the runs it starts (RunProtocol.h).
 
 #include "db/TZConnection.h"
 #include "engine/MapFormat.h"
+#include "engine/RunProtocol.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class IFileDialogs;
@@ -24,10 +27,11 @@ class THeaderStrip;
 class THotZoneSplitter;
 class TLabeledCombo;
 class TLabeledEdit;
+class TMapPasswords;
 
 class TExplorerButton;
 
-class TConvMain : public QMainWindow {
+class TConvMain : public QMainWindow, public RunObserver {
     Q_OBJECT
 public:
     // Boxes and dialogs default to the real, modal ones; the window does not
@@ -59,6 +63,18 @@ public:
     // file, the map is inspected and a destination is derived from it.  For
     // the map named on the command line; needs the shown window.
     void SelectSourceFile(const std::string& FullName);
+
+    // --- a run's observer (MapConvRun.cpp) ----------------------------------
+    void Progress(const std::string& Text, int Position, int Maximum) override;
+    // Set by Cancel; cleared when a run starts and after it.
+    bool CancelRequested() override { return FCancelRequested; }
+    // Runs the window's event loop: the only moments it can repaint and take
+    // a Cancel during a run.
+    void ProcessPendingEvents() override;
+    // Shown in a modal message; the run goes on.
+    void RecordError(const std::string& Message) override;
+    std::optional<std::string> PasswordRequest(const std::string& FileName, bool Wrong) override;
+    void RunEnded(const RunSummary& Summary) override { FLastRun = Summary; }
 
     // --- the window's controls ------------------------------------------------
     QWidget* MainPanel = nullptr;
@@ -140,16 +156,19 @@ private:
     void RepairBtnClick();
     void CancelBtnClick();
     void RunEngine(bool Repair);
-    void InstallEngineHooks();
     // Names the tables the last run skipped, after the run.
     void ShowSkippedTables();
     // Says how many values the run changed to fit their columns, if any.
     void ShowChangedValues();
     void SetRunButtonsEnabled(bool Enabled);
-    void ProgressEvent(const std::string& Text, int Position, int Maximum);
     void UpdateProgress(const QString& Text, int Position, int Maximum);
 
     bool FAllowChange = false;
+    bool FCancelRequested = false;
+    // What the last run did, however it ended.
+    RunSummary FLastRun;
+    // The passwords given for protected maps, asked for in a dialog.
+    std::unique_ptr<TMapPasswords> FPasswords;
     // Where the keyboard focus was when a run disabled Go and Repair; it
     // goes back there afterwards (Qt moves it off a disabled button).
     QPointer<QWidget> FFocusBeforeRun;

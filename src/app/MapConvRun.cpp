@@ -11,7 +11,6 @@
 #include "engine/DBConvert.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QStringList>
 #include <QProgressBar>
 #include <optional>
@@ -32,9 +31,6 @@ constexpr TRunTexts kRepairTexts = {"Repairing map ", "Repair successful!", "Rep
 // The engine did nothing: no file at the source's name.
 constexpr const char* kSourceMissing = "Source map not found";
 
-// The window whose handlers the engine calls; cleared when it goes away.
-QPointer<TConvMain> HookedWindow;
-
 }  // namespace
 
 void TConvMain::GoBtnClick()
@@ -49,22 +45,27 @@ void TConvMain::RepairBtnClick()
 
 void TConvMain::CancelBtnClick()
 {
-    CancelRequested = true;
+    FCancelRequested = true;
 }
 
-void TConvMain::InstallEngineHooks()
+void TConvMain::Progress(const std::string& Text, int Position, int Maximum)
 {
-    HookedWindow = this;
-    ProgressCallback = [](const std::string& Text, int Position, int Maximum) {
-        if (HookedWindow)
-            HookedWindow->ProgressEvent(Text, Position, Maximum);
-    };
-    // The only moments the window can repaint and take a Cancel during a run.
-    ProcessPendingEvents = [] { QCoreApplication::processEvents(); };
-    RecordErrorHandler = [](const std::string& Message) {
-        if (HookedWindow)
-            HookedWindow->boxes_->ShowMessage(HookedWindow, QString::fromStdString(Message));
-    };
+    UpdateProgress(QString::fromStdString(Text), Position, Maximum);
+}
+
+void TConvMain::ProcessPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void TConvMain::RecordError(const std::string& Message)
+{
+    boxes_->ShowMessage(this, QString::fromStdString(Message));
+}
+
+std::optional<std::string> TConvMain::PasswordRequest(const std::string& FileName, bool Wrong)
+{
+    return FPasswords->Request(FileName, Wrong);
 }
 
 void TConvMain::SetRunButtonsEnabled(bool Enabled)
@@ -82,9 +83,7 @@ void TConvMain::RunEngine(bool Repair)
     const TRunTexts& texts = Repair ? kRepairTexts : kConvertTexts;
     DestDB->Disconnect();
     SourceDB->Disconnect();
-    InstallEngineHooks();
-    if (TMapPasswords* passwords = WindowPasswords())
-        passwords->ForgetRefusals();
+    FPasswords->ForgetRefusals();
     // The run keeps the names and formats it starts with, whatever the
     // fields show while it goes on.
     const std::string source = GetSourceFile();
@@ -94,12 +93,12 @@ void TConvMain::RunEngine(bool Repair)
     ShowProgress(QString::fromLatin1(texts.Starting) + QString::fromStdString(FileNamePart(source)));
     SetRunButtonsEnabled(false);
 
-    bool done = false;
+    RunOutcome outcome = RunOutcome::SourceMissing;
     std::optional<QString> error;
+    FCancelRequested = false;
     try {
-        CancelRequested = false;
-        done = Repair ? RepairMap(source, sourceFormat)
-                      : ConvertMap(source, dest, sourceFormat, destFormat, false);
+        outcome = Repair ? RepairMap(source, sourceFormat, *this).Outcome
+                         : ConvertMap({source, dest, sourceFormat, destFormat}, *this).Outcome;
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
     } catch (...) {
@@ -107,15 +106,17 @@ void TConvMain::RunEngine(bool Repair)
     }
 
     HideProgress();
-    if (CancelRequested)
+    // A Cancel that came too late for a run that finished is no abort; one
+    // that came before a failure is.
+    if (outcome == RunOutcome::Cancelled || (error && FCancelRequested))
         SetStatus(QString::fromLatin1(texts.Aborted));
     else if (error)
         SetStatus(QString::fromLatin1(texts.Failed));
-    else if (done)
+    else if (outcome == RunOutcome::Finished)
         SetStatus(QString::fromLatin1(texts.Succeeded));
     else
         SetStatus(QString::fromLatin1(kSourceMissing));
-    CancelRequested = false;
+    FCancelRequested = false;
     SetRunButtonsEnabled(true);
     CheckDestination();
     CheckSource();
@@ -128,15 +129,15 @@ void TConvMain::RunEngine(bool Repair)
 void TConvMain::ShowSkippedTables()
 {
     QStringList parts;
-    if (!LastRun.SkippedTables.empty()) {
+    if (!FLastRun.SkippedTables.empty()) {
         QString text = QStringLiteral("These tables were skipped, as their names hold a blank:");
-        for (const std::string& name : LastRun.SkippedTables)
+        for (const std::string& name : FLastRun.SkippedTables)
             text += QStringLiteral("\n") + QString::fromStdString(name);
         parts << text;
     }
-    if (!LastRun.LinkedTables.empty()) {
+    if (!FLastRun.LinkedTables.empty()) {
         QString text = QStringLiteral("These linked tables were skipped, as their rows are in another file:");
-        for (const TLinkedTable& link : LastRun.LinkedTables)
+        for (const TLinkedTable& link : FLastRun.LinkedTables)
             text += QStringLiteral("\n") + QString::fromStdString(link.Name) + QStringLiteral(" (") +
                     (link.Target.empty() ? QStringLiteral("another database")
                                          : QString::fromStdString(link.Target)) +
@@ -149,17 +150,12 @@ void TConvMain::ShowSkippedTables()
 
 void TConvMain::ShowChangedValues()
 {
-    long long n = LastRun.ChangedValues;
+    long long n = FLastRun.ChangedValues;
     if (n == 0)
         return;
     boxes_->ShowMessage(
         this, n == 1 ? QStringLiteral("1 value was changed to fit its column; see the log.")
                      : QStringLiteral("%1 values were changed to fit their columns; see the log.").arg(n));
-}
-
-void TConvMain::ProgressEvent(const std::string& Text, int Position, int Maximum)
-{
-    UpdateProgress(QString::fromStdString(Text), Position, Maximum);
 }
 
 void TConvMain::UpdateProgress(const QString& Text, int Position, int Maximum)

@@ -8,6 +8,7 @@
 #include "app/LabeledCombo.h"
 #include "app/MapFileNames.h"
 #include "app/MapInspection.h"
+#include "app/PasswordDialog.h"
 
 #include <QLabel>
 
@@ -68,7 +69,7 @@ void TConvMain::SelectFullName(TSide Side, const std::string& FullName)
 void TConvMain::CheckSource()
 {
     const std::string full = GetSourceFile();
-    if (OpenMap(full, SourceMapFormat(), *SourceDB)) {
+    if (OpenMap(full, SourceMapFormat(), *SourceDB, FPasswords->Requests())) {
         const MapFormat destFormat = OtherFormat(SourceMapFormat());
         DestFormat->SetItemIndex(FormatIndex(destFormat));
         SelectFullName(TSide::Dest, ChangeExtension(full, kMapExtensions[FormatIndex(destFormat)]));
@@ -91,7 +92,7 @@ void TConvMain::CheckDestination()
 {
     const std::string full = GetDestFile();
     // A protected map is a map to back up: its password is not asked for.
-    const bool exists = OpenMap(full, DestMapFormat(), *DestDB, false);
+    const bool exists = OpenMap(full, DestMapFormat(), *DestDB);
     FAllowChange = false;
     DestPath->SetText(Q(FolderPart(full)));
     DestFilename->SetText(Q(FileNamePart(full)));

@@ -48,7 +48,8 @@ std::string ProtocolFor(const std::string& FileName, MapFormat Format)
     return {};
 }
 
-bool OpenMap(const std::string& FileName, MapFormat Format, TZConnection& Connection, bool AskPassword)
+bool OpenMap(const std::string& FileName, MapFormat Format, TZConnection& Connection,
+             const TPasswordRequest& Passwords)
 {
     try {
         if (Connection.Connected())
@@ -64,13 +65,10 @@ bool OpenMap(const std::string& FileName, MapFormat Format, TZConnection& Connec
         // The password of the map looked at before is not this one's.
         std::fill(Connection.Password.begin(), Connection.Password.end(), '\0');
         Connection.Password.clear();
-        if (AskPassword)
-            ConnectMap(Connection, FileName);
-        else
-            Connection.Connect();
+        ConnectMap(Connection, FileName, Passwords);
         return Connection.Connected();
     } catch (const EPasswordError&) {
-        return !AskPassword;
+        return !Passwords;
     } catch (...) {
         return false;
     }

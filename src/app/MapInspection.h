@@ -5,6 +5,7 @@
 
 #include "db/TZConnection.h"
 #include "engine/MapFormat.h"
+#include "engine/RunProtocol.h"
 
 #include <string>
 
@@ -21,11 +22,12 @@ std::string ProtocolFor(const std::string& FileName, MapFormat Format);
 // Closes `Connection`, then opens it on an existing map file.  True when the
 // connection is open afterwards.  A missing file leaves its settings alone.
 // The map is opened read-only: a look never changes or creates a file.  A
-// Harrow map protected by a password is opened with the one the engine's
-// PasswordRequest gives when `AskPassword`; otherwise it counts as a map
-// (true) and the connection stays closed.
+// Harrow map protected by a password is opened with the one `Passwords`
+// gives (false when it gives none that opens it); without `Passwords` it
+// is not asked for: the map counts as one (true) and the connection stays
+// closed.
 bool OpenMap(const std::string& FileName, MapFormat Format, TZConnection& Connection,
-             bool AskPassword = true);
+             const TPasswordRequest& Passwords = nullptr);
 
 struct TMapCounts {
     int Zones = 0;

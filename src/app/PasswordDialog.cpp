@@ -1,7 +1,5 @@
 #include "app/PasswordDialog.h"
 
-#include "engine/DBConvert.h"
-
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,9 +16,6 @@ void WipeText(std::string& text)
     std::fill(text.begin(), text.end(), '\0');
     text.clear();
 }
-
-QPointer<QWidget> PasswordWindow;
-std::unique_ptr<TMapPasswords> Passwords;
 
 }  // namespace
 
@@ -90,22 +85,14 @@ std::optional<std::string> TMapPasswords::Request(const std::string& FileName, b
     return answer;
 }
 
-void InstallPasswordDialog(QWidget* Window)
+std::unique_ptr<TMapPasswords> DialogPasswords(QWidget* Window)
 {
-    PasswordWindow = Window;
-    Passwords = std::make_unique<TMapPasswords>([](const std::string& FileName, bool Wrong) {
-        TPasswordDialog dialog(QString::fromStdString(FileName), Wrong, PasswordWindow);
-        std::optional<std::string> password;
-        if (dialog.exec() == QDialog::Accepted)
-            password = dialog.Password().toStdString();
-        return password;
-    });
-    PasswordRequest = [](const std::string& FileName, bool Wrong) {
-        return Passwords->Request(FileName, Wrong);
-    };
-}
-
-TMapPasswords* WindowPasswords()
-{
-    return Passwords.get();
+    return std::make_unique<TMapPasswords>(
+        [Window = QPointer<QWidget>(Window)](const std::string& FileName, bool Wrong) {
+            TPasswordDialog dialog(QString::fromStdString(FileName), Wrong, Window);
+            std::optional<std::string> password;
+            if (dialog.exec() == QDialog::Accepted)
+                password = dialog.Password().toStdString();
+            return password;
+        });
 }

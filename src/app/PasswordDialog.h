@@ -3,9 +3,12 @@
 // run or an inspection opens the map: once per map, not on every change of
 // a file field.
 
+#include "engine/RunProtocol.h"
+
 #include <QDialog>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,7 +29,7 @@ private:
     QLineEdit* PasswordField;
 };
 
-// The window's answers to the engine's password requests.  The password
+// The window's answers to password requests (RunProtocol.h).  The password
 // given for a map is kept for the session and given again without asking;
 // a map whose dialog was cancelled is not asked for again by inspections,
 // only by the next run.
@@ -37,6 +40,11 @@ public:
     ~TMapPasswords();
 
     std::optional<std::string> Request(const std::string& FileName, bool Wrong);
+    // Request as a function, for the map inspections.
+    TPasswordRequest Requests()
+    {
+        return [this](const std::string& FileName, bool Wrong) { return Request(FileName, Wrong); };
+    }
     // Called when a run starts: maps refused before are asked for again.
     void ForgetRefusals() { Refused.clear(); }
 
@@ -46,7 +54,5 @@ private:
     std::set<std::string> Refused;
 };
 
-// Makes the engine ask through a TPasswordDialog over `Window`.
-void InstallPasswordDialog(QWidget* Window);
-// The installed window's passwords (for ForgetRefusals), or nullptr.
-TMapPasswords* WindowPasswords();
+// Passwords asked for in a TPasswordDialog over `Window`.
+std::unique_ptr<TMapPasswords> DialogPasswords(QWidget* Window);

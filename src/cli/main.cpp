@@ -1,8 +1,8 @@
 // quenmark-convert: converts, repairs or compares maps from the command line.
 
 #include "cli/CliOptions.h"
-#include "cli/PasswordInput.h"
-#include "cli/ProgressLine.h"
+#include "cli/ConsoleObserver.h"
+#include "cli/PasswordSource.h"
 #include "db/DbError.h"
 #include "engine/DBConvert.h"
 #include "engine/MapComparison.h"
@@ -11,10 +11,11 @@
 #include "platform/Paths.h"
 #include "util/Version.h"
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,76 +27,6 @@ enum ExitStatus {
     kRecordErrors = 4,
     kMapsDiffer = 5,
     kCancelled = 130,
-};
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int)
-{
-    interrupted = 1;
-    // A second Ctrl-C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
-}
-
-void TakeInterrupt()
-{
-    if (interrupted)
-        CancelRequested = true;
-}
-
-// Answers the engine's password requests: the --password-file line, or the
-// terminal (three tries); a password that opened one map is tried first on
-// the next (a repair's backup, the maps a verification reopens).
-class PasswordSource {
-public:
-    explicit PasswordSource(const std::string& passwordFile)
-    {
-        if (passwordFile.empty())
-            return;
-        bool othersCanRead = false;
-        fromFile_ = ReadPasswordFile(passwordFile, othersCanRead);
-        hasFile_ = true;
-        if (othersCanRead)
-            std::fprintf(stderr, "quenmark-convert: warning: other users can read the password file %s\n",
-                         passwordFile.c_str());
-    }
-    ~PasswordSource()
-    {
-        Wipe(fromFile_);
-        Wipe(last_);
-    }
-
-    std::optional<std::string> Request(const std::string& fileName, bool wrong)
-    {
-        if (!wrong && !last_.empty())
-            return last_;
-        if (hasFile_) {
-            if (wrong || fromFile_.empty())
-                return std::nullopt;
-            return fromFile_;
-        }
-        if (wrong && ++wrongAnswers_ >= kTries)
-            return std::nullopt;
-        std::string prompt = (wrong ? "Wrong password. Password for " : "Password for ") + fileName + ": ";
-        std::optional<std::string> answer = AskPasswordOnTerminal(prompt, &promptSignal_);
-        if (!answer || answer->empty())
-            return std::nullopt;
-        Wipe(last_);
-        last_ = *answer;
-        Wipe(*answer);
-        return last_;
-    }
-
-    // The signal that ended a prompt (Ctrl-C, SIGTERM...), 0 when none did.
-    int PromptSignal() const { return promptSignal_; }
-
-private:
-    static constexpr int kTries = 3;
-    int promptSignal_ = 0;
-    std::string fromFile_;
-    bool hasFile_ = false;
-    std::string last_;
-    int wrongAnswers_ = 0;
 };
 
 int ReportPasswordError(const EPasswordError& e, const PasswordSource& passwords)
@@ -117,31 +48,31 @@ int ReportPasswordError(const EPasswordError& e, const PasswordSource& passwords
     return kFailed;
 }
 
-void PrintSkippedTables()
+void PrintSkippedTables(const RunSummary& summary)
 {
-    for (const std::string& name : LastRun.SkippedTables)
+    for (const std::string& name : summary.SkippedTables)
         std::fprintf(stderr, "quenmark-convert: skipped table \"%s\": its name holds a blank\n",
                      name.c_str());
-    for (const TLinkedTable& link : LastRun.LinkedTables)
+    for (const TLinkedTable& link : summary.LinkedTables)
         std::fprintf(stderr, "quenmark-convert: skipped linked table \"%s\": its rows are in %s\n",
                      link.Name.c_str(), link.Target.empty() ? "another database" : link.Target.c_str());
 }
 
 // Values changed to fit their columns are a warning too: counted even with
 // -q, each named in the log.
-void PrintChangedValues()
+void PrintChangedValues(const RunSummary& summary)
 {
-    long long n = LastRun.ChangedValues;
+    long long n = summary.ChangedValues;
     if (n == 1)
         std::fprintf(stderr, "1 value was changed to fit its column; see the log\n");
     else if (n > 1)
         std::fprintf(stderr, "%lld values were changed to fit their columns; see the log\n", n);
 }
 
-void PrintSummary(bool repair)
+void PrintSummary(const RunSummary& summary, bool repair)
 {
     std::printf("%s %d table(s) and %lld row(s) into %s in %.1f s\n", repair ? "Repaired" : "Converted",
-                LastRun.Tables, LastRun.Rows, LastRun.DestinationFile.c_str(), LastRun.Seconds);
+                summary.Tables, summary.Rows, summary.DestinationFile.c_str(), summary.Seconds);
 }
 
 // Prints the comparison; true when the maps match.
@@ -154,26 +85,129 @@ bool PrintComparison(const MapComparison& comparison, const std::string& firstLa
     return !comparison.Differs();
 }
 
-int Compare(const CliOptions& options)
+TPasswordRequest PasswordsFrom(PasswordSource& passwords)
+{
+    return
+        [&passwords](const std::string& fileName, bool wrong) { return passwords.Request(fileName, wrong); };
+}
+
+int Compare(const CliOptions& options, PasswordSource& passwords)
 {
     for (const std::string& file : {options.source, options.destination})
         if (!platform::IsRegularFile(file)) {
             std::fprintf(stderr, "quenmark-convert: map not found: %s\n", file.c_str());
             return kSourceMissing;
         }
-    MapComparison comparison = CompareMaps(options.source, options.sourceFormat, options.destination,
-                                           options.destFormat, MapRelation::None);
-    return PrintComparison(comparison, "first", options.source, "second", options.destination) ? kSuccess
-                                                                                               : kMapsDiffer;
+    try {
+        MapComparison comparison =
+            CompareMaps(options.source, options.sourceFormat, options.destination, options.destFormat,
+                        MapRelation::None, PasswordsFrom(passwords));
+        return PrintComparison(comparison, "first", options.source, "second", options.destination)
+                   ? kSuccess
+                   : kMapsDiffer;
+    } catch (const EPasswordError& e) {
+        return ReportPasswordError(e, passwords);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quenmark-convert: %s\n", e.what());
+        return kFailed;
+    }
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Compares the run's source and destination and prints what differs: true
+// when they match, nothing when they cannot be compared (said on standard
+// error).
+std::optional<bool> Verify(const CliOptions& options, const RunSummary& summary, PasswordSource& passwords)
 {
-    platform::PrepareConsole();
-    CliOptions options;
-    std::unique_ptr<PasswordSource> passwords;
+    const bool repair = options.action == CliOptions::Action::Repair;
+    try {
+        MapComparison comparison =
+            CompareMaps(summary.SourceFile, options.sourceFormat, summary.DestinationFile, options.destFormat,
+                        repair ? MapRelation::Repair : MapRelation::Conversion, PasswordsFrom(passwords));
+        bool verified =
+            PrintComparison(comparison, "source", summary.SourceFile, "destination", summary.DestinationFile);
+        // A changed value is a difference the run made, whether or not
+        // the comparison's normalisations would let it pass.
+        if (summary.ChangedValues > 0) {
+            std::printf("The run changed %lld value(s) to fit their columns.\n", summary.ChangedValues);
+            verified = false;
+        }
+        return verified;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quenmark-convert: cannot verify the run: %s\n", e.what());
+        return std::nullopt;
+    }
+}
+
+// The closing lines of a run that ended without an exception, and the
+// program's exit status.
+int ReportRun(const CliOptions& options, const RunResult& result, const ConsoleObserver& observer,
+              PasswordSource& passwords)
+{
+    const RunSummary& summary = result.Summary;
+    if (result.Outcome == RunOutcome::SourceMissing) {
+        std::fprintf(stderr, "quenmark-convert: source map not found: %s\n", options.source.c_str());
+        return kSourceMissing;
+    }
+    // A skipped table is a warning, not progress: it is named even with -q.
+    PrintSkippedTables(summary);
+    PrintChangedValues(summary);
+    // A Ctrl-C the run did not take in time came too late: the run finished.
+    if (result.Outcome == RunOutcome::Cancelled) {
+        std::fprintf(stderr, "quenmark-convert: cancelled; nothing was changed\n");
+        return kCancelled;
+    }
+    if (summary.Tables == 0)
+        std::fprintf(stderr,
+                     "quenmark-convert: nothing to copy: %s holds no table to convert; %s is an empty map\n",
+                     options.source.c_str(), summary.DestinationFile.c_str());
+    bool verified = true;
+    if (options.verify) {
+        std::optional<bool> matched = Verify(options, summary, passwords);
+        if (!matched)
+            return kFailed;
+        verified = *matched;
+    }
+    if (!options.quiet)
+        PrintSummary(summary, options.action == CliOptions::Action::Repair);
+    if (observer.RecordErrors() > 0)
+        std::fprintf(stderr, "quenmark-convert: %d record(s) could not be copied\n", observer.RecordErrors());
+    if (!verified)
+        return kMapsDiffer;
+    return observer.RecordErrors() > 0 ? kRecordErrors : kSuccess;
+}
+
+int ConvertOrRepair(const CliOptions& options, PasswordSource& passwords)
+{
+    ConsoleObserver observer(passwords, options.quiet);
+    ConsoleObserver::CatchInterrupts();
+    RunResult result;
+    try {
+        if (options.action == CliOptions::Action::Repair)
+            result = RepairMap(options.source, options.sourceFormat, observer);
+        else
+            result = ConvertMap(
+                {options.source, options.destination, options.sourceFormat, options.destFormat}, observer);
+    } catch (const EPasswordError& e) {
+        observer.FinishProgress();
+        return ReportPasswordError(e, passwords);
+    } catch (const std::exception& e) {
+        observer.FinishProgress();
+        PrintSkippedTables(observer.Summary());
+        PrintChangedValues(observer.Summary());
+        std::fprintf(stderr, "quenmark-convert: %s\n", e.what());
+        return kFailed;
+    }
+    observer.FinishProgress();
+    return ReportRun(options, result, observer, passwords);
+}
+
+// Reads the command line into `options` and, for an action that may meet a
+// protected map, the password source into `passwords`.  The exit status
+// when the program ends here: a command line it cannot use, --help,
+// --version.
+std::optional<int> ReadCommandLine(int argc, char** argv, CliOptions& options,
+                                   std::unique_ptr<PasswordSource>& passwords)
+{
     try {
         options = ParseCliOptions(platform::Utf8Arguments(argc, argv),
                                   platform::Utf8FromPath(std::filesystem::current_path()));
@@ -192,98 +226,21 @@ int main(int argc, char** argv)
         std::printf("quenmark-convert %s\n", qm::kVersion);
         return kSuccess;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    platform::PrepareConsole();
+    CliOptions options;
+    std::unique_ptr<PasswordSource> passwords;
+    if (std::optional<int> status = ReadCommandLine(argc, argv, options, passwords))
+        return *status;
 
     SiEnable(true);
-    PasswordRequest = [&](const std::string& fileName, bool wrong) {
-        return passwords->Request(fileName, wrong);
-    };
-    if (options.action == CliOptions::Action::Compare) {
-        try {
-            return Compare(options);
-        } catch (const EPasswordError& e) {
-            return ReportPasswordError(e, *passwords);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "quenmark-convert: %s\n", e.what());
-            return kFailed;
-        }
-    }
-
-    ProgressLine progress(stderr, platform::IsTerminal(platform::Stream::Error));
-    ProgressCallback = [&](const std::string& text, int position, int maximum) {
-        TakeInterrupt();
-        if (!options.quiet)
-            progress.Report(text, position, maximum);
-    };
-    ProcessPendingEvents = TakeInterrupt;
-    int recordErrors = 0;
-    RecordErrorHandler = [&](const std::string& message) {
-        ++recordErrors;
-        progress.Finish();
-        std::fprintf(stderr, "%s\n", message.c_str());
-    };
-    std::signal(SIGINT, OnInterrupt);
-    CancelRequested = false;
-
-    bool repair = options.action == CliOptions::Action::Repair;
-    bool found;
-    try {
-        if (repair)
-            found = RepairMap(options.source, options.sourceFormat);
-        else
-            found = ConvertMap(options.source, options.destination, options.sourceFormat, options.destFormat,
-                               false);
-    } catch (const EPasswordError& e) {
-        progress.Finish();
-        return ReportPasswordError(e, *passwords);
-    } catch (const std::exception& e) {
-        progress.Finish();
-        PrintSkippedTables();
-        PrintChangedValues();
-        std::fprintf(stderr, "quenmark-convert: %s\n", e.what());
-        return kFailed;
-    }
-    progress.Finish();
-
-    if (!found) {
-        std::fprintf(stderr, "quenmark-convert: source map not found: %s\n", options.source.c_str());
-        return kSourceMissing;
-    }
-    // A skipped table is a warning, not progress: it is named even with -q.
-    PrintSkippedTables();
-    PrintChangedValues();
-    // A Ctrl-C the run did not take in time came too late: the run finished.
-    if (CancelRequested) {
-        std::fprintf(stderr, "quenmark-convert: cancelled; nothing was changed\n");
-        return kCancelled;
-    }
-    if (LastRun.Tables == 0)
-        std::fprintf(stderr,
-                     "quenmark-convert: nothing to copy: %s holds no table to convert; %s is an empty map\n",
-                     options.source.c_str(), LastRun.DestinationFile.c_str());
-    bool verified = true;
-    if (options.verify) {
-        try {
-            MapComparison comparison =
-                CompareMaps(LastRun.SourceFile, options.sourceFormat, LastRun.DestinationFile,
-                            options.destFormat, repair ? MapRelation::Repair : MapRelation::Conversion);
-            verified = PrintComparison(comparison, "source", LastRun.SourceFile, "destination",
-                                       LastRun.DestinationFile);
-            // A changed value is a difference the run made, whether or not
-            // the comparison's normalisations would let it pass.
-            if (LastRun.ChangedValues > 0) {
-                std::printf("The run changed %lld value(s) to fit their columns.\n", LastRun.ChangedValues);
-                verified = false;
-            }
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "quenmark-convert: cannot verify the run: %s\n", e.what());
-            return kFailed;
-        }
-    }
-    if (!options.quiet)
-        PrintSummary(repair);
-    if (recordErrors > 0)
-        std::fprintf(stderr, "quenmark-convert: %d record(s) could not be copied\n", recordErrors);
-    if (!verified)
-        return kMapsDiffer;
-    return recordErrors > 0 ? kRecordErrors : kSuccess;
+    if (options.action == CliOptions::Action::Compare)
+        return Compare(options, *passwords);
+    return ConvertOrRepair(options, *passwords);
 }

@@ -17,7 +17,5 @@ void CreateAccessDatabase(const std::string& FileName)
         platform::RemoveFile(temp, ec);
         throw EConvertError("Cannot create " + FileName + ": " + e.what());
     }
-    const std::string moveError = MoveRunFileIntoPlace(temp, FileName);
-    if (!moveError.empty())
-        throw EConvertError("Cannot create " + FileName + ": " + moveError);
+    MoveRunFileIntoPlace(temp, FileName, "Cannot create " + FileName + ": ");
 }

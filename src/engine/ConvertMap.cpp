@@ -49,6 +49,29 @@ std::string ExecutableFolder()
     return Split(program).folder;
 }
 
+// The names a run reads and writes: the request's, completed.
+struct RunPaths {
+    std::string source;
+    std::string destination;
+};
+
+RunPaths CompleteNames(const RunRequest& request)
+{
+    SplitName source = Split(request.SourceFile);
+    if (!HasExtension(source.name))
+        source.name += ".mdb";
+    SplitName dest = Split(request.DestinationFile);
+    if (dest.name.empty())
+        dest.name = WithExtension(source.name, ".dbm");
+    if (!HasExtension(dest.name))
+        dest.name += ".dbm";
+    if (source.folder.empty())
+        source.folder = ExecutableFolder();
+    if (dest.folder.empty())
+        dest.folder = source.folder;
+    return {source.folder + source.name, dest.folder + dest.name};
+}
+
 // The number of the backup name for `dest` that is not the source file
 // itself: 0 for the usual "_bak" name, another when that name is the source
 // being read (BackupFileName).
@@ -76,12 +99,12 @@ std::string NothingChanged(std::string message, const std::string& tempPath, con
 // the front end before anything is moved: a map that cannot be opened for
 // want of it leaves every file as it was.  Other faults of the file are
 // left to the run, which meets them where it opens the map.
-std::string PasswordOfMap(const std::string& path)
+std::string PasswordOfMap(const std::string& path, const TPasswordRequest& passwords)
 {
     std::unique_ptr<TZConnection> probe = CreateMapConnection(path, kHarrowFormat);
     probe->ReadOnly = true;
     try {
-        ConnectMap(*probe, path);
+        ConnectMap(*probe, path, passwords);
     } catch (const EPasswordError&) {
         throw;
     } catch (const std::exception&) {
@@ -89,13 +112,15 @@ std::string PasswordOfMap(const std::string& path)
     return std::move(probe->Password);
 }
 
-// Keeps the run's time in LastRun, whichever way the run ends.
+// Keeps the run's time in its summary, whichever way the run ends.
 struct RunClock {
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    explicit RunClock(RunSummary& summary) : summary(summary) {}
     ~RunClock()
     {
-        LastRun.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        summary.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    RunSummary& summary;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
 // Everything a run owns; released in this order whatever way the run ends.
@@ -112,67 +137,88 @@ struct RunObjects {
     }
 };
 
-// Copies the source's tables into the pending map and closes it; false
-// when the run was cancelled.
-bool WriteMap(const std::string& sourcePath, MapFormat SourceFormat, PendingMap& pending,
-              MapFormat DestFormat, bool Repair, std::string& password)
+// Opens the source read-only with the password found for it, and lists its
+// tables; its linked tables go into the summary, as skipped.
+std::vector<std::string> OpenSource(RunObjects& run, ConversionContext& context, const std::string& path,
+                                    MapFormat format, const std::string& password)
 {
-    std::vector<std::string> tableNames;
-    RunObjects run;
-    run.source = CreateMapConnection(sourcePath, SourceFormat);
+    run.source = CreateMapConnection(path, format);
     run.source->ReadOnly = true;  // a source is never created or changed
     run.source->Password = password;
-    ConnectMap(*run.source, sourcePath);
+    ConnectMap(*run.source, path, context.Observer->Passwords());
+    std::vector<std::string> tableNames;
     GetTableNames(*run.source, tableNames);
-    GetLinkedTables(*run.source, LastRun.LinkedTables);
-    for (const TLinkedTable& link : LastRun.LinkedTables)
+    GetLinkedTables(*run.source, context.Summary.LinkedTables);
+    for (const TLinkedTable& link : context.Summary.LinkedTables)
         SiMain().LogMessage("Skipped linked table ", link.Name, ": it links to ", link.Target);
 
     run.query = std::make_unique<TZQuery>();
     run.query->Connection = run.source.get();
+    return tableNames;
+}
 
+// Creates the pending map and opens it.  A Harrow map written from a
+// protected one keeps its password, which is wiped from `password` here.
+void OpenDestination(RunObjects& run, PendingMap& pending, MapFormat format, std::string& password)
+{
     // A connection to a name no file has yet: a new Tessel map.
-    run.destination = CreateMapConnection(pending.Path(), DestFormat);
+    run.destination = CreateMapConnection(pending.Path(), format);
     pending.CreateFile();
-    if (DestFormat == kHarrowFormat)
+    if (format == kHarrowFormat) {
         CreateAccessDatabase(pending.Path());
-    // A Harrow map written from a protected one keeps its password.
-    if (DestFormat == kHarrowFormat)
         run.destination->Password = password;
+    }
     std::fill(password.begin(), password.end(), '\0');
     run.destination->Connect();
+}
 
-    ConversionContext context;
-    context.DestinationFormat = DestFormat;
-    context.Repair = Repair;
-    context.DestinationConnection = run.destination.get();
-    context.SourceConnection = run.source.get();
-    context.SourceQuery = run.query.get();
-    context.FirstTable = true;
-
+// Runs the three stages on each table whose name holds no blank; false when
+// the run was cancelled.
+bool CopyTables(ConversionContext& context, TZQuery& query, MapFormat sourceFormat,
+                const std::vector<std::string>& tableNames)
+{
+    RunSummary& summary = context.Summary;
     for (const std::string& name : tableNames) {
-        ReportProgress("Reading " + name, 0, 0);
-        run.query->Close();
-        run.query->SetSQL("SELECT * FROM " + QuoteTableName(SourceFormat, name));
-        run.query->Open();
+        ReportProgress(context, "Reading " + name, 0, 0);
+        query.Close();
+        query.SetSQL("SELECT * FROM " + QuoteTableName(sourceFormat, name));
+        query.Open();
         if (CharPos(' ', name) == 0) {
             CreateTableFromSource(context, name);
-            ++LastRun.Tables;
-            ReportProgress("Converting " + name, 0, 0);
+            ++summary.Tables;
+            ReportProgress(context, "Converting " + name, 0, 0);
             TransferRows(context, name);
-            LastRun.Rows = context.RowsWritten;
-            if (CancelRequested)
+            summary.Rows = context.RowsWritten;
+            if (CancelRequested(context))
                 return false;
-            ReportProgress("Indexing " + name, 0, 0);
+            ReportProgress(context, "Indexing " + name, 0, 0);
             CreateIndexes(context, name);
         } else {
-            LastRun.SkippedTables.push_back(name);
+            summary.SkippedTables.push_back(name);
             SiMain().LogMessage("Skipped table ", name, ": its name holds a blank");
         }
-        if (CancelRequested)
+        if (CancelRequested(context))
             return false;
     }
-    if (context.FirstTable && DestFormat == kTesselFormat)
+    return true;
+}
+
+// Copies the source's tables into the pending map and closes it; false
+// when the run was cancelled.
+bool WriteMap(ConversionContext& context, const std::string& sourcePath, MapFormat sourceFormat,
+              PendingMap& pending, std::string& password)
+{
+    RunObjects run;
+    const std::vector<std::string> tableNames = OpenSource(run, context, sourcePath, sourceFormat, password);
+    OpenDestination(run, pending, context.DestinationFormat, password);
+    context.SourceConnection = run.source.get();
+    context.SourceQuery = run.query.get();
+    context.DestinationConnection = run.destination.get();
+    context.FirstTable = true;
+
+    if (!CopyTables(context, *run.query, sourceFormat, tableNames))
+        return false;
+    if (context.FirstTable && context.DestinationFormat == kTesselFormat)
         WriteEmptyTesselMap(*run.destination);
     // Closing the destination finishes it: a failure there is the run's.
     run.query.reset();
@@ -181,79 +227,88 @@ bool WriteMap(const std::string& sourcePath, MapFormat SourceFormat, PendingMap&
     return true;
 }
 
-}  // namespace
-
-bool ConvertMap(const std::string& SourceFile, const std::string& DestFile, MapFormat SourceFormat,
-                MapFormat DestFormat, bool Repair)
+// Puts the finished map in place, timed in the log.
+void CommitMap(PendingMap& pending)
 {
-    SplitName source = Split(SourceFile);
-    if (!HasExtension(source.name))
-        source.name += ".mdb";
-    SplitName dest = Split(DestFile);
-    if (dest.name.empty())
-        dest.name = WithExtension(source.name, ".dbm");
-    if (!HasExtension(dest.name))
-        dest.name += ".dbm";
-    if (source.folder.empty())
-        source.folder = ExecutableFolder();
-    if (dest.folder.empty())
-        dest.folder = source.folder;
-    std::string sourcePath = source.folder + source.name;
-    const std::string destPath = dest.folder + dest.name;
+    const auto commitStart = std::chrono::steady_clock::now();
+    pending.Commit();
+    SiMain().LogFmtMessage(
+        "Put the new map in place in %.3f ms",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - commitStart).count());
+}
 
-    LastRun = RunSummary{};
-    LastRun.SourceFile = sourcePath;
-    LastRun.DestinationFile = destPath;
-    RunClock clock;
-
-    std::optional<qm::FileIdentity> sourceId = qm::IdentifyFile(sourcePath);
+// The run itself, once the names are complete: the map written beside the
+// destination and put in place, every file left as it was when it fails
+// or is cancelled.
+RunOutcome Run(ConversionContext& context, const RunPaths& paths, MapFormat sourceFormat)
+{
+    RunSummary& summary = context.Summary;
+    RunClock clock(summary);
+    std::optional<qm::FileIdentity> sourceId = qm::IdentifyFile(paths.source);
     if (!sourceId)
-        return false;
+        return RunOutcome::SourceMissing;
 
     // Before anything is read or asked: no other run may write this map
     // meanwhile.
-    TMapLock lock(destPath);
+    TMapLock lock(paths.destination);
 
     // Source and destination are one file when they are one on disk,
     // whatever their spelling: a repair.
-    const bool sameFile = qm::IdentifyFile(destPath) == sourceId;
-    const int backupNumber = ChooseBackupNumber(destPath, sameFile ? std::nullopt : sourceId);
-    const std::string backupPath = BackupFileName(destPath, backupNumber);
+    const bool sameFile = qm::IdentifyFile(paths.destination) == sourceId;
+    const int backupNumber = ChooseBackupNumber(paths.destination, sameFile ? std::nullopt : sourceId);
+    const std::string backupPath = BackupFileName(paths.destination, backupNumber);
     std::string tempPath;
     try {
         std::string password;
-        if (SourceFormat == kHarrowFormat)
-            password = PasswordOfMap(sourcePath);
+        if (sourceFormat == kHarrowFormat)
+            password = PasswordOfMap(paths.source, context.Observer->Passwords());
         clock.start = std::chrono::steady_clock::now();  // not the time spent answering for a password
 
         // The new map is written beside the destination and put in place
         // once complete; until then every file stays as it was.
-        PendingMap pending(destPath, backupPath, backupNumber);
+        PendingMap pending(paths.destination, backupPath, backupNumber);
         tempPath = pending.Path();
-        if (!WriteMap(sourcePath, SourceFormat, pending, DestFormat, Repair, password)) {
-            LastRun.ChangedValues = 0;  // cancelled: no value of the run was kept
-            return true;
+        if (!WriteMap(context, paths.source, sourceFormat, pending, password)) {
+            summary.ChangedValues = 0;  // cancelled: no value of the run was kept
+            return RunOutcome::Cancelled;
         }
-        const auto commitStart = std::chrono::steady_clock::now();
-        pending.Commit();
-        SiMain().LogFmtMessage(
-            "Put the new map in place in %.3f ms",
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - commitStart)
-                .count());
-        // A cancel that came after the last check is too late: the run has finished.
-        CancelRequested = false;
+        // A cancel asked for after the last check is too late: the run has finished.
+        CommitMap(pending);
     } catch (const EPasswordError&) {
         throw;
     } catch (const std::exception& e) {
-        LastRun.ChangedValues = 0;
-        throw EConvertError(NothingChanged(e.what(), tempPath, destPath));
+        summary.ChangedValues = 0;
+        throw EConvertError(NothingChanged(e.what(), tempPath, paths.destination));
     }
     if (sameFile)
-        LastRun.SourceFile = backupPath;  // the old map, now under its backup name
-    return true;
+        summary.SourceFile = backupPath;  // the old map, now under its backup name
+    return RunOutcome::Finished;
 }
 
-bool RepairMap(const std::string& FileName, MapFormat Format)
+}  // namespace
+
+RunResult ConvertMap(const RunRequest& Request, RunObserver& Observer)
 {
-    return ConvertMap(FileName, FileName, Format, Format, true);
+    const RunPaths paths = CompleteNames(Request);
+    ConversionContext context;
+    context.Observer = &Observer;
+    context.DestinationFormat = Request.DestinationFormat;
+    context.Repair = Request.Repair;
+    context.Summary.SourceFile = paths.source;
+    context.Summary.DestinationFile = paths.destination;
+    RunResult result;
+    try {
+        result.Outcome = Run(context, paths, Request.SourceFormat);
+    } catch (...) {
+        Observer.RunEnded(context.Summary);
+        throw;
+    }
+    result.Summary = std::move(context.Summary);
+    Observer.RunEnded(result.Summary);
+    return result;
+}
+
+RunResult RepairMap(const std::string& FileName, MapFormat Format, RunObserver& Observer)
+{
+    return ConvertMap({FileName, FileName, Format, Format, true}, Observer);
 }

@@ -30,7 +30,7 @@ struct OpenMap {
     std::vector<std::string> tables;
 };
 
-OpenMap Open(const std::string& file, MapFormat format)
+OpenMap Open(const std::string& file, MapFormat format, const TPasswordRequest& passwords)
 {
     // A run from a map without tables leaves an empty file for a Tessel map:
     // SQLite's empty database, which has no header to recognise it by.
@@ -40,7 +40,7 @@ OpenMap Open(const std::string& file, MapFormat format)
         return OpenMap{nullptr, format, {}};
     OpenMap map{CreateMapConnection(file, format), format, {}};
     map.connection->ReadOnly = true;
-    ConnectMap(*map.connection, file);
+    ConnectMap(*map.connection, file, passwords);
     GetTableNames(*map.connection, map.tables);
     return map;
 }
@@ -343,10 +343,10 @@ bool MapComparison::Differs() const
 }
 
 MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, const std::string& SecondFile,
-                          MapFormat SecondFormat, MapRelation Relation)
+                          MapFormat SecondFormat, MapRelation Relation, const TPasswordRequest& Passwords)
 {
-    OpenMap first = Open(FirstFile, FirstFormat);
-    OpenMap second = Open(SecondFile, SecondFormat);
+    OpenMap first = Open(FirstFile, FirstFormat, Passwords);
+    OpenMap second = Open(SecondFile, SecondFormat, Passwords);
     bool repair = Relation == MapRelation::Repair;
 
     MapComparison comparison;

@@ -13,6 +13,7 @@
 //   if (c.Differs()) ...
 
 #include "engine/MapFormat.h"
+#include "engine/RunProtocol.h"
 #include "engine/TableSchema.h"
 
 #include <string>
@@ -52,12 +53,13 @@ struct MapComparison {
 };
 
 // Opens both maps read-only (through ConnectMap: a protected Harrow map asks
-// PasswordRequest) and compares them.  `Relation`: how the second map came
+// `Passwords`) and compares them.  `Relation`: how the second map came
 // from the first, which decides what of the structure may differ by design
 // (TableSchema.h) and whether Deleted flags count as cleared (a repair).
 // Raises when a map cannot be read.
 MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, const std::string& SecondFile,
-                          MapFormat SecondFormat, MapRelation Relation);
+                          MapFormat SecondFormat, MapRelation Relation,
+                          const TPasswordRequest& Passwords = {});
 
 // A short table, one line per table, with a heading naming the two maps by
 // `FirstLabel` and `SecondLabel`; then the differences found, each with its

@@ -35,7 +35,7 @@ void GetLinkedTables(TZConnection& Connection, std::vector<TLinkedTable>& Links)
         Links.push_back({links.GetString("TABLE_NAME"), links.GetString("REMARKS")});
 }
 
-void ConnectMap(TZConnection& Connection, const std::string& FileName)
+void ConnectMap(TZConnection& Connection, const std::string& FileName, const TPasswordRequest& Passwords)
 {
     // A front end that keeps giving a wrong password is not asked forever.
     constexpr int kMostAttempts = 5;
@@ -44,9 +44,9 @@ void ConnectMap(TZConnection& Connection, const std::string& FileName)
             Connection.Connect();
             return;
         } catch (const EPasswordError& e) {
-            if (!PasswordRequest || attempt == kMostAttempts)
+            if (!Passwords || attempt == kMostAttempts)
                 throw;
-            std::optional<std::string> password = PasswordRequest(FileName, !e.Missing);
+            std::optional<std::string> password = Passwords(FileName, !e.Missing);
             if (!password)
                 throw;
             std::fill(Connection.Password.begin(), Connection.Password.end(), '\0');

@@ -150,15 +150,13 @@ PendingMap::~PendingMap()
 
 void PendingMap::CreateFile()
 {
-    std::string error;
-    if (!qm::CreateOwnerOnlyFile(tempPath_, error))
+    if (qm::FileStatus created = qm::CreateOwnerOnlyFile(tempPath_); !created)
         throw EConvertError("Cannot create the new map beside " + destPath_ + " (" + tempPath_ +
-                            "): " + error);
+                            "): " + created.Reason());
 }
 
 void PendingMap::Commit()
 {
-    std::string error;
     auto fail = [&](const std::string& what) {
         throw EConvertError("Cannot put the new map in place as " + destPath_ + ": " + what);
     };
@@ -169,36 +167,35 @@ void PendingMap::Commit()
     // a run that fails or dies, not against the machine losing power, and a
     // flush of a large map costs more than a run may spend here (bench/run).
     if (!qm::IdentifyFile(destPath_)) {
-        if (!qm::SetNewFilePermissions(tempPath_, error))
-            fail(error);
-        if (!qm::RenameNoReplace(tempPath_, destPath_))
-            fail(qm::LastSystemError());
+        if (qm::FileStatus given = qm::SetNewFilePermissions(tempPath_); !given)
+            fail(given.Reason());
+        if (qm::FileStatus moved = qm::RenameNoReplace(tempPath_, destPath_); !moved)
+            fail(moved.Reason());
         committed_ = true;
         return;
     }
     // A map another program holds open cannot be replaced (Windows): found
     // before anything is moved.
-    if (!qm::Replaceable(destPath_, error))
-        fail(error);
-    if (!qm::CopyPermissions(destPath_, tempPath_, error))
-        fail(error);
+    if (qm::FileStatus replaceable = qm::Replaceable(destPath_); !replaceable)
+        fail(replaceable.Reason());
+    if (qm::FileStatus given = qm::CopyPermissions(destPath_, tempPath_); !given)
+        fail(given.Reason());
     // A second name for the old map, so that its own never goes empty; where
     // the file system has no links, a rename (the name is empty for the
     // moment between two renames).
-    if (!qm::LinkFile(destPath_, holderPath_) && !qm::RenameNoReplace(destPath_, holderPath_))
-        fail("cannot set the old map aside as " + holderPath_ + ": " + qm::LastSystemError());
+    if (!qm::LinkFile(destPath_, holderPath_))
+        if (qm::FileStatus held = qm::RenameNoReplace(destPath_, holderPath_); !held)
+            fail("cannot set the old map aside as " + holderPath_ + ": " + held.Reason());
     MoveSideFiles(destPath_, holderPath_);
-    if (!qm::RenameReplacing(tempPath_, destPath_)) {
-        std::string reason = qm::LastSystemError();
+    if (qm::FileStatus replaced = qm::RenameReplacing(tempPath_, destPath_); !replaced) {
         SettleHeldMap(holderPath_, destPath_, backupPath_);
-        fail(reason);
+        fail(replaced.Reason());
     }
-    if (!qm::RenameReplacing(holderPath_, backupPath_)) {
+    if (qm::FileStatus backedUp = qm::RenameReplacing(holderPath_, backupPath_); !backedUp) {
         // The old map goes back under its name, the new one with it.
-        std::string reason = qm::LastSystemError();
         qm::RenameReplacing(holderPath_, destPath_);
         ReturnSideFiles(holderPath_, destPath_);
-        fail("cannot move the old map to its backup name " + backupPath_ + ": " + reason);
+        fail("cannot move the old map to its backup name " + backupPath_ + ": " + backedUp.Reason());
     }
     MoveSideFiles(holderPath_, backupPath_);
     committed_ = true;

@@ -10,7 +10,7 @@
 // happens here, as if one thread did it all: progress goes out every `step`
 // records (a 200th of the table, at least 1), and the front end's pending
 // events are handled at the same points; a cancel is noticed between
-// records.  A record that fails is reported through RecordErrorHandler and
+// records.  A record that fails is reported to the run's observer and
 // the next is copied; a failure of the destination file, or of the source
 // file, ends the run.  Values changed to fit their columns are logged and
 // counted here too.
@@ -25,7 +25,6 @@
 #include "util/BatchQueue.h"
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -66,14 +65,6 @@ void LogStaleRowCount(TZConnection& source, const std::string& tableName, long l
                             " rows found, its definition counts ", std::to_string(*counted));
 }
 
-void ReportRecordError(const std::string& message)
-{
-    if (RecordErrorHandler)
-        RecordErrorHandler(message);
-    else
-        std::cerr << message << '\n';
-}
-
 void BindValue(TParam& param, PreparedValue& value)
 {
     if (value.bind == PreparedValue::Bind::Blob) {
@@ -95,11 +86,11 @@ void WriteRow(ConversionContext& context, const std::string& tableName, TZQuery&
     for (std::size_t i = 0; i < row.prepared; ++i)
         BindValue(insert.Params(static_cast<int>(i)), row.values[i]);
     for (const std::string& change : row.changes) {
-        ++LastRun.ChangedValues;
+        ++context.Summary.ChangedValues;
         SiMain().LogMessage(change);
     }
     if (!row.failure.empty()) {
-        ReportRecordError(row.failure);
+        ReportRecordError(context, row.failure);
         return;
     }
     try {
@@ -110,7 +101,7 @@ void WriteRow(ConversionContext& context, const std::string& tableName, TZQuery&
         // record can fare better, so the run ends here, once.
         throw;
     } catch (const std::exception& e) {
-        ReportRecordError(RecordErrorText(tableName, row, e.what()));
+        ReportRecordError(context, RecordErrorText(tableName, row, e.what()));
     }
 }
 
@@ -203,7 +194,7 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
             // A fault met while reading a row counts that row as started.
             std::size_t started = batch->count + (batch->faultInRow ? 1 : 0);
             for (std::size_t i = 0; i < started; ++i) {
-                if (CancelRequested) {
+                if (CancelRequested(Context)) {
                     cancelled = true;
                     break;
                 }
@@ -211,9 +202,9 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
                 if (recordsStarted % step == 0) {
                     // A stale count in the source can be lower than the rows there are.
                     long long maximum = std::max(recordTotal, recordsStarted);
-                    ReportProgress(progressText, static_cast<int>(recordsStarted), static_cast<int>(maximum));
-                    if (ProcessPendingEvents)
-                        ProcessPendingEvents();
+                    ReportProgress(Context, progressText, static_cast<int>(recordsStarted),
+                                   static_cast<int>(maximum));
+                    ProcessPendingEvents(Context);
                 }
                 if (i < batch->count)
                     WriteRow(Context, TableName, insert, batch->rows[i]);

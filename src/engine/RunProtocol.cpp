@@ -2,17 +2,57 @@
 #include "engine/EngineError.h"
 #include "log/Log.h"
 
-TProgressCallback ProgressCallback;
-bool CancelRequested = false;
-std::function<void()> ProcessPendingEvents;
-std::function<void(const std::string&)> RecordErrorHandler;
-TPasswordRequest PasswordRequest;
-RunSummary LastRun;
+#include <iostream>
 
-void ReportProgress(const std::string& Text, int Position, int Maximum)
+void RunObserver::Progress(const std::string&, int, int) {}
+
+bool RunObserver::CancelRequested()
 {
-    if (ProgressCallback)
-        ProgressCallback(Text, Position, Maximum);
+    return false;
+}
+
+void RunObserver::ProcessPendingEvents() {}
+
+void RunObserver::RecordError(const std::string& Message)
+{
+    std::cerr << Message << '\n';
+}
+
+std::optional<std::string> RunObserver::PasswordRequest(const std::string&, bool)
+{
+    return std::nullopt;
+}
+
+void RunObserver::RunEnded(const RunSummary&) {}
+
+TPasswordRequest RunObserver::Passwords()
+{
+    return [this](const std::string& FileName, bool Wrong) { return PasswordRequest(FileName, Wrong); };
+}
+
+void ReportProgress(ConversionContext& Context, const std::string& Text, int Position, int Maximum)
+{
+    if (Context.Observer)
+        Context.Observer->Progress(Text, Position, Maximum);
+}
+
+bool CancelRequested(ConversionContext& Context)
+{
+    return Context.Observer && Context.Observer->CancelRequested();
+}
+
+void ProcessPendingEvents(ConversionContext& Context)
+{
+    if (Context.Observer)
+        Context.Observer->ProcessPendingEvents();
+}
+
+void ReportRecordError(ConversionContext& Context, const std::string& Message)
+{
+    if (Context.Observer)
+        Context.Observer->RecordError(Message);
+    else
+        RunObserver().RecordError(Message);
 }
 
 void ExecuteDestinationSQL(ConversionContext& Context, const std::string& SQL)

@@ -10,24 +10,20 @@ namespace qm {
 
 namespace {
 
-// The last failure's text, for LastSystemError.
-thread_local std::string lastError;
-
-bool Report(bool ok, const std::error_code& error)
+FileStatus Outcome(bool done, const std::error_code& error)
 {
-    if (!ok)
-        NoteSystemError(error);
-    return ok;
-}
-
-bool Report(bool ok, const std::error_code& error, std::string& text)
-{
-    if (!Report(ok, error))
-        text = lastError;
-    return ok;
+    return done ? FileStatus() : FileStatus::Failed(error);
 }
 
 }  // namespace
+
+FileStatus FileStatus::Failed(const std::error_code& error)
+{
+    FileStatus status;
+    status.failed_ = true;
+    status.reason_ = error.message();
+    return status;
+}
 
 std::optional<FileIdentity> IdentifyFile(const std::string& path)
 {
@@ -42,61 +38,51 @@ bool NameExists(const std::string& path)
     return platform::NameExists(path);
 }
 
-bool Replaceable(const std::string& path, std::string& error)
-{
-    std::error_code code;
-    return Report(platform::Replaceable(path, code), code, error);
-}
-
-bool LinkFile(const std::string& existing, const std::string& newName)
+FileStatus Replaceable(const std::string& path)
 {
     std::error_code error;
-    return Report(platform::HardLink(existing, newName, error), error);
+    return Outcome(platform::Replaceable(path, error), error);
 }
 
-bool RenameReplacing(const std::string& oldName, const std::string& newName)
+FileStatus LinkFile(const std::string& existing, const std::string& newName)
 {
     std::error_code error;
-    return Report(platform::RenameReplacing(oldName, newName, error), error);
+    return Outcome(platform::HardLink(existing, newName, error), error);
+}
+
+FileStatus RenameReplacing(const std::string& oldName, const std::string& newName)
+{
+    std::error_code error;
+    return Outcome(platform::RenameReplacing(oldName, newName, error), error);
 }
 
 bool RemoveName(const std::string& path)
 {
     std::error_code error;
-    return Report(platform::RemoveFile(path, error) || !platform::NameExists(path), error);
+    return platform::RemoveFile(path, error) || !platform::NameExists(path);
 }
 
-bool CreateOwnerOnlyFile(const std::string& path, std::string& error)
+FileStatus CreateOwnerOnlyFile(const std::string& path)
 {
-    std::error_code code;
-    return Report(platform::CreateOwnerOnlyFile(path, code), code, error);
+    std::error_code error;
+    return Outcome(platform::CreateOwnerOnlyFile(path, error), error);
 }
 
-bool CopyPermissions(const std::string& model, const std::string& target, std::string& error)
+FileStatus CopyPermissions(const std::string& model, const std::string& target)
 {
-    std::error_code code;
-    return Report(platform::CopyPermissions(model, target, code), code, error);
+    std::error_code error;
+    return Outcome(platform::CopyPermissions(model, target, error), error);
 }
 
-bool SetNewFilePermissions(const std::string& target, std::string& error)
+FileStatus SetNewFilePermissions(const std::string& target)
 {
-    std::error_code code;
-    return Report(platform::SetNewFilePermissions(target, code), code, error);
+    std::error_code error;
+    return Outcome(platform::SetNewFilePermissions(target, error), error);
 }
 
 std::string FolderOf(const std::string& path)
 {
     return platform::FolderOf(path);
-}
-
-std::string LastSystemError()
-{
-    return lastError;
-}
-
-void NoteSystemError(const std::error_code& error)
-{
-    lastError = error.message();
 }
 
 long CurrentProcessId()

@@ -5,28 +5,25 @@
 
 namespace qm {
 
-bool RenameNoReplace(const std::string& oldName, const std::string& newName)
+FileStatus RenameNoReplace(const std::string& oldName, const std::string& newName)
 {
     std::error_code error;
     if (platform::RenameNoReplace(oldName, newName, error))
-        return true;
-    NoteSystemError(error);
-    return false;
+        return {};
+    return FileStatus::Failed(error);
 }
 
-bool RenameByLink(const std::string& oldName, const std::string& newName)
+FileStatus RenameByLink(const std::string& oldName, const std::string& newName)
 {
     std::error_code error;
-    if (!platform::HardLink(oldName, newName, error)) {
-        NoteSystemError(error);
-        return false;
-    }
+    if (!platform::HardLink(oldName, newName, error))
+        return FileStatus::Failed(error);
     if (!platform::RemoveFile(oldName, error)) {
-        NoteSystemError(error);
+        FileStatus failed = FileStatus::Failed(error);
         platform::RemoveFile(newName, error);
-        return false;
+        return failed;
     }
-    return true;
+    return {};
 }
 
 }  // namespace qm

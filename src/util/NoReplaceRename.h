@@ -3,17 +3,19 @@
 // name.  Used by MoveFileAndWait; the link fallback is reachable on its own so
 // that it can be exercised on file systems that do support the direct form.
 
+#include "util/FileSystem.h"
+
 #include <string>
 
 namespace qm {
 
 // Renames atomically with the kernel's no-replace flag.  Where the file system
-// does not offer that flag, falls back to RenameByLink.  False, with nothing
+// does not offer that flag, falls back to RenameByLink.  Fails, with nothing
 // changed, when the rename is refused.
-bool RenameNoReplace(const std::string& oldName, const std::string& newName);
+FileStatus RenameNoReplace(const std::string& oldName, const std::string& newName);
 
 // Hard-links newName to oldName (refused when newName exists), then removes
 // oldName; when that removal fails the new link is removed again.
-bool RenameByLink(const std::string& oldName, const std::string& newName);
+FileStatus RenameByLink(const std::string& oldName, const std::string& newName);
 
 }  // namespace qm

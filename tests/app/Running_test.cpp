@@ -64,7 +64,7 @@ protected:
     TWindowState State() const
     {
         return {Window->dxStatusBar1Container1->isVisible(), Window->GoBtn->Enabled(),
-                Window->RepairBtn->Enabled(), CancelRequested, Status()};
+                Window->RepairBtn->Enabled(), Window->CancelRequested(), Status()};
     }
 
     void ExpectIdle() const
@@ -306,41 +306,39 @@ TEST_F(Running, RecordErrorsAreShownAsModalMessagesWhileTheRunGoesOn)
 {
     SelectTesselCopy();
     OnReport = [&](const std::string& Text) {
-        if (Text.rfind("Converting ", 0) == 0 && Boxes.Messages.empty() && RecordErrorHandler)
-            RecordErrorHandler("Error converting record 3 of table ZoneTbl\r\nconstraint failed");
+        if (Text.rfind("Converting ", 0) == 0 && Boxes.Messages.empty())
+            Window->RecordError("Error converting record 3 of table ZoneTbl\r\nconstraint failed");
     };
     Click(Window->GoBtn);
     ASSERT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(Boxes.Messages[0], "Error converting record 3 of table ZoneTbl\r\nconstraint failed");
     EXPECT_TRUE(Boxes.Errors.empty());
     EXPECT_EQ(Status(), " Conversion successful!");
-    // The window lets the engine run its event loop between records.
-    ASSERT_TRUE(static_cast<bool>(ProcessPendingEvents));
 }
 
 TEST_F(Running, ProgressReportsChangeOnlyWhatTheyCarry)
 {
     SelectTesselCopy();
     Click(Window->GoBtn);
-    ASSERT_TRUE(static_cast<bool>(ProgressCallback));  // left installed after the run
     QProgressBar* bar = Window->ProgressBar;
+    RunObserver& observer = *Window;
 
-    ReportProgress("Converting ObjectTbl", 7, 40);
+    observer.Progress("Converting ObjectTbl", 7, 40);
     EXPECT_EQ(Status(), " Converting ObjectTbl");
     EXPECT_EQ(bar->maximum(), 40);
     EXPECT_EQ(bar->value(), 7);
 
-    ReportProgress("", -1, 0);  // nothing to change
+    observer.Progress("", -1, 0);  // nothing to change
     EXPECT_EQ(Status(), " Converting ObjectTbl");
     EXPECT_EQ(bar->maximum(), 40);
     EXPECT_EQ(bar->value(), 7);
 
-    ReportProgress("Indexing ObjectTbl", 0, 0);  // text, bar to 0, maximum kept
+    observer.Progress("Indexing ObjectTbl", 0, 0);  // text, bar to 0, maximum kept
     EXPECT_EQ(Status(), " Indexing ObjectTbl");
     EXPECT_EQ(bar->maximum(), 40);
     EXPECT_EQ(bar->value(), 0);
 
-    ReportProgress("", 12, -5);
+    observer.Progress("", 12, -5);
     EXPECT_EQ(bar->maximum(), 40);
     EXPECT_EQ(bar->value(), 12);
 

@@ -253,14 +253,23 @@ TEST(StaleRunFiles, ARunFileIsMovedIntoPlaceOrRemoved)
     EXPECT_EQ(runFile, map + ".writing-" + std::to_string(platform::CurrentProcessId()));
     qmtest::WriteFile(runFile, "new");
     qmtest::WriteFile(map, "old");
-    EXPECT_EQ(MoveRunFileIntoPlace(runFile, map), "");
+    EXPECT_NO_THROW(MoveRunFileIntoPlace(runFile, map, "Cannot move: "));
     EXPECT_EQ(qmtest::ReadFile(map), "new");
     EXPECT_FALSE(std::filesystem::exists(runFile));
-    // A folder in the way: the reason comes back and the run file is gone.
+    // A folder in the way: a store fault says so, with the system's reason,
+    // and the run file is gone.
     const std::string blocked = dir.File("blocked.mdb");
     std::filesystem::create_directories(blocked + "/inside");
     qmtest::WriteFile(runFile, "new");
-    EXPECT_NE(MoveRunFileIntoPlace(runFile, blocked), "");
+    const std::string failure = "Cannot move into " + blocked + ": ";
+    try {
+        MoveRunFileIntoPlace(runFile, blocked, failure);
+        ADD_FAILURE() << "moved onto a folder";
+    } catch (const EStoreFault& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind(failure, 0), 0u) << message;
+        EXPECT_GT(message.size(), failure.size()) << message;
+    }
     EXPECT_FALSE(std::filesystem::exists(runFile));
     EXPECT_TRUE(std::filesystem::is_directory(blocked + "/inside"));
 }

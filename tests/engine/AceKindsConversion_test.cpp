@@ -28,7 +28,7 @@ protected:
         std::filesystem::copy_file(qmtest::Fixture(name), source,
                                    std::filesystem::copy_options::overwrite_existing);
         std::string dest = File(format == kHarrowFormat ? "dest.mdb" : "dest.dbm");
-        EXPECT_TRUE(ConvertMap(source, dest, kHarrowFormat, format, false));
+        EXPECT_TRUE(run.Convert(source, dest, kHarrowFormat, format, false));
         return dest;
     }
 };
@@ -53,7 +53,7 @@ TEST_F(AceKinds, BigintValuesArriveExactlyInAHarrowMapAndBack)
                              "INSERT INTO Big VALUES (1, 9223372036854775807), (2, -9223372036854775808), "
                              "(3, 9007199254740993), (4, 0)",
                              "CREATE INDEX ByN ON Big (N)"});
-    ASSERT_TRUE(ConvertMap(File("src.dbm"), File("big.mdb"), kTesselFormat, kHarrowFormat, false));
+    ASSERT_TRUE(run.Convert(File("src.dbm"), File("big.mdb"), kTesselFormat, kHarrowFormat, false));
 
     const std::vector<std::string> values = {"9223372036854775807", "-9223372036854775808",
                                              "9007199254740993", "0"};
@@ -84,7 +84,7 @@ TEST_F(AceKinds, BigintValuesArriveExactlyInAHarrowMapAndBack)
         EXPECT_EQ(tables[0].rows[i].at(1), values[i]);
 
     // And back into a Tessel map: integers again, not floats.
-    ASSERT_TRUE(ConvertMap(File("big.mdb"), File("back.dbm"), kHarrowFormat, kTesselFormat, false));
+    ASSERT_TRUE(run.Convert(File("big.mdb"), File("back.dbm"), kHarrowFormat, kTesselFormat, false));
     EXPECT_EQ(SchemaSql(File("back.dbm"), "Big"), "CREATE TABLE Big ([Id] INTEGER PRIMARY KEY,[N] INTEGER)");
     auto rows = Query(File("back.dbm"), "SELECT N FROM Big ORDER BY Id");
     ASSERT_EQ(rows.size(), 4u);
@@ -128,7 +128,7 @@ TEST_F(AceKinds, ExtendedDatesKeepTheirFractionInATesselMap)
         EXPECT_EQ(rows[0][1].text, std::string(c.stored).substr(0, 19));
     }
     // A copy of that Tessel map (a repair does one) keeps the fractions.
-    ASSERT_TRUE(ConvertMap(dest, File("again.dbm"), kTesselFormat, kTesselFormat, false));
+    ASSERT_TRUE(run.Convert(dest, File("again.dbm"), kTesselFormat, kTesselFormat, false));
     EXPECT_EQ(Texts(File("again.dbm"), "SELECT DateExt FROM Table1 WHERE ID IN (6, 8) ORDER BY ID"),
               (std::vector<std::string>{"2021-06-14 22:45:12.3456789", "0100-06-14 12:45:00.1234567"}));
 }
@@ -155,10 +155,10 @@ TEST_F(AceKinds, DatesBeforeTheYear100BecomeDay0AndAreNamedInAHarrowMap)
     RunSql(File("src.dbm"), {"CREATE TABLE D (Id INTEGER, At TIMESTAMP)",
                              "INSERT INTO D VALUES (1, '0050-06-01 10:00:00'), (2, '2020-01-01 08:30:00')"});
     std::vector<std::string> errors;
-    RecordErrorHandler = [&errors](const std::string& message) { errors.push_back(message); };
-    ASSERT_TRUE(ConvertMap(File("src.dbm"), File("d.mdb"), kTesselFormat, kHarrowFormat, false));
+    run.OnRecordError = [&errors](const std::string& message) { errors.push_back(message); };
+    ASSERT_TRUE(run.Convert(File("src.dbm"), File("d.mdb"), kTesselFormat, kHarrowFormat, false));
     EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_EQ(LastRun.ChangedValues, 1);
+    EXPECT_EQ(run.Summary.ChangedValues, 1);
     EXPECT_EQ(HarrowColumn(File("d.mdb"), "D", "At"),
               (std::vector<std::string>{"1899-12-30 00:00:00", "2020-01-01 08:30:00"}));
 }

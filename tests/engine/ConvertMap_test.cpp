@@ -21,26 +21,20 @@ class ConvertMapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CancelRequested = false;
-        ProgressCallback = [this](const std::string& text, int, int) {
+        run.OnProgress = [this](const std::string& text, int, int) {
             if (!text.empty() && text.find("...") == std::string::npos)
                 reports.push_back(text);
             if (text == cancelAt)
-                CancelRequested = true;
+                run.Cancel = true;
         };
     }
-    void TearDown() override
-    {
-        ProgressCallback = nullptr;
-        CancelRequested = false;
-    }
-
     std::vector<std::string> Tables(const std::string& file)
     {
         return qmtest::QuerySqlite(file, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid");
     }
 
     TempDir dir;
+    enginetest::RunRecorder run;
     std::vector<std::string> reports;
     std::string cancelAt;
 };
@@ -56,7 +50,7 @@ TEST_F(ConvertMapTest, ConvertsTableByTableAndKeepsTheOldDestinationAsBackup)
     qmtest::RunSqlite(dst, {"CREATE TABLE OldStuff (N INTEGER)"});
     const std::string before = ReadFile(src);
 
-    EXPECT_TRUE(ConvertMap(src, dst, kTesselFormat, kTesselFormat, false));
+    EXPECT_TRUE(run.Convert(src, dst, kTesselFormat, kTesselFormat, false));
     EXPECT_EQ(reports, kSampleReports);
     EXPECT_EQ(Tables(dir.File("copy_bak.dbm")), std::vector<std::string>{"OldStuff"});
     EXPECT_TRUE(fs::exists(dst));
@@ -72,7 +66,7 @@ TEST_F(ConvertMapTest, SideFilesOfTheDestinationMoveWithItToTheBackup)
     qmtest::RunSqlite(dir.File("copy_bak.dbm"), {"CREATE TABLE Older (N INTEGER)"});
     qmtest::WriteFile(dir.File("copy_bak.dbm-journal"), "unfinished changes of the older backup");
 
-    EXPECT_TRUE(ConvertMap(src, dst, kTesselFormat, kTesselFormat, false));
+    EXPECT_TRUE(run.Convert(src, dst, kTesselFormat, kTesselFormat, false));
     EXPECT_EQ(ReadFile(dir.File("copy_bak.dbm-journal")), "unfinished changes of copy.dbm");
     EXPECT_FALSE(fs::exists(dst + "-journal"));
 }
@@ -81,7 +75,7 @@ TEST_F(ConvertMapTest, MissingSourceTouchesNothing)
 {
     std::string dst = dir.File("copy.dbm");
     qmtest::RunSqlite(dst, {"CREATE TABLE Keep (N INTEGER)"});
-    EXPECT_FALSE(ConvertMap(dir.File("none.dbm"), dst, kTesselFormat, kTesselFormat, false));
+    EXPECT_FALSE(run.Convert(dir.File("none.dbm"), dst, kTesselFormat, kTesselFormat, false));
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(Tables(dst), std::vector<std::string>{"Keep"});
     EXPECT_FALSE(fs::exists(dir.File("copy_bak.dbm")));
@@ -91,7 +85,7 @@ TEST_F(ConvertMapTest, EmptyDestinationIsTheSourceNameWithDbmInTheSourceFolder)
 {
     std::string src = dir.File("world.map");
     qmtest::MakeSampleMap(src);
-    EXPECT_TRUE(ConvertMap(src, "", kTesselFormat, kTesselFormat, false));
+    EXPECT_TRUE(run.Convert(src, "", kTesselFormat, kTesselFormat, false));
     EXPECT_TRUE(fs::exists(dir.File("world.dbm")));
 }
 
@@ -100,7 +94,7 @@ TEST_F(ConvertMapTest, RepairReadsTheBackupOfTheSameFile)
     std::string map = dir.File("world.dbm");
     qmtest::MakeSampleMap(map);
     const std::string before = ReadFile(map);
-    EXPECT_TRUE(RepairMap(map, kTesselFormat));
+    EXPECT_TRUE(run.Repair(map, kTesselFormat));
     EXPECT_EQ(reports, kSampleReports);
     EXPECT_EQ(ReadFile(dir.File("world_bak.dbm")), before);
     EXPECT_TRUE(fs::exists(map));
@@ -118,7 +112,7 @@ TEST_F(ConvertMapTest, OneFileSpelledTwoWaysIsRecognisedOnDisk)
         qmtest::MakeSampleMap(map);
         fs::create_hard_link(map, dir.File("alias.dbm"));
         reports.clear();
-        EXPECT_TRUE(ConvertMap(other, map, kTesselFormat, kTesselFormat, true)) << other;
+        EXPECT_TRUE(run.Convert(other, map, kTesselFormat, kTesselFormat, true)) << other;
         EXPECT_EQ(reports, kSampleReports) << other;
     }
 }
@@ -128,7 +122,7 @@ TEST_F(ConvertMapTest, NamesDifferingInCaseAreTwoFiles)
     std::string upper = dir.File("town.DBM"), lower = dir.File("town.dbm");
     qmtest::MakeSampleMap(upper);
     qmtest::RunSqlite(lower, {"CREATE TABLE Other (N INTEGER)"});
-    EXPECT_TRUE(ConvertMap(upper, lower, kTesselFormat, kTesselFormat, false));
+    EXPECT_TRUE(run.Convert(upper, lower, kTesselFormat, kTesselFormat, false));
     EXPECT_EQ(reports, kSampleReports);  // read town.DBM, not the backup of town.dbm
     EXPECT_EQ(Tables(dir.File("town_bak.dbm")), std::vector<std::string>{"Other"});
 }
@@ -141,7 +135,7 @@ TEST_F(ConvertMapTest, ABackupNameThatIsTheSourceNeverReplacesIt)
     qmtest::MakeSampleMap(src);
     qmtest::RunSqlite(dst, {"CREATE TABLE Broken (N INTEGER)"});
     const std::string before = ReadFile(src);
-    EXPECT_TRUE(ConvertMap(src, dst, kTesselFormat, kTesselFormat, false));
+    EXPECT_TRUE(run.Convert(src, dst, kTesselFormat, kTesselFormat, false));
     EXPECT_EQ(reports, kSampleReports);
     EXPECT_EQ(ReadFile(src), before);
     EXPECT_EQ(Tables(dir.File("world_1.dbm")), std::vector<std::string>{"Broken"});
@@ -152,7 +146,7 @@ TEST_F(ConvertMapTest, SourceThatIsNotAnSQLiteFileIsRefused)
     std::string src = dir.File("junk.dbm");
     qmtest::WriteFile(src, "this is no map");
     try {
-        ConvertMap(src, dir.File("out.dbm"), kTesselFormat, kTesselFormat, false);
+        run.Convert(src, dir.File("out.dbm"), kTesselFormat, kTesselFormat, false);
         ADD_FAILURE();
     } catch (const EConvertError& e) {
         EXPECT_EQ(std::string(e.what()), src + " is not a valid SQLite database; nothing was changed");
@@ -164,7 +158,7 @@ TEST_F(ConvertMapTest, TablesWithABlankAreAnnouncedAndSkipped)
 {
     std::string src = dir.File("m.dbm");
     qmtest::RunSqlite(src, {"CREATE TABLE [My Table] (N INTEGER)", "CREATE TABLE Rooms (N INTEGER)"});
-    EXPECT_TRUE(ConvertMap(src, dir.File("o.dbm"), kTesselFormat, kTesselFormat, false));
+    EXPECT_TRUE(run.Convert(src, dir.File("o.dbm"), kTesselFormat, kTesselFormat, false));
     EXPECT_EQ(reports, (std::vector<std::string>{"Reading My Table", "Reading Rooms", "Converting Rooms",
                                                  "Indexing Rooms"}));
 }
@@ -191,11 +185,11 @@ TEST_F(ConvertMapTest, CancelDuringATableEndsTheRunBeforeItsIndexesAndChangesNot
         const auto before = Snapshot(dir.Path());
         reports.clear();
         cancelAt = "Converting ZoneTbl";
-        EXPECT_TRUE(ConvertMap(src, dst, kTesselFormat, kTesselFormat, false));
-        EXPECT_TRUE(CancelRequested);
+        EXPECT_TRUE(run.Convert(src, dst, kTesselFormat, kTesselFormat, false));
+        EXPECT_EQ(run.Outcome, RunOutcome::Cancelled);
         EXPECT_EQ(reports, (std::vector<std::string>{"Reading ZoneTbl", "Converting ZoneTbl"}));
         EXPECT_TRUE(Snapshot(dir.Path()) == before);
-        CancelRequested = false;
+        run.Cancel = false;
     }
 }
 
@@ -206,13 +200,13 @@ TEST_F(ConvertMapTest, ACancelledRunReportsNoChangedValues)
     std::string src = dir.File("m.dbm"), dst = dir.File("o.mdb");
     qmtest::RunSqlite(src, {"CREATE TABLE Rooms (Id INTEGER, Vnum INTEGER)",
                             "INSERT INTO Rooms VALUES (1, 'no number')", "CREATE TABLE Later (N INTEGER)"});
-    ASSERT_TRUE(ConvertMap(src, dst, kTesselFormat, kHarrowFormat, false));
-    ASSERT_EQ(LastRun.ChangedValues, 1) << "the value is not one that changes to fit";
+    ASSERT_TRUE(run.Convert(src, dst, kTesselFormat, kHarrowFormat, false));
+    ASSERT_EQ(run.Summary.ChangedValues, 1) << "the value is not one that changes to fit";
     fs::remove(dst);
     cancelAt = "Indexing Rooms";
-    EXPECT_TRUE(ConvertMap(src, dst, kTesselFormat, kHarrowFormat, false));
-    EXPECT_TRUE(CancelRequested);
-    EXPECT_EQ(LastRun.ChangedValues, 0);
+    EXPECT_TRUE(run.Convert(src, dst, kTesselFormat, kHarrowFormat, false));
+    EXPECT_EQ(run.Outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(run.Summary.ChangedValues, 0);
     EXPECT_FALSE(fs::exists(dst));
 }
 
@@ -238,21 +232,21 @@ TEST_F(ConvertMapTest, ASourceThatCannotBeReadChangesNoFile)
     for (const Case& c : cases) {
         for (MapFormat destFormat : {kTesselFormat, kHarrowFormat}) {
             SCOPED_TRACE(std::string(c.what) + (destFormat == kTesselFormat ? " to Tessel" : " to Harrow"));
-            TempDir run;
-            std::string src = run.File(c.source);
-            std::string dst = run.File(destFormat == kTesselFormat ? "out.dbm" : "out.mdb");
+            TempDir scratch;
+            std::string src = scratch.File(c.source);
+            std::string dst = scratch.File(destFormat == kTesselFormat ? "out.dbm" : "out.mdb");
             qmtest::WriteFile(src, c.bytes);
-            ASSERT_TRUE(ConvertMap(sample, dst, kTesselFormat, destFormat, false));
-            ASSERT_TRUE(ConvertMap(sample, dst, kTesselFormat, destFormat, false));  // an older backup too
-            const auto before = Snapshot(run.Path());
+            ASSERT_TRUE(run.Convert(sample, dst, kTesselFormat, destFormat, false));
+            ASSERT_TRUE(run.Convert(sample, dst, kTesselFormat, destFormat, false));  // an older backup too
+            const auto before = Snapshot(scratch.Path());
             try {
-                ConvertMap(src, dst, c.format, destFormat, false);
+                run.Convert(src, dst, c.format, destFormat, false);
                 ADD_FAILURE() << "the run succeeded";
             } catch (const std::exception& e) {
                 EXPECT_NE(std::string(e.what()).find("nothing was changed"), std::string::npos) << e.what();
                 EXPECT_EQ(std::string(e.what()).find(".new-"), std::string::npos) << e.what();
             }
-            EXPECT_TRUE(Snapshot(run.Path()) == before);
+            EXPECT_TRUE(Snapshot(scratch.Path()) == before);
         }
     }
 }
@@ -263,15 +257,15 @@ TEST_F(ConvertMapTest, ASourceWithNothingToCopyGivesAnEmptyMapThatOpensAndRepair
 {
     std::string emptyTessel = dir.File("empty.dbm"), emptyHarrow = dir.File("empty.mdb");
     qmtest::RunSqlite(emptyTessel, {"CREATE TABLE [Has Blank] (N INTEGER)"});  // skipped: nothing to copy
-    ASSERT_TRUE(ConvertMap(emptyTessel, emptyHarrow, kTesselFormat, kHarrowFormat, false));
+    ASSERT_TRUE(run.Convert(emptyTessel, emptyHarrow, kTesselFormat, kHarrowFormat, false));
     for (MapFormat sourceFormat : {kTesselFormat, kHarrowFormat})
         for (MapFormat destFormat : {kTesselFormat, kHarrowFormat}) {
             std::string src = sourceFormat == kTesselFormat ? emptyTessel : emptyHarrow;
             std::string dst = dir.File(std::string("out") + std::to_string(FormatIndex(sourceFormat)) +
                                        (destFormat == kTesselFormat ? ".dbm" : ".mdb"));
             SCOPED_TRACE(dst);
-            ASSERT_TRUE(ConvertMap(src, dst, sourceFormat, destFormat, false));
-            EXPECT_EQ(LastRun.Tables, 0);
+            ASSERT_TRUE(run.Convert(src, dst, sourceFormat, destFormat, false));
+            EXPECT_EQ(run.Summary.Tables, 0);
             for (int again = 0; again < 2; ++again) {
                 auto connection = CreateMapConnection(dst, destFormat);
                 ASSERT_NO_THROW(connection->Connect());
@@ -279,7 +273,7 @@ TEST_F(ConvertMapTest, ASourceWithNothingToCopyGivesAnEmptyMapThatOpensAndRepair
                 GetTableNames(*connection, names);
                 EXPECT_TRUE(names.empty());
                 connection.reset();
-                ASSERT_NO_THROW(RepairMap(dst, destFormat)) << "repair " << again;
+                ASSERT_NO_THROW(run.Repair(dst, destFormat)) << "repair " << again;
             }
         }
 }

@@ -109,7 +109,7 @@ TEST_F(IndexCreation, HarrowIndexNamesThatClashInATesselMapGetStableFreeNames)
         "ByName Customers [Name]", "Customers_Region Customers [RegionId]",
         "Region_Customers_Region Region [Name]", "Shippers_ByName Shippers [Name]"};
 
-    ASSERT_TRUE(ConvertMap(harrow, File("north.dbm"), kHarrowFormat, kTesselFormat, false));
+    ASSERT_TRUE(run.Convert(harrow, File("north.dbm"), kHarrowFormat, kTesselFormat, false));
     EXPECT_EQ(IndexesOf(File("north.dbm")), expected);
     EXPECT_EQ(Texts(File("north.dbm"), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
               (std::vector<std::string>{"Customers", "Region", "Shippers"}));
@@ -123,9 +123,9 @@ TEST_F(IndexCreation, HarrowIndexNamesThatClashInATesselMapGetStableFreeNames)
                                                 "Index name ByName is taken: using Shippers_ByName"}));
 
     // Another run gives the same names, and a Tessel copy of the result keeps them.
-    ASSERT_TRUE(ConvertMap(harrow, File("again.dbm"), kHarrowFormat, kTesselFormat, false));
+    ASSERT_TRUE(run.Convert(harrow, File("again.dbm"), kHarrowFormat, kTesselFormat, false));
     EXPECT_EQ(IndexesOf(File("again.dbm")), expected);
-    ASSERT_TRUE(ConvertMap(File("north.dbm"), File("copy.dbm"), kTesselFormat, kTesselFormat, false));
+    ASSERT_TRUE(run.Convert(File("north.dbm"), File("copy.dbm"), kTesselFormat, kTesselFormat, false));
     EXPECT_EQ(IndexesOf(File("copy.dbm")), expected);
 }
 

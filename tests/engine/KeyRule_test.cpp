@@ -23,7 +23,7 @@ protected:
     bool Run(const std::string& from, const std::string& to, MapFormat fromFormat, MapFormat toFormat,
              bool repair = false)
     {
-        return ConvertMap(File(from), File(to), fromFormat, toFormat, repair);
+        return run.Convert(File(from), File(to), fromFormat, toFormat, repair);
     }
 
     // The log messages that name this table.
@@ -139,7 +139,7 @@ TEST_F(KeyRule, EveryRowArrivesInBothDirectionsAndInRepairs)
 {
     RunSql(File("orders.dbm"), kRepeatingOrders);
     std::vector<std::string> reports;
-    RecordErrorHandler = [&](const std::string& message) { reports.push_back(message); };
+    run.OnRecordError = [&](const std::string& message) { reports.push_back(message); };
     const std::vector<std::string> orderIds = {"0", "7", "7", "8"};
 
     // Tessel to Harrow: four rows, no primary key, the null as 0.
@@ -157,9 +157,9 @@ TEST_F(KeyRule, EveryRowArrivesInBothDirectionsAndInRepairs)
     EXPECT_FALSE(HasPrimaryKey(File("back.dbm"), "OrderLines"));
 
     // A repair of either map keeps every row.
-    ASSERT_TRUE(RepairMap(File("orders.dbm"), kTesselFormat));
+    ASSERT_TRUE(run.Repair(File("orders.dbm"), kTesselFormat));
     EXPECT_EQ(Texts(File("orders.dbm"), "SELECT OrderId FROM OrderLines ORDER BY 1"), orderIds);
-    ASSERT_TRUE(RepairMap(File("orders.mdb"), kHarrowFormat));
+    ASSERT_TRUE(run.Repair(File("orders.mdb"), kHarrowFormat));
     EXPECT_EQ(HarrowColumn(File("orders.mdb"), "OrderLines", 0), orderIds);
     EXPECT_FALSE(HarrowHasPrimaryKey(File("orders.mdb"), "OrderLines"));
     EXPECT_TRUE(reports.empty()) << reports.front();
@@ -174,7 +174,7 @@ TEST_F(KeyRule, AUniqueKeyStaysThePrimaryKeyOfAHarrowMapAndBack)
     // The Harrow map's key vouches for the column on the way back.
     ASSERT_TRUE(Run("rooms.mdb", "back.dbm", kHarrowFormat, kTesselFormat));
     EXPECT_NE(SchemaSql(File("back.dbm"), "Rooms").find("[Id] INTEGER PRIMARY KEY"), std::string::npos);
-    ASSERT_TRUE(RepairMap(File("rooms.mdb"), kHarrowFormat));
+    ASSERT_TRUE(run.Repair(File("rooms.mdb"), kHarrowFormat));
     EXPECT_TRUE(HarrowHasPrimaryKey(File("rooms.mdb"), "Rooms"));
     EXPECT_TRUE(Messages("Rooms").empty());
 }

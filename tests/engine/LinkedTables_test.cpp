@@ -18,14 +18,14 @@ using LinkedTables = StageTest;
 TEST_F(LinkedTables, AreNamedWithTheirFileInTheLogAndTheSummary)
 {
     std::filesystem::copy_file(qmtest::Fixture("ucanaccess__linked.mdb"), File("links.mdb"));
-    ASSERT_TRUE(ConvertMap(File("links.mdb"), File("links.dbm"), kHarrowFormat, kTesselFormat, false));
+    ASSERT_TRUE(run.Convert(File("links.mdb"), File("links.dbm"), kHarrowFormat, kTesselFormat, false));
 
-    ASSERT_EQ(LastRun.LinkedTables.size(), 2u);
-    EXPECT_EQ(LastRun.LinkedTables[0].Name, "table2");
-    EXPECT_EQ(LastRun.LinkedTables[0].Target, "C:\\db\\linkee2.mdb");
-    EXPECT_EQ(LastRun.LinkedTables[1].Name, "Table1");
-    EXPECT_EQ(LastRun.LinkedTables[1].Target, "C:\\db\\linkee1.mdb");
-    EXPECT_EQ(LastRun.Tables, 0);
+    ASSERT_EQ(run.Summary.LinkedTables.size(), 2u);
+    EXPECT_EQ(run.Summary.LinkedTables[0].Name, "table2");
+    EXPECT_EQ(run.Summary.LinkedTables[0].Target, "C:\\db\\linkee2.mdb");
+    EXPECT_EQ(run.Summary.LinkedTables[1].Name, "Table1");
+    EXPECT_EQ(run.Summary.LinkedTables[1].Target, "C:\\db\\linkee1.mdb");
+    EXPECT_EQ(run.Summary.Tables, 0);
 
     std::vector<std::string> messages;
     for (const LogEntry& e : Log())
@@ -38,7 +38,7 @@ TEST_F(LinkedTables, AreNamedWithTheirFileInTheLogAndTheSummary)
     // The next run starts with none.
     RunSql(File("src.dbm"), {"CREATE TABLE T (A INTEGER)"});
     ASSERT_TRUE(Convert());
-    EXPECT_TRUE(LastRun.LinkedTables.empty());
+    EXPECT_TRUE(run.Summary.LinkedTables.empty());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "support/SampleMap.h"
 #include "support/TempDir.h"
 
+#include "RunRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,12 +48,13 @@ const TableComparison* Find(const MapComparison& c, const std::string& name)
 
 TEST(MapComparison, FaithfulRunsMatchInEveryDirection)
 {
+    enginetest::RunRecorder run;
     TempDir dir;
     const std::string tessel = dir.File("town.dbm"), harrow = dir.File("town.mdb"),
                       back = dir.File("back.dbm");
     MakeVariedMap(tessel);
-    ASSERT_TRUE(ConvertMap(tessel, harrow, kTesselFormat, kHarrowFormat, false));
-    ASSERT_TRUE(ConvertMap(harrow, back, kHarrowFormat, kTesselFormat, false));
+    ASSERT_TRUE(run.Convert(tessel, harrow, kTesselFormat, kHarrowFormat, false));
+    ASSERT_TRUE(run.Convert(harrow, back, kHarrowFormat, kTesselFormat, false));
 
     struct Case {
         std::string first;
@@ -87,18 +90,19 @@ TEST(MapComparison, FaithfulRunsMatchInEveryDirection)
 
 TEST(MapComparison, ARepairMatchesItsBackupOnlyWithTheDeletedFlagsCleared)
 {
+    enginetest::RunRecorder run;
     for (MapFormat format : {kTesselFormat, kHarrowFormat}) {
         TempDir dir;
         std::string map = dir.File("town.dbm");
         MakeVariedMap(map);
         if (format == kHarrowFormat) {
             std::string harrow = dir.File("town.mdb");
-            ASSERT_TRUE(ConvertMap(map, harrow, kTesselFormat, kHarrowFormat, false));
+            ASSERT_TRUE(run.Convert(map, harrow, kTesselFormat, kHarrowFormat, false));
             map = harrow;
         }
-        ASSERT_TRUE(RepairMap(map, format));
-        EXPECT_EQ(LastRun.DestinationFile, map);
-        std::string backup = LastRun.SourceFile;
+        ASSERT_TRUE(run.Repair(map, format));
+        EXPECT_EQ(run.Summary.DestinationFile, map);
+        std::string backup = run.Summary.SourceFile;
         EXPECT_NE(backup, map);
         MapComparison repaired = CompareMaps(backup, format, map, format, MapRelation::Repair);
         EXPECT_FALSE(repaired.Differs())
@@ -278,13 +282,14 @@ TEST(MapComparison, EveryKindOfChangeIsFoundAndNamed)
 // run gave it, a key the run chose and renamed indexes; not other values.
 TEST(MapComparison, AConversionIsHeldToWhatTheRunMakesOfItsSource)
 {
+    enginetest::RunRecorder run;
     TempDir dir;
     const std::string tessel = dir.File("wide.dbm"), harrow = dir.File("wide.mdb");
     qmtest::RunSqlite(tessel, {"CREATE TABLE W (Id INTEGER, Amount INTEGER, Code SMALLINT, Tag VARCHAR(3))",
                                "CREATE INDEX ByTag ON W (Tag)", "CREATE UNIQUE INDEX ByCode ON W (Code)",
                                "INSERT INTO W VALUES (1, 4.9, 40000, 'longer'), (2, 5000000000, 1, 'ok')"});
-    ASSERT_TRUE(ConvertMap(tessel, harrow, kTesselFormat, kHarrowFormat, false));
-    ASSERT_EQ(LastRun.ChangedValues, 0);
+    ASSERT_TRUE(run.Convert(tessel, harrow, kTesselFormat, kHarrowFormat, false));
+    ASSERT_EQ(run.Summary.ChangedValues, 0);
 
     MapComparison asRun = CompareMaps(tessel, kTesselFormat, harrow, kHarrowFormat, MapRelation::Conversion);
     EXPECT_FALSE(asRun.Differs()) << FormatComparison(asRun, "source", "destination");
@@ -298,8 +303,8 @@ TEST(MapComparison, AConversionIsHeldToWhatTheRunMakesOfItsSource)
 
     // A value the run had to change is a difference even so.
     qmtest::RunSqlite(tessel, {"UPDATE W SET Tag='12abc', Code='x' WHERE Id=2"});
-    ASSERT_TRUE(ConvertMap(tessel, harrow, kTesselFormat, kHarrowFormat, false));
-    EXPECT_EQ(LastRun.ChangedValues, 1);
+    ASSERT_TRUE(run.Convert(tessel, harrow, kTesselFormat, kHarrowFormat, false));
+    EXPECT_EQ(run.Summary.ChangedValues, 1);
     MapComparison changed =
         CompareMaps(tessel, kTesselFormat, harrow, kHarrowFormat, MapRelation::Conversion);
     text = FormatComparison(changed, "source", "destination");
@@ -309,11 +314,12 @@ TEST(MapComparison, AConversionIsHeldToWhatTheRunMakesOfItsSource)
 
 TEST(MapComparison, AnEmptyTesselMapIsAMapWithoutTables)
 {
+    enginetest::RunRecorder run;
     TempDir dir;
     const std::string empty = dir.File("empty.dbm"), harrow = dir.File("empty.mdb");
     qmtest::RunSqlite(dir.File("source.dbm"), {"CREATE TABLE [Old Rooms] (Id INTEGER)"});
-    ASSERT_TRUE(ConvertMap(dir.File("source.dbm"), harrow, kTesselFormat, kHarrowFormat, false));
-    ASSERT_TRUE(ConvertMap(harrow, empty, kHarrowFormat, kTesselFormat, false));
+    ASSERT_TRUE(run.Convert(dir.File("source.dbm"), harrow, kTesselFormat, kHarrowFormat, false));
+    ASSERT_TRUE(run.Convert(harrow, empty, kHarrowFormat, kTesselFormat, false));
     ASSERT_GT(std::filesystem::file_size(empty), 0u);  // an SQLite header, no tables
     EXPECT_FALSE(CompareMaps(harrow, kHarrowFormat, empty, kTesselFormat, MapRelation::None).Differs());
     MapComparison skipped =

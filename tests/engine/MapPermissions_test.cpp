@@ -6,6 +6,8 @@
 #include "support/TempDir.h"
 #include "util/UTILS.h"
 
+#include "RunRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +25,7 @@ using qmtest::TempDir;
 // and group, and so does its backup; a new map gets a new file's mode.
 TEST(MapPermissions, AReplacedOrRepairedMapKeepsItsPermissions)
 {
+    enginetest::RunRecorder run;
     TempDir dir;
     struct stat st;
     auto modeOf = [&](const std::string& file) {
@@ -42,7 +45,7 @@ TEST(MapPermissions, AReplacedOrRepairedMapKeepsItsPermissions)
                 SCOPED_TRACE(std::string(repair ? "repair of " : "conversion onto ") + map + " mode " +
                              std::to_string(mode));
                 fs::remove(map);
-                ASSERT_TRUE(ConvertMap(src, map, kTesselFormat, format, false));
+                ASSERT_TRUE(run.Convert(src, map, kTesselFormat, format, false));
                 EXPECT_EQ(modeOf(map), 0666 & ~mask) << "a new map";
                 ASSERT_EQ(chmod(map.c_str(), mode), 0);
                 // Another owner and group, where this process may give them.
@@ -50,8 +53,8 @@ TEST(MapPermissions, AReplacedOrRepairedMapKeepsItsPermissions)
                 const gid_t group = root ? 8765 : getegid();
                 ASSERT_EQ(chown(map.c_str(), owner, group), 0);
                 const std::string old = ReadFile(map);
-                ASSERT_TRUE(repair ? RepairMap(map, format)
-                                   : ConvertMap(src, map, kTesselFormat, format, false));
+                ASSERT_TRUE(repair ? run.Repair(map, format)
+                                   : run.Convert(src, map, kTesselFormat, format, false));
                 EXPECT_NE(ReadFile(map), "");
                 for (const std::string& file : {map, BackupFileName(map, 0)}) {
                     EXPECT_EQ(modeOf(file), mode) << file;

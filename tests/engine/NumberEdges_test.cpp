@@ -36,18 +36,18 @@ TEST_F(NumberEdges, ANaNBecomesTheNullStandInAndIsNamed)
 {
     RunSql(File("src.dbm"), {"CREATE TABLE M (Id INTEGER PRIMARY KEY, V FLOAT)",
                              "INSERT INTO M VALUES (1, 1234.5678125), (2, 2.5)"});
-    ASSERT_TRUE(ConvertMap(File("src.dbm"), File("nan.mdb"), kTesselFormat, kHarrowFormat, false));
+    ASSERT_TRUE(run.Convert(File("src.dbm"), File("nan.mdb"), kTesselFormat, kHarrowFormat, false));
     PatchDouble(File("nan.mdb"), 1234.5678125, std::nan(""));
 
     for (MapFormat format : {kTesselFormat, kHarrowFormat}) {
         SCOPED_TRACE(FormatIndex(format));
         std::string destination = File(format == kTesselFormat ? "out.dbm" : "out.mdb");
         std::vector<std::string> reports;
-        RecordErrorHandler = [&](const std::string& message) { reports.push_back(message); };
-        ASSERT_TRUE(ConvertMap(File("nan.mdb"), destination, kHarrowFormat, format, false));
+        run.OnRecordError = [&](const std::string& message) { reports.push_back(message); };
+        ASSERT_TRUE(run.Convert(File("nan.mdb"), destination, kHarrowFormat, format, false));
         EXPECT_TRUE(reports.empty()) << reports.front();
-        EXPECT_EQ(LastRun.Rows, 2);
-        EXPECT_EQ(LastRun.ChangedValues, 1);
+        EXPECT_EQ(run.Summary.Rows, 2);
+        EXPECT_EQ(run.Summary.ChangedValues, 1);
         if (format == kTesselFormat)
             EXPECT_EQ(Texts(destination, "SELECT Id || ':' || V FROM M ORDER BY Id"),
                       (std::vector<std::string>{"1:0.0", "2:2.5"}));

@@ -6,6 +6,8 @@
 #include "support/SampleMap.h"
 #include "support/TempDir.h"
 
+#include "RunRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,6 +104,7 @@ TEST(PendingMap, SettlingMovesSideFilesAndKeepsANumberedBackupName)
 // commit fails and the old map is back under its name, unchanged.
 TEST(PendingMap, ACommitThatCannotMakeTheBackupChangesNothing)
 {
+    enginetest::RunRecorder run;
     qmtest::TempDir dir;
     std::string source = dir.File("town.dbm"), map = dir.File("map.dbm");
     qmtest::MakeSampleMap(source);
@@ -111,7 +114,7 @@ TEST(PendingMap, ACommitThatCannotMakeTheBackupChangesNothing)
     const Files before = Snapshot(dir.Path() / "map_bak.dbm");
     const std::string oldMap = qmtest::ReadFile(map);
     try {
-        ConvertMap(source, map, kTesselFormat, kTesselFormat, false);
+        run.Convert(source, map, kTesselFormat, kTesselFormat, false);
         ADD_FAILURE() << "the run succeeded";
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("cannot move the old map to its backup name"), std::string::npos)

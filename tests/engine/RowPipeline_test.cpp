@@ -23,7 +23,7 @@ protected:
         if (!harrow)
             return File("src.dbm");
         ClearHooks();
-        EXPECT_TRUE(ConvertMap(File("src.dbm"), File("src.mdb"), kTesselFormat, kHarrowFormat, false));
+        EXPECT_TRUE(run.Convert(File("src.dbm"), File("src.mdb"), kTesselFormat, kHarrowFormat, false));
         return File("src.mdb");
     }
 };
@@ -53,8 +53,8 @@ TEST_F(RowPipeline, RowsArriveInSourceOrderWithTheirValues)
     for (const Direction& d : kDirections) {
         SCOPED_TRACE(d.name);
         std::string source = SourceMap(d.harrowSource);
-        ASSERT_TRUE(ConvertMap(source, File("dst.dbm"), d.harrowSource ? kHarrowFormat : kTesselFormat,
-                               kTesselFormat, false));
+        ASSERT_TRUE(run.Convert(source, File("dst.dbm"), d.harrowSource ? kHarrowFormat : kTesselFormat,
+                                kTesselFormat, false));
         auto got = Query(File("dst.dbm"), "SELECT Name, Notes FROM Rooms ORDER BY rowid");
         ASSERT_EQ(got.size(), want.size());
         int differing = 0;
@@ -62,7 +62,7 @@ TEST_F(RowPipeline, RowsArriveInSourceOrderWithTheirValues)
             for (std::size_t c = 0; c < 2; ++c)
                 differing += got[i][c].text != want[i][c].text;
         EXPECT_EQ(differing, 0);
-        EXPECT_EQ(LastRun.Rows, 1000);
+        EXPECT_EQ(run.Summary.Rows, 1000);
     }
 }
 
@@ -81,18 +81,18 @@ TEST_F(RowPipeline, CancelAtAnyRecordStopsRightThere)
             ClearHooks();
             std::vector<std::string> reports;
             int position = 0;
-            ProgressCallback = [&](const std::string& text, int p, int) {
+            run.OnProgress = [&](const std::string& text, int p, int) {
                 position = p;
                 reports.push_back(text + " " + std::to_string(p));
             };
-            ProcessPendingEvents = [&] {
+            run.OnPendingEvents = [&] {
                 if (position == k)
-                    CancelRequested = true;
+                    run.Cancel = true;
             };
-            ASSERT_TRUE(ConvertMap(source, File("dst.dbm"), d.harrowSource ? kHarrowFormat : kTesselFormat,
-                                   kTesselFormat, false));
-            EXPECT_EQ(LastRun.Rows, k);
-            EXPECT_EQ(LastRun.Tables, 1);
+            ASSERT_TRUE(run.Convert(source, File("dst.dbm"), d.harrowSource ? kHarrowFormat : kTesselFormat,
+                                    kTesselFormat, false));
+            EXPECT_EQ(run.Summary.Rows, k);
+            EXPECT_EQ(run.Summary.Tables, 1);
             ASSERT_FALSE(reports.empty());
             EXPECT_EQ(reports.back(), "Converting Rooms... " + std::to_string(k));
             EXPECT_FALSE(std::filesystem::exists(File("dst.dbm")));
@@ -111,13 +111,13 @@ TEST_F(RowPipeline, UnreadableRecordsAreReportedInOrderAndTheOthersCopied)
             "INSERT INTO Rooms WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
             "WHERE x < 200) SELECT x, CASE WHEN x IN (1, 64, 65, 130, 200) "
             "THEN printf('%.*c', 2000 + x, 'x') ELSE 'r' || x END FROM c"});
-    ASSERT_TRUE(ConvertMap(File("src.dbm"), File("damaged.mdb"), kTesselFormat, kHarrowFormat, false));
+    ASSERT_TRUE(run.Convert(File("src.dbm"), File("damaged.mdb"), kTesselFormat, kHarrowFormat, false));
     for (int row : damaged)
         qmtest::DamageLongValue(File("damaged.mdb"), 2 * (2000 + static_cast<std::size_t>(row)));
 
     std::vector<std::string> reports;
-    RecordErrorHandler = [&](const std::string& message) { reports.push_back(message); };
-    ASSERT_TRUE(ConvertMap(File("damaged.mdb"), File("dst.dbm"), kHarrowFormat, kTesselFormat, false));
+    run.OnRecordError = [&](const std::string& message) { reports.push_back(message); };
+    ASSERT_TRUE(run.Convert(File("damaged.mdb"), File("dst.dbm"), kHarrowFormat, kTesselFormat, false));
     ASSERT_EQ(reports.size(), damaged.size());
     std::vector<std::string> want;
     for (std::size_t i = 0; i < damaged.size(); ++i) {
@@ -128,7 +128,7 @@ TEST_F(RowPipeline, UnreadableRecordsAreReportedInOrderAndTheOthersCopied)
         if (std::find(damaged.begin(), damaged.end(), id) == damaged.end())
             want.push_back(std::to_string(id) + "r" + std::to_string(id));
     EXPECT_EQ(Texts(File("dst.dbm"), "SELECT Id || Notes FROM Rooms ORDER BY rowid"), want);
-    EXPECT_EQ(LastRun.Rows, 200 - static_cast<long long>(damaged.size()));
+    EXPECT_EQ(run.Summary.Rows, 200 - static_cast<long long>(damaged.size()));
 }
 
 // A failure raised by the front end's own callback part-way through a table
@@ -143,14 +143,14 @@ TEST_F(RowPipeline, AFailureOfTheFrontEndEndsTheRunAndTheNextRunWorks)
         for (int k : {1, 64, 150}) {
             SCOPED_TRACE(std::string(d.name) + " source, failing at " + std::to_string(k));
             ClearHooks();
-            ProgressCallback = [&](const std::string& text, int p, int) {
+            run.OnProgress = [&](const std::string& text, int p, int) {
                 if (text == "Converting Rooms..." && p == k)
                     throw std::runtime_error("window gone");
             };
-            EXPECT_THROW(ConvertMap(source, File("dst.dbm"), format, kTesselFormat, false),
+            EXPECT_THROW(run.Convert(source, File("dst.dbm"), format, kTesselFormat, false),
                          std::runtime_error);
             ClearHooks();
-            ASSERT_TRUE(ConvertMap(source, File("dst.dbm"), format, kTesselFormat, false));
+            ASSERT_TRUE(run.Convert(source, File("dst.dbm"), format, kTesselFormat, false));
             EXPECT_EQ(Query(File("dst.dbm"), "SELECT count(*) FROM Rooms").at(0).at(0).integer, 199);
         }
     }

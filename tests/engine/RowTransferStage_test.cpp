@@ -55,7 +55,7 @@ TEST_F(RowTransfer, StoredFormsNullsAndBlobEscapes)
     EXPECT_EQ(got, want);
 
     // The escaped bytes read back as the same three bytes in a second pass.
-    ASSERT_TRUE(ConvertMap(File("dst.dbm"), File("again.dbm"), kTesselFormat, kTesselFormat, false));
+    ASSERT_TRUE(run.Convert(File("dst.dbm"), File("again.dbm"), kTesselFormat, kTesselFormat, false));
     EXPECT_EQ(Texts(File("again.dbm"), "SELECT Data FROM Things WHERE Id = 1"),
               std::vector<std::string>{escaped});
 
@@ -149,13 +149,13 @@ TEST_F(RowTransfer, FailingRecordIsReportedAndTheNextRowsAreCopied)
          "INSERT INTO Rooms VALUES (1, 'a', 'short'), (17, 'b', printf('%.*c', 2345, 'x')), (20, 'd', 'end')",
          "CREATE TABLE Named (Code VARCHAR(4), Notes TEXT)",
          "INSERT INTO Named VALUES ('x', 'a'), ('y', 'b'), ('z', printf('%.*c', 2346, 'y'))"});
-    ASSERT_TRUE(ConvertMap(File("src.dbm"), File("damaged.mdb"), kTesselFormat, kHarrowFormat, false));
+    ASSERT_TRUE(run.Convert(File("src.dbm"), File("damaged.mdb"), kTesselFormat, kHarrowFormat, false));
     qmtest::DamageLongValue(File("damaged.mdb"), 2 * 2345);
     qmtest::DamageLongValue(File("damaged.mdb"), 2 * 2346);
 
     std::vector<std::string> reports;
-    RecordErrorHandler = [&](const std::string& message) { reports.push_back(message); };
-    ASSERT_TRUE(ConvertMap(File("damaged.mdb"), File("dst.dbm"), kHarrowFormat, kTesselFormat, false));
+    run.OnRecordError = [&](const std::string& message) { reports.push_back(message); };
+    ASSERT_TRUE(run.Convert(File("damaged.mdb"), File("dst.dbm"), kHarrowFormat, kTesselFormat, false));
     ASSERT_EQ(reports.size(), 2u);
     const std::string prefixes[] = {"Error converting record 17 of table Rooms\r\n",
                                     "Error converting the record at row 3 of table Named\r\n"};
@@ -186,11 +186,11 @@ TEST_F(RowTransfer, ProgressEveryStepRecordsThenPendingEvents)
                              FillRows("Rooms", 1000, "x, 'r' || x"), "CREATE TABLE Small (Id INTEGER)",
                              FillRows("Small", 150, "x"), "CREATE TABLE Empty (Id INTEGER, Name TEXT)"});
     std::vector<std::string> events;
-    ProgressCallback = [&](const std::string& text, int position, int maximum) {
+    run.OnProgress = [&](const std::string& text, int position, int maximum) {
         if (text.size() > 3 && text.compare(text.size() - 3, 3, "...") == 0)
             events.push_back(text + " " + std::to_string(position) + "/" + std::to_string(maximum));
     };
-    ProcessPendingEvents = [&] { events.push_back("events"); };
+    run.OnPendingEvents = [&] { events.push_back("events"); };
     ASSERT_TRUE(Convert());
 
     std::vector<std::string> want;
@@ -225,18 +225,18 @@ TEST_F(RowTransfer, CancelStopsAtTheNextRecordAndKeepsNothing)
             "CREATE INDEX ByName ON Rooms (Name)", "CREATE TABLE Zones (Id INTEGER)"});
     int lastPosition = 0;
     std::vector<std::string> reports;
-    ProgressCallback = [&](const std::string& text, int position, int) {
+    run.OnProgress = [&](const std::string& text, int position, int) {
         lastPosition = position;
         reports.push_back(text);
     };
-    ProcessPendingEvents = [&] {
+    run.OnPendingEvents = [&] {
         if (lastPosition == 100)
-            CancelRequested = true;
+            run.Cancel = true;
     };
     ASSERT_TRUE(Convert());
-    EXPECT_TRUE(CancelRequested);
+    EXPECT_EQ(run.Outcome, RunOutcome::Cancelled);
     EXPECT_EQ(reports.back(), "Converting Rooms...");
-    EXPECT_EQ(LastRun.Rows, 100);
+    EXPECT_EQ(run.Summary.Rows, 100);
     EXPECT_FALSE(std::filesystem::exists(File("dst.dbm")));
 }
 

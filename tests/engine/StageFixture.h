@@ -6,6 +6,7 @@
 #include "engine/DBConvert.h"
 #include "log/Log.h"
 
+#include "RunRecorder.h"
 #include "support/LogFields.h"
 #include "support/TempDir.h"
 
@@ -106,7 +107,7 @@ struct LogEntry {
 };
 
 // A test with a scratch folder, the log kit writing to a file in it, and
-// the run's hooks cleared before and after.
+// an observer for its runs.
 class StageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,20 +122,15 @@ protected:
         SiKit().SetTarget(qmlog::TLogTarget::None());
         ClearHooks();
     }
-    static void ClearHooks()
-    {
-        ProgressCallback = nullptr;
-        ProcessPendingEvents = nullptr;
-        RecordErrorHandler = nullptr;
-        CancelRequested = false;
-    }
+    // A fresh observer: no hooks, nothing recorded.
+    void ClearHooks() { run = enginetest::RunRecorder(); }
 
     std::string File(const std::string& name) const { return dir.File(name); }
 
     // Tessel to Tessel conversion of src.dbm into dst.dbm.
     bool Convert()
     {
-        return ConvertMap(File("src.dbm"), File("dst.dbm"), kTesselFormat, kTesselFormat, false);
+        return run.Convert(File("src.dbm"), File("dst.dbm"), kTesselFormat, kTesselFormat, false);
     }
 
     std::vector<LogEntry> Log() const
@@ -166,6 +162,7 @@ protected:
     }
 
     qmtest::TempDir dir;
+    enginetest::RunRecorder run;
 };
 
 }  // namespace stagetest

@@ -300,7 +300,7 @@ TEST_F(TableDefinition, RepairNormalisesTheFlagDefaultsAndClearsDeleted)
                  "(3, 'N', 'N', 'Y', NULL, 'Y')",
                  "CREATE TABLE ZoneTbl (ZoneID INTEGER, deleted BOOLEAN DEFAULT 1)",
                  "INSERT INTO ZoneTbl VALUES (7, 'Y')"});
-    RepairMap(map, kTesselFormat);
+    run.Repair(map, kTesselFormat);
 
     EXPECT_FALSE(qmtest::ReadFile(File("map_bak.dbm")).empty());
     EXPECT_EQ(SchemaSql(map, "ObjectTbl"),

@@ -20,7 +20,7 @@ class TesselValuesInHarrow : public StageTest {
 protected:
     bool ToHarrow()
     {
-        return ConvertMap(File("src.dbm"), File("dst.mdb"), kTesselFormat, kHarrowFormat, false);
+        return run.Convert(File("src.dbm"), File("dst.mdb"), kTesselFormat, kHarrowFormat, false);
     }
 
     // The writer's checker re-derives every index entry from the rows.
@@ -71,7 +71,7 @@ TEST_F(TesselValuesInHarrow, TextsLongerThanDeclaredWidenTheColumnAndIndexedEmoj
             "INSERT INTO Rooms VALUES (1, '" + tavern + "', '" + fifty + "', 'ok'), (2, 'Inn', '" + long300 +
                 "', NULL), (3, 'Caf\xC3\xA9 \xF0\x9F\x98\x80', 'short', 'caf\xC3\xA9')"});
     std::vector<std::string> reports;
-    RecordErrorHandler = [&](const std::string& message) { reports.push_back(message); };
+    run.OnRecordError = [&](const std::string& message) { reports.push_back(message); };
     ASSERT_TRUE(ToHarrow());
     EXPECT_TRUE(reports.empty()) << reports.front();
 
@@ -226,7 +226,7 @@ TEST_F(TesselValuesInHarrow, EveryValueArrivesExactlyOrIsNamed)
             sql.push_back("INSERT INTO T VALUES (" + std::to_string(i + 1) + ", " + c.values[i] + ")");
         RunSql(File("src.dbm"), sql);
         std::vector<std::string> reports;
-        RecordErrorHandler = [&](const std::string& message) { reports.push_back(message); };
+        run.OnRecordError = [&](const std::string& message) { reports.push_back(message); };
         ASSERT_TRUE(ToHarrow());
         EXPECT_TRUE(reports.empty()) << reports.front();
 
@@ -253,9 +253,9 @@ TEST_F(TesselValuesInHarrow, EveryValueArrivesExactlyOrIsNamed)
             }
         }
         EXPECT_EQ(changes, c.changes);
-        EXPECT_EQ(LastRun.ChangedValues, static_cast<long long>(c.changes.size()));
+        EXPECT_EQ(run.Summary.ChangedValues, static_cast<long long>(c.changes.size()));
         EXPECT_EQ(widenings, c.widening ? 1u : 0u);
-        EXPECT_EQ(LastRun.Rows, static_cast<long long>(c.values.size()));
+        EXPECT_EQ(run.Summary.Rows, static_cast<long long>(c.values.size()));
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(TesselValuesInHarrow, AKeyBeyond32BitsStaysTheKey)
     EXPECT_EQ(ReaderRows("Big"),
               (std::vector<std::string>{"-9007199254740993|further", "1|near", "5000000000|far"}));
     EXPECT_EQ(ReaderRows("Half"), (std::vector<std::string>{"1.5|and a half", "1|one"}));
-    EXPECT_EQ(LastRun.ChangedValues, 0);
+    EXPECT_EQ(run.Summary.ChangedValues, 0);
     ExpectConsistent();
 }
 
@@ -296,7 +296,7 @@ TEST_F(TesselValuesInHarrow, ATesselCopyKeepsTheStoredValues)
     EXPECT_EQ(Texts(File("dst.dbm"), "SELECT D FROM T ORDER BY Id"),
               (std::vector<std::string>{"2009-02-30 10:00", "1899-12-30 14:30:00", "soon",
                                         "2009-03-05 14:30:00.250"}));
-    EXPECT_EQ(LastRun.ChangedValues, 0);
+    EXPECT_EQ(run.Summary.ChangedValues, 0);
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ TEST(FileRoutines, LinkFallbackMovesWithoutReplacing)
     std::string from = dir.File("a.dbm"), to = dir.File("b.dbm");
     WriteFile(from, "A");
     WriteFile(to, "B");
-    EXPECT_FALSE(qm::RenameByLink(from, to));
+    qm::FileStatus refused = qm::RenameByLink(from, to);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.Reason(), "");  // the system's, for the message that names the files
     EXPECT_EQ(ReadFile(from), "A");
     EXPECT_EQ(ReadFile(to), "B");
 

@@ -243,7 +243,6 @@ void AdoWriteSession::Finish()
         ThrowDatabaseError(e, {"Cannot complete the Harrow map " + path_ + ": ", "", path_});
     }
     writer_.reset();
-    const std::string moveError = MoveRunFileIntoPlace(tempPath_, path_);
-    if (!moveError.empty())
-        throw EStoreFault("Cannot move the written Harrow map into place as " + path_ + ": " + moveError);
+    MoveRunFileIntoPlace(tempPath_, path_,
+                         "Cannot move the written Harrow map into place as " + path_ + ": ");
 }

@@ -1,4 +1,5 @@
 #include "db/jet/StaleRunFiles.h"
+#include "db/DbError.h"
 #include "util/FileSystem.h"
 
 #include <filesystem>
@@ -64,17 +65,16 @@ std::string BeginRunFile(const std::string& path, const std::string& marker)
     // Made here, for its owner only: the writer empties it and keeps that,
     // so that a map being written is never readable by others.  Where it
     // cannot be made, the writer meets and reports the cause.
-    std::string error;
-    qm::CreateOwnerOnlyFile(runFile, error);
+    qm::CreateOwnerOnlyFile(runFile);
     return runFile;
 }
 
-std::string MoveRunFileIntoPlace(const std::string& runFile, const std::string& path)
+void MoveRunFileIntoPlace(const std::string& runFile, const std::string& path, const std::string& failure)
 {
     std::error_code ec;
     if (platform::RenameReplacing(runFile, path, ec))
-        return "";
+        return;
     const std::string reason = ec.message();
     platform::RemoveFile(runFile, ec);
-    return reason;
+    throw EStoreFault(failure + reason);
 }

@@ -14,5 +14,5 @@ void RemoveStaleRunFiles(const std::string& path, const std::string& marker);
 // ones are removed; it is made empty and readable by its owner only.
 std::string BeginRunFile(const std::string& path, const std::string& marker);
 // Moves a finished run file into place as `path`.  On failure the run file is
-// removed and the reason returned; "" on success.
-std::string MoveRunFileIntoPlace(const std::string& runFile, const std::string& path);
+// removed and EStoreFault raised: `failure` followed by the system's reason.
+void MoveRunFileIntoPlace(const std::string& runFile, const std::string& path, const std::string& failure);

@@ -18,7 +18,7 @@ class Table;
 
 // Creates an empty Harrow map at `path`, replacing a file there.  Raises
 // EDatabaseError naming the reason when it fails (EStoreFault when the file
-// cannot be written); no usable file is left then.
+// cannot be written); what is left at `path` is then no usable map.
 void CreateEmptyHarrowMap(const std::string& path);
 
 class AdoWriteSession {

@@ -21,7 +21,6 @@
 #include "db/TZConnection.h"
 #include "db/TZQuery.h"
 #include "db/jet/AdoWrite.h"
-#include "jet/write/CreateDatabase.h"
 #include "util/Variant.h"
 
 #include <cstdint>
@@ -121,8 +120,7 @@ public:
     {
         std::filesystem::remove(file);
         if (harrow_) {
-            if (!jet::write::CreateDatabase(file).ok())
-                throw std::runtime_error("cannot create " + file);
+            CreateEmptyHarrowMap(file);
             session_ = std::make_unique<AdoWriteSession>(file);
         } else {
             tessel_.Protocol = "sqlite-3";

@@ -16,7 +16,8 @@
 // The file itself is mapped, not copied: its pages are clean page cache that
 // the kernel may drop at any time.
 
-#include "jet/Database.h"
+#include "jet/format/Format.h"
+#include "jet/read/Database.h"
 
 #include <malloc.h>
 
@@ -69,12 +70,12 @@ void operator delete(void* p, std::size_t) noexcept
 
 namespace {
 
-constexpr size_t kPage = 4096;
-constexpr size_t kOwnedMapRef = 55;     // TDEF: row pointer of the owned-pages map
-constexpr size_t kRowCountOffset = 16;  // TDEF: live rows
-constexpr size_t kDataRowCount = 12;
-constexpr size_t kDataRowTable = 14;
-constexpr size_t kBitmapHeader = 4;
+constexpr size_t kPage = jet::kJet4.pageSize;
+constexpr size_t kOwnedMapRef = jet::kJet4.tdefOwnedMap;
+constexpr size_t kRowCountOffset = jet::kJet4.tdefRowCount;
+constexpr size_t kDataRowCount = jet::kJet4.dataRowCount;
+constexpr size_t kDataRowTable = jet::kJet4.dataRowTable;
+constexpr size_t kBitmapHeader = jet::kMapBitmapPageHeader;
 
 uint32_t Get32(const std::string& b, size_t at)
 {
@@ -143,8 +144,9 @@ std::string Grow(const std::string& source, const std::string& table, int copies
     // Rewrite the owned map row (69 bytes: type + 17 page numbers) as type 1.
     uint32_t ref = Get32(b, tdef * kPage + kOwnedMapRef);
     uint32_t holder = ref >> 8, row = ref & 0xFF;
-    size_t start = Get16(b, holder * kPage + kDataRowTable + 2 * row) & 0x1FFF;
-    size_t end = row == 0 ? kPage : (Get16(b, holder * kPage + kDataRowTable + 2 * (row - 1)) & 0x1FFF);
+    size_t start = Get16(b, holder * kPage + kDataRowTable + 2 * row) & jet::kRowOffsetMask;
+    size_t end =
+        row == 0 ? kPage : (Get16(b, holder * kPage + kDataRowTable + 2 * (row - 1)) & jet::kRowOffsetMask);
     if (end - start < 1 + 4 * bitmapPages.size())
         throw jet::Error("owned map row too short");
     std::memset(&b[holder * kPage + start], 0, end - start);

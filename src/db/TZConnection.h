@@ -32,7 +32,6 @@ public:
     // (the connection is closed all the same).
     void Disconnect();
     bool Connected() const { return impl_ != nullptr; }
-    void SetConnected(bool value) { value ? Connect() : Disconnect(); }
 
     // Runs one statement that returns no rows; raises with the driver's text.
     void ExecuteDirect(const std::string& sql);

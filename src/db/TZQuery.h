@@ -28,7 +28,6 @@ public:
     void Open();
     void Close();
     bool Active() const { return cursor_ != nullptr; }
-    void SetActive(bool value) { value ? Open() : Close(); }
 
     // Runs the statement with the current parameter values.
     void ExecSQL();

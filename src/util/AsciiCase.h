@@ -16,3 +16,13 @@ inline std::string AsciiLower(std::string text)
         c = AsciiLower(c);
     return text;
 }
+
+inline bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
+}

@@ -6,7 +6,7 @@
 
 #include "cli/CliRun.h"
 #include "engine/MapLock.h"
-#include "jet/Database.h"
+#include "jet/read/Database.h"
 #include "platform/ChildProcess.h"
 #include "platform/LockFile.h"
 #include "platform/Paths.h"

@@ -11,7 +11,7 @@
 
 #include "db/TZConnection.h"
 #include "db/TZQuery.h"
-#include "jet/Database.h"
+#include "jet/read/Database.h"
 #include "support/Fixtures.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"

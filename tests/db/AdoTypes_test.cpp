@@ -6,7 +6,7 @@
 #include "db/jet/AdoDriverCursor.h"
 #include "db/jet/AdoTypes.h"
 #include "db/jet/AdoWriteSql.h"
-#include "jet/ColumnTypes.h"
+#include "jet/format/ColumnTypes.h"
 
 #include <gtest/gtest.h>
 

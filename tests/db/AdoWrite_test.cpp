@@ -12,11 +12,10 @@
 #include "db/jet/AdoWrite.h"
 #include "db/jet/StaleRunFiles.h"
 #include "jet/check/Checker.h"
-#include "jet/write/DatabaseWriter.h"
 #include "jet/write_test_support.h"
-#include "platform/ChildProcess.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,7 +40,7 @@ TEST(AdoWrite, TheStagesStatementsBuildAMapThatReadsBack)
 {
     qmtest::TempDir dir;
     const std::string path = dir.File("town.mdb");
-    ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(path));
     {
         AdoWriteSession session(path);
         session.ExecuteDirect(
@@ -94,7 +93,7 @@ TEST(AdoWrite, OurReaderReadsBackWhatWasWritten)
 {
     qmtest::TempDir dir;
     const std::string path = dir.File("round.mdb");
-    ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(path));
     {
         AdoWriteSession session(path);
         session.ExecuteDirect(
@@ -155,7 +154,7 @@ TEST(AdoWrite, RefusesEverythingElseWithTheStatementInTheMessage)
 {
     qmtest::TempDir dir;
     const std::string path = dir.File("x.mdb");
-    ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(path));
     AdoWriteSession session(path);
     const char* refused[] = {"DROP TABLE ObjectTbl",
                              "SELECT * FROM ObjectTbl",
@@ -182,13 +181,26 @@ TEST(AdoWrite, AnUnfinishedSessionLeavesTheMapAsItWas)
 {
     qmtest::TempDir dir;
     const std::string path = dir.File("x.mdb");
-    ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(path));
     const auto before = std::filesystem::file_size(path);
     {
         AdoWriteSession session(path);
         session.ExecuteDirect("CREATE TABLE t ([a] INTEGER)");
     }
     EXPECT_EQ(std::filesystem::file_size(path), before);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+        1);
+}
+
+// A session whose map could not be started (here: a password longer than
+// the format holds) left its half-made file beside the map.
+TEST(AdoWrite, ASessionThatCannotStartLeavesNoFileBehind)
+{
+    qmtest::TempDir dir;
+    const std::string path = dir.File("x.mdb");
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(path));
+    EXPECT_THROW(AdoWriteSession(path, "twenty-one characters"), EDatabaseError);
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
         1);
@@ -208,7 +220,7 @@ TEST(StaleRunFiles, OnlyFilesOfProcessesThatAreGoneAreRemoved)
     // A running process other than this one: this test program, repeating a
     // test list that matches nothing until it is killed.
     std::error_code error;
-    const auto running = platform::ChildProcess::Start(
+    const auto running = qmtest::StartProgram(
         platform::ExecutablePath(), {"--gtest_filter=None.None", "--gtest_repeat=-1"}, {}, "", error);
     ASSERT_TRUE(running) << error.message();
     const std::string alive = std::to_string(running->Id());

@@ -9,7 +9,6 @@
 #include "db/TZConnection.h"
 #include "db/TZQuery.h"
 #include "db/jet/AdoWrite.h"
-#include "jet/write/DatabaseWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +105,7 @@ TEST(KeptValues, AHarrowRowReadIntoKeptValuesIsReadAsFresh)
 {
     qmtest::TempDir dir;
     const std::string path = dir.File("kinds.mdb");
-    ASSERT_TRUE(jet::write::CreateDatabase(path).ok());
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(path));
     {
         AdoWriteSession session(path);
         session.ExecuteDirect("CREATE TABLE K ([I] INTEGER,[S] SMALLINT,[B] BIT,[C] CURRENCY,[D] DOUBLE,"
@@ -294,7 +293,7 @@ TEST(KeptValues, AHarrowRowWrittenAfterOthersIsWrittenAsAlone)
         return rows;
     };
     auto write = [&](const std::string& path, std::size_t first, std::size_t last, bool between) {
-        EXPECT_TRUE(jet::write::CreateDatabase(path).ok());
+        EXPECT_NO_THROW(CreateEmptyHarrowMap(path));
         AdoWriteSession session(path);
         session.ExecuteDirect(create);
         session.ExecuteDirect("CREATE TABLE Other ([X] VARCHAR(100),[Y] MEMO)");

@@ -4,7 +4,7 @@
 
 #include "StageFixture.h"
 
-#include "jet/Database.h"
+#include "jet/read/Database.h"
 #include "jet/check/Checker.h"
 #include "jet/ReaderTools.h"
 #include "support/Fixtures.h"

@@ -2,7 +2,6 @@
 
 #include "db/jet/AdoWrite.h"
 #include "engine/EngineError.h"
-#include "jet/write/CreateDatabase.h"
 
 #include <algorithm>
 
@@ -91,7 +90,7 @@ std::vector<std::string> IndexesOf(const std::string& file)
 TEST_F(IndexCreation, HarrowIndexNamesThatClashInATesselMapGetStableFreeNames)
 {
     const std::string harrow = File("north.mdb");
-    ASSERT_TRUE(jet::write::CreateDatabase(harrow).ok());
+    ASSERT_NO_THROW(CreateEmptyHarrowMap(harrow));
     {
         AdoWriteSession session(harrow);
         for (const char* sql : {

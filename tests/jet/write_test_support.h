@@ -1,8 +1,12 @@
 #pragma once
-// Helpers shared by the writer tests: running the independent readers.
+// Helpers shared by the writer tests: running the independent readers, and
+// catching what a writer step throws.
 
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "jet/format/Error.h"
 
 namespace jetwritetest {
 
@@ -32,6 +36,18 @@ inline std::string Quote(const std::string& path)
             out += c;
     }
     return out + "'";
+}
+
+// The error `step` throws; none when it succeeds.
+template <typename Step>
+std::optional<jet::Error> Thrown(Step&& step)
+{
+    try {
+        step();
+    } catch (const jet::Error& e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 }  // namespace jetwritetest

@@ -4,8 +4,8 @@
 
 #include "support/Fixtures.h"
 #include "RobustTools.h"
-#include "jet/Database.h"
-#include "jet/TableDef.h"
+#include "jet/read/Database.h"
+#include "jet/read/TableDef.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

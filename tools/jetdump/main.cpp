@@ -10,8 +10,8 @@
 #include <string>
 
 #include "db/jet/AdoTypes.h"
-#include "jet/Database.h"
-#include "jet/TableDef.h"
+#include "jet/read/Database.h"
+#include "jet/read/TableDef.h"
 
 namespace {
 

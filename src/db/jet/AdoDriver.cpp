@@ -4,9 +4,10 @@
 #include "db/jet/AdoDriverCursor.h"
 #include "db/jet/AdoDriverQuery.h"
 #include "db/jet/AdoWrite.h"
+#include "db/jet/JetErrors.h"
 #include "db/jet/LinkTarget.h"
-#include "jet/ColumnTypes.h"
-#include "jet/Database.h"
+#include "jet/format/ColumnTypes.h"
+#include "jet/read/Database.h"
 #include "platform/Paths.h"
 #include "util/AsciiCase.h"
 
@@ -20,22 +21,6 @@ constexpr const char* kTableType = "TABLE";
 // an ODBC data source.
 constexpr const char* kLinkType = "LINK";
 constexpr const char* kPassThroughType = "PASS-THROUGH";
-
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // A table pattern: "" matches every table; otherwise the name, ASCII case ignored.
 bool Matches(const std::string& pattern, const std::string& name)
@@ -113,7 +98,7 @@ public:
                 columns.push_back(DescribeJetColumn(c));
             std::vector<std::vector<Variant>> rows;
             std::vector<jet::Value> last;
-            if (Guard([&] { return table->LastRow(last); })) {
+            if (CallJet([&] { return table->LastRow(last); })) {
                 std::vector<Variant> row;
                 for (size_t i = 0; i < last.size(); ++i)
                     row.push_back(JetValueToVariant(last[i], columns[i].type));
@@ -226,19 +211,9 @@ private:
                              ": Harrow maps are opened for reading only");
     }
 
-    template <typename F>
-    auto Guard(F f) -> decltype(f())
-    {
-        try {
-            return f();
-        } catch (const jet::Error& e) {
-            throw EDatabaseError(e.what());
-        }
-    }
-
     std::unique_ptr<jet::Table> Table(const std::string& name)
     {
-        return Guard([&] { return db_->OpenTable(name); });
+        return CallJet([&] { return db_->OpenTable(name); });
     }
 
     std::unique_ptr<IRowCursor> CountCursor(const jet::Table& table, const std::string& column)
@@ -250,7 +225,7 @@ private:
             int index = table.FindColumn(column);
             if (index < 0)
                 throw EDatabaseError("No column named '" + column + "' in table '" + table.Name() + "'");
-            Guard([&] {
+            CallJet([&] {
                 auto cursor = table.Scan();
                 while (cursor->Next())
                     count += !cursor->IsNull(static_cast<size_t>(index));
@@ -316,14 +291,9 @@ std::unique_ptr<IConnection> OpenAdoConnection(const std::string& connectionStri
     jet::OpenOptions options;
     if (!password.empty())
         options.password = password;
-    try {
-        auto db = jet::Database::Open(path, options);
-        if (options.password)
-            std::fill(options.password->begin(), options.password->end(), '\0');
-        return std::make_unique<AdoConnection>(std::move(db), readOnly, password);
-    } catch (const jet::PasswordError& e) {
-        throw EPasswordError(std::string("Cannot open the Harrow map ") + e.what(), path, e.Missing());
-    } catch (const jet::Error& e) {
-        throw EDatabaseError(std::string("Cannot open the Harrow map ") + e.what());
-    }
+    auto db = CallJet([&] { return jet::Database::Open(path, options); },
+                      {"Cannot open the Harrow map ", "", path});
+    if (options.password)
+        std::fill(options.password->begin(), options.password->end(), '\0');
+    return std::make_unique<AdoConnection>(std::move(db), readOnly, password);
 }

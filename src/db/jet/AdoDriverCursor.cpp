@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/jet/AdoTypes.h"
+#include "db/jet/JetErrors.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -113,12 +114,8 @@ AdoTableCursor::AdoTableCursor(std::unique_ptr<jet::Table> table)
 
 bool AdoTableCursor::Next()
 {
-    try {
-        onRow_ = cursor_->Next();
-    } catch (const jet::Error& e) {
-        onRow_ = false;
-        throw EDatabaseError(e.what());
-    }
+    onRow_ = false;  // stays so when the read fails
+    onRow_ = CallJet([&] { return cursor_->Next(); });
     return onRow_;
 }
 
@@ -128,11 +125,7 @@ const jet::Value& AdoTableCursor::Get(int column) const
         throw EDatabaseError("No current row");
     if (column < 0 || static_cast<size_t>(column) >= columns_.size())
         throw EDatabaseError("Column index out of range: " + std::to_string(column));
-    try {
-        return cursor_->Get(static_cast<size_t>(column));
-    } catch (const jet::Error& e) {
-        throw EDatabaseError(e.what());
-    }
+    return CallJet([&]() -> const jet::Value& { return cursor_->Get(static_cast<size_t>(column)); });
 }
 
 bool AdoTableCursor::IsNull(int column) const

@@ -3,7 +3,7 @@
 // data type the Jet provider gives it (AdoTypes.h) decides the field kind and size.
 
 #include "db/Driver.h"
-#include "jet/Database.h"
+#include "jet/read/Database.h"
 
 #include <memory>
 #include <vector>

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "db/FieldType.h"
-#include "jet/Database.h"
+#include "jet/read/Database.h"
 
 // ADO DataTypeEnum values (ADO's published numbers).
 enum AdoType : int {

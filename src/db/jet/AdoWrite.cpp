@@ -5,7 +5,8 @@
 
 #include "db/DbError.h"
 #include "db/jet/AdoWriteSql.h"
-#include "jet/ColumnTypes.h"
+#include "db/jet/JetErrors.h"
+#include "jet/format/ColumnTypes.h"
 #include "jet/write/DatabaseWriter.h"
 #include "platform/Paths.h"
 #include "util/Variant.h"
@@ -13,22 +14,15 @@
 namespace {
 
 using jet::JetType;
-using jet::write::Status;
 using jet::write::Value;
-
-void Check(const Status& s)
-{
-    if (s.fault())
-        throw EStoreFault(s.message());
-    if (!s.ok())
-        throw EDatabaseError(s.message());
-}
 
 // A writer step on the map at `path`; a fault names the map, not only the
 // file it is being written to.
-void Check(const Status& s, const std::string& path)
+JetErrorContext Writing(const std::string& path)
 {
-    Check(s.fault() ? s.WithContext("Cannot write the Harrow map " + path + ": ") : s);
+    JetErrorContext context;
+    context.faultPrefix = "Cannot write the Harrow map " + path + ": ";
+    return context;
 }
 
 // A null, as Value::Null() is, the text keeping its room for the next one.
@@ -145,12 +139,25 @@ namespace {
 constexpr const char* kWritingMarker = ".writing-";
 }
 
+void CreateEmptyHarrowMap(const std::string& path)
+{
+    CallJet([&] { jet::write::CreateDatabase(path); });
+}
+
 AdoWriteSession::AdoWriteSession(std::string path, const std::string& password) : path_(std::move(path))
 {
     tempPath_ = BeginRunFile(path_, kWritingMarker);
-    Check(jet::write::DatabaseWriter::Create(tempPath_, &writer_), path_);
-    if (!password.empty())
-        Check(writer_->SetPassword(password));
+    try {
+        CallJet([&] { jet::write::DatabaseWriter::Create(tempPath_, &writer_); }, Writing(path_));
+        if (!password.empty())
+            CallJet([&] { writer_->SetPassword(password); });
+    } catch (...) {
+        // No half-made file stays behind.
+        writer_.reset();
+        std::error_code ec;
+        platform::RemoveFile(tempPath_, ec);
+        throw;
+    }
 }
 
 AdoWriteSession::~AdoWriteSession()
@@ -175,18 +182,18 @@ void AdoWriteSession::ExecuteDirect(const std::string& sql)
         Commit();
         return;
     case AdoStatement::kCreateTable: {
-        Check(writer_->CreateTable(s.createTable.table), path_);
+        CallJet([&] { writer_->CreateTable(s.createTable.table); }, Writing(path_));
         if (!s.createTable.primaryKeyColumn.empty()) {
             jet::write::NewIndex pk;
             pk.name = jet::write::kPrimaryKeyName;
             pk.columns = {{s.createTable.primaryKeyColumn, true}};
             pk.primaryKey = true;
-            Check(writer_->CreateIndex(s.createTable.table.name, pk), path_);
+            CallJet([&] { writer_->CreateIndex(s.createTable.table.name, pk); }, Writing(path_));
         }
         return;
     }
     case AdoStatement::kCreateIndex:
-        Check(writer_->CreateIndex(s.createIndex.table, s.createIndex.index), path_);
+        CallJet([&] { writer_->CreateIndex(s.createIndex.table, s.createIndex.index); }, Writing(path_));
         return;
     case AdoStatement::kInsert:
         throw EDatabaseError("An INSERT needs its parameters: prepare it (" + sql + ")");
@@ -240,7 +247,7 @@ void AdoWriteSession::Insert(const AdoInsert& insert, const jet::write::Table*& 
         const auto number = static_cast<std::uint16_t>(columnNumbers[i]);
         FillValue(t->def().Column(number)->type, *values[i], row_[number]);
     }
-    Check(writer_->Insert(*t, row_), path_);
+    CallJet([&] { writer_->Insert(*t, row_); }, Writing(path_));
 }
 
 void AdoWriteSession::StartTransaction()
@@ -262,13 +269,15 @@ void AdoWriteSession::Finish()
     if (finished_)
         return;
     finished_ = true;
-    const Status s = writer_->Close();
-    writer_.reset();
-    std::error_code ec;
-    if (!s.ok()) {
+    try {
+        writer_->Close();
+    } catch (const jet::Error& e) {
+        writer_.reset();
+        std::error_code ec;
         platform::RemoveFile(tempPath_, ec);
-        Check(s.WithContext("Cannot complete the Harrow map " + path_ + ": "));
+        ThrowDatabaseError(e, {"Cannot complete the Harrow map " + path_ + ": ", "", path_});
     }
+    writer_.reset();
     MoveRunFileIntoPlace(tempPath_, path_,
                          "Cannot move the written Harrow map into place as " + path_ + ": ");
 }

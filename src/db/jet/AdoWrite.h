@@ -10,12 +10,17 @@
 
 #include "db/Driver.h"
 #include "db/jet/AdoWriteSql.h"
-#include "jet/write/Value.h"
+#include "jet/format/Value.h"
 
 namespace jet::write {
 class DatabaseWriter;
 class Table;
 }  // namespace jet::write
+
+// Creates an empty Harrow map at `path`, replacing a file there.  Raises
+// EDatabaseError naming the reason when it fails (EStoreFault when the file
+// cannot be written); what is left at `path` is then no usable map.
+void CreateEmptyHarrowMap(const std::string& path);
 
 class AdoWriteSession {
 public:

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "jet/Database.h"
+#include "jet/read/Database.h"
 
 // The file a linked table links to, or its connection string with any
 // password ("PWD=", "PASSWORD=") left out; "" when the link names neither.

@@ -1,9 +1,10 @@
 #include "db/sqlite/Cp1252.h"
 
-#include "jet/Text.h"
-
 #include <cstdint>
 #include <cstring>
+
+#include "util/Cp1252.h"
+#include "util/Utf8.h"
 
 bool IsValidUtf8(std::string_view text)
 {
@@ -55,6 +56,6 @@ std::string Utf8FromUtf8OrCp1252(const std::string& text)
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     for (char ch : text)
-        jet::AppendCodePoint(jet::Cp1252CodePoint(static_cast<std::uint8_t>(ch)), out);
+        AppendUtf8(out, Cp1252CodePoint(static_cast<std::uint8_t>(ch)));
     return out;
 }

@@ -5,13 +5,15 @@
 #include <iterator>
 #include <set>
 
-#include "jet/write/HeaderPage.h"
-#include "jet/write/Text.h"
+#include "jet/format/LongValueRef.h"
+#include "jet/format/Rc4.h"
+#include "jet/format/RowOffsets.h"
+#include "jet/format/UsageMapRow.h"
+#include "jet/format/TextEncode.h"
 #include "platform/Paths.h"
 
 namespace jet::check {
 
-using write::Rc4Keystream;
 using write::Utf16ToUtf8;
 
 namespace {
@@ -29,53 +31,34 @@ bool NameIs(const Bytes& header, const char* name)
 // The header page with its masked region in clear.
 Bytes Unmasked(Bytes h)
 {
-    const Bytes mask = Rc4Keystream(kHeaderMaskKey, kHeaderMaskLengthJet4);
-    for (std::size_t i = 0; i < kHeaderMaskLengthJet4 && kHeaderMaskStart + i < h.size(); ++i)
-        h[kHeaderMaskStart + i] ^= mask[i];
+    if (h.size() >= kHeaderMaskStart + kHeaderMaskLengthJet4)
+        ApplyHeaderMask(reinterpret_cast<std::uint8_t*>(h.data()) + kHeaderMaskStart, kHeaderMaskLengthJet4);
     return h;
-}
-
-std::string ReadName(const Bytes& b, std::size_t& at)
-{
-    const std::uint16_t len = GetU16(b, at);
-    at += 2;
-    std::u16string s;
-    for (std::size_t i = 0; i + 1 < len; i += 2)
-        s.push_back(GetU16(b, at + i));
-    at += len;
-    return Utf16ToUtf8(s);
 }
 
 }  // namespace
 
-Status CheckReader::Open(const std::string& path)
+void CheckReader::Open(const std::string& path)
 {
     std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
     if (!in)
-        return Status::Error("cannot open \"" + path + "\"");
+        throw Error(ErrorKind::Fault, "cannot open \"" + path + "\"");
     data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     version_ = GetU8(data_, kHeaderVersion);
     jet3_ = version_ == kVersionJet3 && NameIs(data_, kHeaderJetName);
     if (jet3_)
-        return Status::Ok();
+        return;
     if (data_.size() < 3 * f.pageSize)
-        return Status::Error("\"" + path + "\" is too short for a Jet database");
+        throw Error("\"" + path + "\" is too short for a Jet database");
     const Bytes h = Unmasked(Page(kHeaderPage));
     databaseKey_ = GetU32(h, kHeaderDatabaseKey);
     defaultSortOrder_ = {GetU16(h, kHeaderSortOrder), GetU8(h, kHeaderSortOrder + kSortOrderVersion)};
     if (databaseKey_ != 0) {
         // Every page after the header is RC4-encoded under the key XOR its number.
-        for (std::uint32_t n = 1; n < PageCount(); ++n) {
-            const std::uint32_t k = databaseKey_ ^ n;
-            const Bytes stream =
-                Rc4Keystream({static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k >> 8),
-                              static_cast<std::uint8_t>(k >> 16), static_cast<std::uint8_t>(k >> 24)},
-                             f.pageSize);
-            for (std::size_t i = 0; i < f.pageSize; ++i)
-                data_[n * f.pageSize + i] ^= stream[i];
-        }
+        for (std::uint32_t n = 1; n < PageCount(); ++n)
+            ApplyPageKey(reinterpret_cast<std::uint8_t*>(data_.data()) + std::size_t(n) * f.pageSize,
+                         f.pageSize, databaseKey_, n);
     }
-    return Status::Ok();
 }
 
 Bytes CheckReader::Page(std::uint32_t page) const
@@ -103,7 +86,7 @@ void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) c
         return;
     if (databaseKey_ != 0)
         problems.push_back("header: database key is not 0 (pages are encoded)");
-    if (GetU16(h, kHeaderCodePage) != 1252)
+    if (GetU16(h, kHeaderCodePage) != kCodePage1252)
         problems.push_back("header: code page is not 1252");
     if (GetU32(h, kHeaderSortOrder) != kGeneralSortOrder)
         problems.push_back("header: sort order is not General");
@@ -130,38 +113,32 @@ void CheckReader::CheckHeader(std::vector<std::string>& problems, bool strict) c
 std::uint16_t CheckReader::RowCount(std::uint32_t page) const
 {
     const Bytes p = Page(page);
-    return p.empty() ? 0 : GetU16(p, f.dataRowCount);
+    return p.empty() ? 0 : DecodeRowCount(f, p);
 }
 
 bool CheckReader::Row(std::uint32_t page, std::uint8_t row, Bytes* out) const
 {
     for (std::uint32_t hop = 0; hop <= kMaxHops; ++hop) {
         const Bytes p = Page(page);
-        if (p.empty() || row >= GetU16(p, f.dataRowCount))
+        if (p.empty() || row >= DecodeRowCount(f, p))
             return false;
-        const std::uint16_t entry = GetU16(p, f.dataRowTable + 2 * row);
-        if ((entry & kRowDeleted) == kRowDeleted)
+        const RowExtent e = DecodeRowExtent(f, p, row);
+        if ((e.flags & kRowDeleted) == kRowDeleted)
             return false;
-        const std::size_t start = entry & kRowOffsetMask;
-        std::size_t end = f.pageSize;
-        for (int r = row - 1; r >= 0; --r) {
-            end = GetU16(p, f.dataRowTable + 2 * r) & kRowOffsetMask;
-            break;
-        }
-        if (start > end || end > f.pageSize)
+        if (e.start > e.end || e.end > f.pageSize)
             return false;
-        if (entry & kRowOverflow) {
-            row = GetU8(p, start);
-            page = GetU32(p, start) >> 8;
+        if (e.flags & kRowOverflow) {
+            row = GetU8(p, e.start);
+            page = GetU32(p, e.start) >> 8;
             continue;
         }
-        *out = p.substr(start, end - start);
+        *out = p.substr(e.start, e.end - e.start);
         return true;
     }
     return false;
 }
 
-Status CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
+void CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
 {
     Bytes def;
     std::uint32_t page = tdefPage;
@@ -170,113 +147,38 @@ Status CheckReader::ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const
     while (page != 0) {
         const Bytes p = Page(page);
         if (p.empty() || GetU8(p, 0) != kPageTableDef)
-            return Status::Error("page " + std::to_string(page) + " is not a table definition");
+            throw Error("page " + std::to_string(page) + " is not a table definition").AtPage(page);
         out->tdefPages.push_back(page);
         def += out->tdefPages.size() == 1 ? p : p.substr(kTdefContinuationHeader);
         page = GetU32(p, kTdefNextPage);
         if (out->tdefPages.size() > 64)
-            return Status::Error("table definition chain too long");
+            throw Error("table definition chain too long");
     }
-    const std::uint32_t len = GetU32(def, f.tdefLength);
-    if (len > def.size())
-        return Status::Error("table definition length beyond its pages");
-    TableDef& t = out->def;
-    t.rowCount = GetU32(def, f.tdefRowCount);
-    t.autoNumber = GetU32(def, f.tdefAutoNumber);
-    t.tableType = GetU8(def, f.tdefTableType);
-    t.maxCols = GetU16(def, f.tdefMaxCols);
-    t.numVarCols = GetU16(def, f.tdefNumVarCols);
-    const std::uint16_t numCols = GetU16(def, f.tdefNumCols);
-    const std::uint32_t numLidx = GetU32(def, f.tdefNumLogIdx);
-    const std::uint32_t numRidx = GetU32(def, f.tdefNumRealIdx);
-    t.ownedRef = GetU32(def, f.tdefOwnedMap);
-    t.freeRef = GetU32(def, f.tdefFreeMap);
-    std::size_t at = f.tdefHeaderSize;
-    const std::uint64_t fixedParts = std::uint64_t{numRidx} * (f.realIdxCounterSize + f.realIdxSize) +
-                                     std::uint64_t{numCols} * f.colSize +
-                                     std::uint64_t{numLidx} * f.logIdxSize;
-    if (at + fixedParts > len)
-        return Status::Error("table definition on page " + std::to_string(tdefPage) + " counts " +
-                             std::to_string(numCols) + " columns and " + std::to_string(numRidx) + "+" +
-                             std::to_string(numLidx) + " indexes, more than its length holds");
-    t.real.assign(numRidx, {});
-    out->realRowCounts.assign(numRidx, 0);
-    for (std::uint32_t r = 0; r < numRidx; ++r, at += f.realIdxCounterSize) {
-        out->realRowCounts[r] = GetU32(def, at);
-        t.real[r].distinctKeys = GetU32(def, at + 4);
-    }
-    for (std::uint16_t c = 0; c < numCols; ++c, at += f.colSize) {
-        ColumnDef col;
-        col.type = static_cast<JetType>(GetU8(def, at + f.colType));
-        col.number = GetU16(def, at + f.colNumber);
-        col.varIndex = GetU16(def, at + f.colVarIndex);
-        col.ordinal = GetU16(def, at + f.colOrdinal);
-        col.flags = GetU8(def, at + f.colFlags);
-        col.extFlags = GetU8(def, at + f.colExtFlags);
-        col.fixedOffset = GetU16(def, at + f.colFixedOffset);
-        col.length = GetU16(def, at + f.colLength);
-        if (col.type == JetType::Text || col.type == JetType::Memo)
-            out->textSortOrders[col.number] = {GetU16(def, at + kColSortOrder),
-                                               GetU8(def, at + kColSortOrder + kSortOrderVersion)};
-        t.columns.push_back(col);
-    }
-    for (ColumnDef& c : t.columns)
-        c.name = ReadName(def, at);
-    for (std::uint32_t r = 0; r < numRidx; ++r, at += f.realIdxSize) {
-        RealIndexDef& ri = t.real[r];
-        for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
-            const std::size_t slotAt = at + f.realIdxColumns + 3 * slot;
-            const std::uint16_t col = GetU16(def, slotAt);
-            if (col != kUnusedIndexColumn)
-                ri.columns.push_back({col, GetU8(def, slotAt + 2) != 0});
-        }
-        ri.umapRef = GetU32(def, at + f.realIdxMap);
-        ri.rootPage = GetU32(def, at + f.realIdxRoot);
-        ri.flags = GetU8(def, at + f.realIdxFlags);
-    }
-    for (std::uint32_t l = 0; l < numLidx; ++l, at += f.logIdxSize) {
-        LogicalIndexDef li;
-        li.number = GetU32(def, at + f.logIdxNumber);
-        li.realNumber = GetU32(def, at + f.logIdxRealIndex);
-        li.type = GetU8(def, at + f.logIdxType);
-        t.logical.push_back(li);
-    }
-    for (LogicalIndexDef& li : t.logical)
-        li.name = ReadName(def, at);
-    while (at + 2 <= len && GetU16(def, at) != kTdefEnd) {
-        LongValueMapsDef m;
-        m.column = GetU16(def, at);
-        m.ownedRef = GetU32(def, at + 2);
-        m.freeRef = GetU32(def, at + 6);
-        t.lvMaps.push_back(m);
-        at += kLvMapPairSize;
-    }
-    if (at + 2 != len)
-        return Status::Error("table definition on page " + std::to_string(tdefPage) +
-                             " does not end where its length says");
-    return Status::Ok();
+    DecodeTableDef(def, tdefPage, &out->def, &out->realRowCounts, &out->textSortOrders);
 }
 
-Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,
-                             std::vector<std::uint32_t>* bitmapPages) const
+void CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,
+                           std::vector<std::uint32_t>* bitmapPages) const
 {
     pages->clear();
     Bytes row;
     if (!Row(rowPointer >> 8, static_cast<std::uint8_t>(rowPointer & 0xFF), &row) || row.empty())
-        return Status::Error("usage map row " + std::to_string(rowPointer & 0xFF) + " of page " +
-                             std::to_string(rowPointer >> 8) + " is missing");
+        throw Error("usage map row " + std::to_string(rowPointer & 0xFF) + " of page " +
+                    std::to_string(rowPointer >> 8) + " is missing");
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(row.data());
     if (GetU8(row, 0) == kMapInline) {
-        const std::uint32_t start = GetU32(row, kMapInlineStart);
-        for (std::size_t i = kMapInlineBitmap; i < row.size(); ++i)
-            for (int b = 0; b < 8; ++b)
-                if (GetU8(row, i) & (1 << b))
-                    pages->push_back(start + static_cast<std::uint32_t>(8 * (i - kMapInlineBitmap) + b));
-        return Status::Ok();
+        InlineMap map;
+        if (DecodeInlineMap(bytes, row.size(), &map))
+            for (std::size_t bit = 0; bit < 8 * map.bitmap.size(); ++bit)
+                if (MapBit(reinterpret_cast<const std::uint8_t*>(map.bitmap.data()), bit))
+                    pages->push_back(map.start + static_cast<std::uint32_t>(bit));
+        return;
     }
-    if (GetU8(row, 0) != kMapReference)
-        return Status::Error("usage map of unknown type");
-    for (std::size_t k = 0; kMapReferencePages + 4 * k + 4 <= row.size(); ++k) {
-        const std::uint32_t bp = GetU32(row, kMapReferencePages + 4 * k);
+    std::vector<std::uint32_t> slots;
+    if (!DecodeReferenceMap(bytes, row.size(), &slots))
+        throw Error("usage map of unknown type");
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const std::uint32_t bp = slots[k];
         // A slot that holds no page of the file is empty, as 0 is (Access
         // leaves values such as 0xFFFFFF80 there).
         if (bp == 0 || bp >= PageCount())
@@ -285,22 +187,20 @@ Status CheckReader::MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t
             bitmapPages->push_back(bp);
         const Bytes p = Page(bp);
         if (p.empty() || GetU8(p, 0) != kPageUsageBitmap)
-            return Status::Error("usage bitmap page " + std::to_string(bp) + " is not one");
-        for (std::size_t i = kMapBitmapPageHeader; i < f.pageSize; ++i)
-            for (int b = 0; b < 8; ++b)
-                if (GetU8(p, i) & (1 << b))
-                    pages->push_back(static_cast<std::uint32_t>(k * (f.pageSize - kMapBitmapPageHeader) * 8 +
-                                                                8 * (i - kMapBitmapPageHeader) + b));
+            throw Error("usage bitmap page " + std::to_string(bp) + " is not one").AtPage(bp);
+        const auto* bits = reinterpret_cast<const std::uint8_t*>(p.data()) + kMapBitmapPageHeader;
+        for (std::size_t bit = 0; bit < PagesPerBitmapPage(f); ++bit)
+            if (MapBit(bits, bit))
+                pages->push_back(static_cast<std::uint32_t>(k * PagesPerBitmapPage(f) + bit));
     }
-    return Status::Ok();
 }
 
-Status CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,
-                                    bool* pastEndListedFree) const
+void CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,
+                                  bool* pastEndListedFree) const
 {
     freeFlags->assign(PageCount(), false);
     std::vector<std::uint32_t> free;
-    JET_RETURN_IF_ERROR(MapPages(RowPointer(kGlobalMapPage, 0), &free, bitmapPages));
+    MapPages(RowPointer(kGlobalMapPage, 0), &free, bitmapPages);
     std::size_t pastEnd = 0;
     for (std::uint32_t p : free) {
         if (p < PageCount())
@@ -312,60 +212,59 @@ Status CheckReader::GlobalFreePages(std::vector<bool>* freeFlags, std::vector<st
     Bytes row;
     Row(kGlobalMapPage, 0, &row);
     std::uint64_t reach = 0;
-    if (!row.empty() && GetU8(row, 0) == kMapInline)
-        reach = GetU32(row, kMapInlineStart) + 8ull * (row.size() - kMapInlineBitmap);
+    InlineMap map;
+    if (DecodeInlineMap(reinterpret_cast<const std::uint8_t*>(row.data()), row.size(), &map))
+        reach = map.start + 8ull * map.bitmap.size();
     else
-        reach = (bitmapPages->empty() ? 0
-                                      : (static_cast<std::uint64_t>(bitmapPages->size())) *
-                                            (f.pageSize - kMapBitmapPageHeader) * 8);
+        reach = static_cast<std::uint64_t>(bitmapPages->size()) * PagesPerBitmapPage(f);
     *pastEndListedFree = reach <= PageCount() || pastEnd == reach - PageCount();
-    return Status::Ok();
 }
 
-Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::uint32_t>* pages) const
+void CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::uint32_t>* pages) const
 {
     if (cell.size() < kLvDescriptorSize)
-        return Status::Error("long-value descriptor shorter than 12 bytes");
-    const std::uint32_t word = GetU32(cell, 0);
-    const std::uint32_t length = word & kLvLengthMask;
-    const std::uint8_t kind = GetU8(cell, kLvKindOffset) & kLvKindMask;
-    const std::uint32_t ptr = GetU32(cell, kLvRowPointer);
+        throw Error("long-value descriptor shorter than 12 bytes");
+    const LongValueRef ref = DecodeLongValueRef(cell);
+    const std::uint32_t length = ref.length;
+    const std::uint8_t kind = ref.kind;
     value->clear();
     if (kind == kLvInline) {
         if (cell.size() != kLvDescriptorSize + length)
-            return Status::Error("inline long value length mismatch");
+            throw Error("inline long value length mismatch");
         *value = cell.substr(kLvDescriptorSize);
-        return Status::Ok();
+        return;
     }
-    std::uint32_t page = ptr >> 8;
-    std::uint8_t row = ptr & 0xFF;
+    std::uint32_t page = ref.page;
+    std::uint8_t row = ref.row;
     std::size_t hops = 0;
     std::set<std::uint32_t> visited;
     while (true) {
         if (!visited.insert(RowPointer(page, row)).second)
-            return Status::Error("long-value chain returns to row " + std::to_string(row) + " of page " +
-                                 std::to_string(page));
+            throw Error("long-value chain returns to row " + std::to_string(row) + " of page " +
+                        std::to_string(page))
+                .AtPage(page);
         const Bytes p = Page(page);
         if (p.empty() || GetU8(p, 0) != kPageData || GetU32(p, kDataOwner) != kLvalOwner)
-            return Status::Error("long value points at page " + std::to_string(page) +
-                                 ", which is not an LVAL page");
+            throw Error("long value points at page " + std::to_string(page) + ", which is not an LVAL page")
+                .AtPage(page);
         pages->push_back(page);
         Bytes r;
         if (!Row(page, row, &r))
-            return Status::Error("long value row missing on page " + std::to_string(page));
+            throw Error("long value row missing on page " + std::to_string(page)).AtPage(page);
         if (kind == kLvSingle) {
             if (r.size() < length)
-                return Status::Error("single-row long value shorter than its length");
+                throw Error("single-row long value shorter than its length");
             *value = r.substr(0, length);
-            return Status::Ok();
+            return;
         }
-        if (hops == 0 && GetU32(cell, kLvStamp) != GetU32(p, kDataStamp))
-            return Status::Error("long-value chain stamp differs from its first page");
+        if (hops == 0 && ref.stamp != GetU32(p, kDataStamp))
+            throw Error("long-value chain stamp differs from its first page");
         if (r.size() < kLvChainHeader)
-            return Status::Error("long-value chain row on page " + std::to_string(page) + " is too short");
+            throw Error("long-value chain row on page " + std::to_string(page) + " is too short")
+                .AtPage(page);
         *value += r.substr(kLvChainHeader);
         if (value->size() > length + f.pageSize)
-            return Status::Error("long-value chain longer than its length");
+            throw Error("long-value chain longer than its length");
         const std::uint32_t next = GetU32(r, 0);
         if (next == 0)
             break;
@@ -374,9 +273,8 @@ Status CheckReader::LongValue(const Bytes& cell, Bytes* value, std::vector<std::
         ++hops;
     }
     if (value->size() < length)
-        return Status::Error("long-value chain shorter than its length");
+        throw Error("long-value chain shorter than its length");
     value->resize(length);
-    return Status::Ok();
 }
 
 }  // namespace jet::check

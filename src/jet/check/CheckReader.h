@@ -1,63 +1,36 @@
 #pragma once
 // A small, strict reader of Jet 4 files used by the consistency checker.  It
-// parses pages on its own (from the format's layout, not from the writer's
-// structures) so that the checker re-derives what the writer meant.
+// reads pages through the format's codecs only, never through the writer's
+// code, so that the checker re-derives what the writer meant.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "jet/Format.h"
-#include "jet/write/Bytes.h"
-#include "jet/write/Status.h"
-#include "jet/write/TableDef.h"
+#include "jet/format/Format.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Error.h"
+#include "jet/format/TableDef.h"
 
 namespace jet::check {
 
-// What the checker takes from the writer: the Status type and the plain
-// structures a table definition is parsed into.  Its reading of pages is its
-// own.
+// What the checker takes from the format: bounded byte access and the plain
+// structures a table definition is decoded into.
 using write::Bytes;
 using write::ColumnDef;
+using write::GetU16;
+using write::GetU32;
+using write::GetU32BE;
+using write::GetU8;
 using write::IndexColumn;
+using write::kGeneralLegacy;
 using write::LogicalIndexDef;
 using write::LongValueMapsDef;
 using write::RealIndexDef;
 using write::RowPointer;
-using write::Status;
+using write::SortOrder;
 using write::TableDef;
-
-// Byte access for a file that may be damaged anywhere: a field that reaches
-// past the end of its buffer reads as 0 (the damage shows up as a wrong
-// value, which the checks report, not as a read outside the buffer).
-inline std::uint8_t GetU8(const Bytes& b, std::size_t at)
-{
-    return at < b.size() ? static_cast<std::uint8_t>(b[at]) : 0;
-}
-inline std::uint16_t GetU16(const Bytes& b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(GetU8(b, at) | (GetU8(b, at + 1) << 8));
-}
-inline std::uint32_t GetU32(const Bytes& b, std::size_t at)
-{
-    return GetU16(b, at) | (static_cast<std::uint32_t>(GetU16(b, at + 2)) << 16);
-}
-inline std::uint32_t GetU32BE(const Bytes& b, std::size_t at)
-{
-    return (static_cast<std::uint32_t>(GetU8(b, at)) << 24) |
-           (static_cast<std::uint32_t>(GetU8(b, at + 1)) << 16) |
-           (static_cast<std::uint32_t>(GetU8(b, at + 2)) << 8) | GetU8(b, at + 3);
-}
-
-// A text column's sort order: the LCID and its version (descriptor bytes 11-12
-// and 14; the header's default at 0x6E-0x6F and 0x71).
-struct SortOrder {
-    std::uint16_t lcid = 0;
-    std::uint8_t version = 0;
-    bool operator==(const SortOrder&) const = default;
-};
-inline constexpr SortOrder kGeneralLegacy{kGeneralSortOrder, 0};
 
 struct ParsedTable {
     std::uint32_t tdefPage = 0;
@@ -72,10 +45,12 @@ struct RowRef {
     std::uint8_t row = 0;
 };
 
+// A page or structure it cannot make sense of throws jet::Error (Damaged)
+// with a message naming the page.
 class CheckReader {
 public:
     // Reads the file; the pages of an encoded file are decoded.
-    Status Open(const std::string& path);
+    void Open(const std::string& path);
     // A Jet 3 (Access 97) file, whose layout this reader does not know.
     bool Jet3() const { return jet3_; }
     // The database's default sort order, which a column's LCID 0 stands for.
@@ -91,24 +66,24 @@ public:
     // otherwise ACE's versions and encoded pages are accepted.
     void CheckHeader(std::vector<std::string>& problems, bool strict) const;
 
-    Status ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const;
+    void ReadTableDef(std::uint32_t tdefPage, ParsedTable* out) const;
 
-    // Row `row` of a data page, following one overflow pointer; empty optional
-    // (returns false) for deleted rows.
+    // Row `row` of a data page, following one overflow pointer; false for a
+    // deleted row, and for one that is missing or lies outside its page.
     bool Row(std::uint32_t page, std::uint8_t row, Bytes* out) const;
     // Number of row slots on a data page.
     std::uint16_t RowCount(std::uint32_t page) const;
 
     // Pages listed in a usage map referenced by a row pointer.
-    Status MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,
-                    std::vector<std::uint32_t>* bitmapPages = nullptr) const;
+    void MapPages(std::uint32_t rowPointer, std::vector<std::uint32_t>* pages,
+                  std::vector<std::uint32_t>* bitmapPages = nullptr) const;
     // Free pages according to the global map (page 1, row 0).  `pastEndListedFree`
     // tells whether every page the map reaches beyond the end of the file is free.
-    Status GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,
-                           bool* pastEndListedFree) const;
+    void GlobalFreePages(std::vector<bool>* freeFlags, std::vector<std::uint32_t>* bitmapPages,
+                         bool* pastEndListedFree) const;
 
     // Reads a long value from its descriptor; checks the chain as it goes.
-    Status LongValue(const Bytes& cell, Bytes* value, std::vector<std::uint32_t>* pages) const;
+    void LongValue(const Bytes& cell, Bytes* value, std::vector<std::uint32_t>* pages) const;
 
 private:
     Bytes data_;

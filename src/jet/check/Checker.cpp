@@ -7,14 +7,16 @@
 #include <set>
 #include <stdexcept>
 
-#include "jet/write/IndexKey.h"
-#include "jet/write/Text.h"
-#include "jet/write/ValueCodec.h"
+#include "jet/format/IndexKey.h"
+#include "jet/format/TextEncode.h"
+#include "jet/format/RowLayout.h"
+#include "jet/format/RowOffsets.h"
+#include "jet/format/ValueCodec.h"
+#include "util/AsciiCase.h"
 
 namespace jet::check {
 
 using write::DecodeStoredValue;
-using write::FoldCase;
 using write::Utf16ToUtf8;
 
 std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& what)
@@ -22,9 +24,7 @@ std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& wh
     std::vector<std::uint32_t> pages, bitmaps;
     if (ref == 0)
         return pages;  // no map
-    Status s = r_.MapPages(ref, &pages, &bitmaps);
-    if (!s.ok())
-        Problem(what + ": " + s.message());
+    Reads(what + ": ", [&] { r_.MapPages(ref, &pages, &bitmaps); });
     for (std::uint32_t b : bitmaps)
         Use(b, "usage bitmap");
     Use(ref >> 8, "usage-map holder");
@@ -43,7 +43,7 @@ bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawC
         return false;
     }
     const std::uint16_t count = GetU16(row, 0);
-    const std::size_t maskLen = (count + 7) / 8;
+    const std::size_t maskLen = NullMaskLength(count);
     if (count > t.def.maxCols || row.size() < 2 + maskLen) {
         Problem(where + ": bad column count");
         return false;
@@ -53,31 +53,33 @@ bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawC
     std::uint16_t nvar = 0;
     std::size_t eod = maskAt;
     if (hasVar) {
-        nvar = GetU16(row, maskAt - 2);
-        if (maskAt < 4 + 2u * nvar) {
+        nvar = GetU16(row, VarCountPosition(maskAt));
+        if (maskAt < VarTableLength(nvar)) {
             Problem(where + ": bad variable-column count");
             return false;
         }
-        eod = GetU16(row, maskAt - 4 - 2 * nvar);
+        eod = GetU16(row, VarOffsetPosition(maskAt, nvar));
     }
     for (const ColumnDef& c : t.def.columns) {
         RawCell& cell = (*cells)[c.number];
-        cell.present = c.number < count && (GetU8(row, maskAt + c.number / 8) & (1 << (c.number % 8)));
+        cell.present = c.number < count &&
+                       NullMaskBit(reinterpret_cast<const std::uint8_t*>(row.data()) + maskAt, c.number);
         if (c.type == JetType::Boolean || !cell.present)
             continue;
         if (c.fixed()) {
-            if (2u + c.fixedOffset + c.length > row.size()) {
+            const std::size_t at = FixedColumnPosition(kJet4, c.fixedOffset);
+            if (at + c.length > row.size()) {
                 Problem(where + ": fixed column [" + c.name + "] beyond the row");
                 return false;
             }
-            cell.bytes = row.substr(2 + c.fixedOffset, c.length);
+            cell.bytes = row.substr(at, c.length);
         } else {
             if (c.varIndex >= nvar) {
                 cell.present = false;
                 continue;
             }
-            const std::size_t start = GetU16(row, maskAt - 4 - 2 * c.varIndex);
-            const std::size_t end = GetU16(row, maskAt - 4 - 2 * (c.varIndex + 1));
+            const std::size_t start = GetU16(row, VarOffsetPosition(maskAt, c.varIndex));
+            const std::size_t end = GetU16(row, VarOffsetPosition(maskAt, c.varIndex + 1u));
             if (start > end || end > eod) {
                 Problem(where + ": variable column [" + c.name + "] offsets out of order");
                 return false;
@@ -103,8 +105,11 @@ TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell)
         // Indexed by its text: read the long value and decode it like Text.
         Bytes value;
         std::vector<std::uint32_t> pages;
-        if (!r_.LongValue(cell.bytes, &value, &pages).ok())
-            return v;
+        try {
+            r_.LongValue(cell.bytes, &value, &pages);
+        } catch (const Error&) {
+            return v;  // the row's check names the damaged value
+        }
         RawCell textCell{true, value};
         ColumnDef asText = c;
         asText.type = JetType::Text;
@@ -165,15 +170,13 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
             Problem(tn + ": owned page " + std::to_string(page) + " is not one of its data pages");
             continue;
         }
-        const std::uint16_t n = GetU16(p, kJet4.dataRowCount);
-        std::size_t used = 0, end = kJet4.pageSize;
+        const std::uint16_t n = DecodeRowCount(kJet4, p);
+        std::size_t used = 0;
         for (std::uint16_t i = 0; i < n; ++i) {
-            const std::uint16_t entry = GetU16(p, kJet4.dataRowTable + 2 * i);
-            const std::size_t start = entry & kRowOffsetMask;
-            if (!(entry & kRowDeleted))
-                used += end - start;
-            end = start;
-            if (entry & kRowNotLive)
+            const RowExtent e = DecodeRowExtent(kJet4, p, i);
+            if (!(e.flags & kRowDeleted))
+                used += e.end - e.start;
+            if (e.flags & kRowNotLive)
                 continue;
             Bytes row;
             if (!r_.Row(page, static_cast<std::uint8_t>(i), &row)) {
@@ -191,9 +194,7 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
                 if (c.isLongValue() && cell.present) {
                     Bytes value;
                     std::vector<std::uint32_t> pages;
-                    Status s = r_.LongValue(cell.bytes, &value, &pages);
-                    if (!s.ok())
-                        Problem(where + " [" + c.name + "]: " + s.message());
+                    Reads(where + " [" + c.name + "]: ", [&] { r_.LongValue(cell.bytes, &value, &pages); });
                     for (std::uint32_t lp : pages)
                         if (!lvOwned[c.number].count(lp))
                             Problem(where + " [" + c.name + "]: long-value page " + std::to_string(lp) +
@@ -204,8 +205,7 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
             }
             rowsOut->push_back(std::move(lr));
         }
-        if (options_.strict &&
-            GetU16(p, kDataFreeSpace) != kJet4.pageSize - kJet4.dataRowTable - 2 * n - used)
+        if (options_.strict && GetU16(p, kDataFreeSpace) != kJet4.pageSize - RowTableEnd(kJet4, n) - used)
             Problem(tn + ": free-space field of page " + std::to_string(page) + " is wrong");
     }
     if (live != t.def.rowCount) {
@@ -228,7 +228,7 @@ void Checker::CheckTable(const ParsedTable& t, const std::string& name, std::vec
     for (std::size_t l = 0; l < t.def.logical.size(); ++l) {
         if (t.def.logical[l].realNumber >= t.def.real.size())
             Problem(tn + ": logical index points at no real index");
-        if (l > 0 && FoldCase(t.def.logical[l - 1].name) > FoldCase(t.def.logical[l].name))
+        if (l > 0 && AsciiLower(t.def.logical[l - 1].name) > AsciiLower(t.def.logical[l].name))
             Problem(tn + ": logical indexes not sorted by name");
     }
 }
@@ -260,20 +260,15 @@ void Checker::Run()
     std::vector<bool> freeFlags;
     std::vector<std::uint32_t> globalBitmaps;
     bool pastEndFree = true;
-    Status s = r_.GlobalFreePages(&freeFlags, &globalBitmaps, &pastEndFree);
-    if (!s.ok())
-        Problem("global map: " + s.message());
+    Reads("global map: ", [&] { r_.GlobalFreePages(&freeFlags, &globalBitmaps, &pastEndFree); });
     if (options_.strict && !pastEndFree)
         Problem("the global map does not list every page past the end of the file as free");
     for (std::uint32_t b : globalBitmaps)
         Use(b, "usage bitmap");
 
     ParsedTable catalog;
-    s = r_.ReadTableDef(kCatalogTdefPage, &catalog);
-    if (!s.ok()) {
-        Problem("catalogue: " + s.message());
+    if (!Reads("catalogue: ", [&] { r_.ReadTableDef(kCatalogTdefPage, &catalog); }))
         return;
-    }
     std::vector<LiveRow> catalogRows;
     CheckTable(catalog, "MSysObjects", &catalogRows);
     ++out_.tables;
@@ -298,12 +293,18 @@ void Checker::Run()
         const std::string nm = Utf16ToUtf8(Typed(*nameC, row.cells[nameC->number]).text);
         const auto type = Typed(*typeC, row.cells[typeC->number]).i;
         const auto flags = static_cast<std::uint32_t>(Typed(*flagsC, row.cells[flagsC->number]).i);
-        if (++names[std::to_string(parent) + "/" + FoldCase(nm)] > 1)
+        if (++names[std::to_string(parent) + "/" + AsciiLower(nm)] > 1)
             Problem("catalogue: two objects named " + nm);
         if (const ColumnDef* propC = column("LvProp"); propC && row.cells[propC->number].present) {
             Bytes blob;
             std::vector<std::uint32_t> pages;
-            if (r_.LongValue(row.cells[propC->number].bytes, &blob, &pages).ok())
+            bool read = true;
+            try {
+                r_.LongValue(row.cells[propC->number].bytes, &blob, &pages);
+            } catch (const Error&) {
+                read = false;  // the catalogue's own check names the damaged value
+            }
+            if (read)
                 CheckProperties(nm, blob);
         }
         if (type != kObjectTable || id == kCatalogTdefPage)
@@ -311,11 +312,9 @@ void Checker::Run()
         if (parent != kTablesContainerId)
             Problem("catalogue: table " + nm + " is not in the Tables container");
         ParsedTable t;
-        s = r_.ReadTableDef(static_cast<std::uint32_t>(id) & kObjectIdPageMask, &t);
-        if (!s.ok()) {
-            Problem("table " + nm + ": " + s.message());
+        if (!Reads("table " + nm + ": ",
+                   [&] { r_.ReadTableDef(static_cast<std::uint32_t>(id) & kObjectIdPageMask, &t); }))
             continue;
-        }
         std::vector<LiveRow> rows;
         CheckTable(t, nm, &rows);
         ++out_.tables;
@@ -355,9 +354,10 @@ CheckResult CheckDatabase(const std::string& path, const CheckOptions& options)
 {
     CheckResult result;
     CheckReader reader;
-    Status s = reader.Open(path);
-    if (!s.ok()) {
-        result.problems.push_back(s.message());
+    try {
+        reader.Open(path);
+    } catch (const Error& e) {
+        result.problems.push_back(e.what());
         return result;
     }
     if (reader.Jet3()) {

@@ -11,8 +11,8 @@
 #include <map>
 #include <set>
 
-#include "jet/write/IndexKey.h"
-#include "jet/write/Text.h"
+#include "jet/format/IndexKey.h"
+#include "jet/format/TextEncode.h"
 
 namespace jet::check {
 
@@ -52,6 +52,39 @@ std::string ValueText(const ColumnDef& c, const TypedValue& v)
     default:
         return std::to_string(v.i);
     }
+}
+
+// The entries of an index page, whole: each after the first gets back the
+// prefix it shares with the first.  `*storedBytes` receives the bytes they
+// take on the page.
+std::vector<Bytes> PageEntries(const Bytes& p, std::size_t* storedBytes)
+{
+    const std::size_t prefix = GetU16(p, kIndexPrefixLength);
+    std::vector<Bytes> entries;
+    std::size_t start = 0;
+    *storedBytes = 0;
+    Bytes first;
+    for (std::size_t bit = 1; bit <= kIndexEntryArea; ++bit) {
+        if (!(GetU8(p, kIndexMaskOffset + bit / 8) & (1 << (bit % 8))))
+            continue;
+        Bytes e = p.substr(kIndexEntryStart + start, bit - start);
+        *storedBytes = bit;
+        if (entries.empty())
+            first = e;
+        else
+            e = first.substr(0, prefix) + e;
+        entries.push_back(e);
+        start = bit;
+    }
+    return entries;
+}
+
+// The row a leaf entry points at: its last bytes, page (u24 BE) and row (u8).
+std::uint32_t EntryRow(const Bytes& e)
+{
+    return e.size() < kIndexRowPointerSize
+               ? 0u
+               : write::RowPointer(GetU32BE(e, e.size() - kIndexRowPointerSize) >> 8, GetU8(e, e.size() - 1));
 }
 
 }  // namespace
@@ -101,8 +134,6 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             label += (label.empty() ? "" : "/") + li.name;
     const std::string in = "table " + name + " index " + (label.empty() ? std::to_string(k) : label);
     const auto mapPages = Map(ri.umapRef, in + " map");
-    std::set<std::uint32_t> listed(mapPages.begin(), mapPages.end());
-    std::set<std::uint32_t> visited;
     for (const IndexColumn& ic : ri.columns)
         if (t.def.Column(ic.column) == nullptr) {
             Problem(in + ": names column number " + std::to_string(ic.column) + ", which does not exist");
@@ -112,13 +143,30 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
     const bool derivable = why.empty();
     if (!derivable)
         Note(in + ": entries not re-derived from the rows: " + why);
-    // Expected entries from the rows, by row.
-    std::map<std::uint32_t, Bytes> expected;                    // row pointer -> key
-    std::map<std::uint32_t, const LiveRow*> byRow;              // every live row
-    std::vector<std::pair<Bytes, const LiveRow*>> nonNullKeys;  // for the uniqueness check
+    const DerivedEntries derived = DeriveEntries(t, ri, rows, derivable);
+    std::set<std::uint32_t> visited;
+    std::vector<Bytes> leafEntries;
+    if (!WalkIndexTree(t, name, in, ri, visited, leafEntries))
+        return;
+    const std::set<std::uint32_t> listed(mapPages.begin(), mapPages.end());
+    for (std::uint32_t pn : visited)
+        if (!listed.count(pn))
+            Problem(in + ": page " + std::to_string(pn) + " missing from its usage map");
+    for (std::uint32_t pn : listed)
+        if (!visited.count(pn))
+            Problem(in + ": usage map lists page " + std::to_string(pn) + " that is not in the tree");
+    CheckEntryOrder(t, in, ri, derived, leafEntries);
+    if (derivable)
+        CompareWithRows(t, in, ri, derived, leafEntries);
+}
+
+DerivedEntries Checker::DeriveEntries(const ParsedTable& t, const RealIndexDef& ri,
+                                      const std::vector<LiveRow>& rows, bool derivable)
+{
+    DerivedEntries d;
     for (const LiveRow& row : rows) {
         const std::uint32_t at = write::RowPointer(row.page, row.row);
-        byRow[at] = &row;
+        d.byRow[at] = &row;
         if (!derivable)
             continue;
         Bytes key;
@@ -128,16 +176,21 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             const TypedValue v = Typed(*c, row.cells[ic.column]);
             allNull = allNull && v.null;
             anyNull = anyNull || v.null;
-            (void)AppendKeyColumn(key, c->type, v, ic.ascending);  // every type here is indexable
+            AppendKeyColumn(key, c->type, v, ic.ascending);  // every type here is indexable
         }
         if (allNull && (ri.flags & kIdxIgnoreNulls))
             continue;
         if (!anyNull)
-            nonNullKeys.emplace_back(key, &row);
-        expected[at] = key;
+            d.nonNullKeys.emplace_back(key, &row);
+        d.expected[at] = key;
     }
-    // Walk the tree level by level.
-    std::vector<Bytes> leafEntries;
+    return d;
+}
+
+bool Checker::WalkIndexTree(const ParsedTable& t, const std::string& name, const std::string& in,
+                            const RealIndexDef& ri, std::set<std::uint32_t>& visited,
+                            std::vector<Bytes>& leafEntries)
+{
     std::vector<std::uint32_t> level{ri.rootPage};
     std::vector<Bytes> expectLast{Bytes()};  // last entry each page must end with (empty: unknown)
     int expectLevel = -1;
@@ -148,14 +201,14 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             const std::uint32_t pn = level[i];
             if (!visited.insert(pn).second) {
                 Problem(in + ": page " + std::to_string(pn) + " reached twice");
-                return;
+                return false;
             }
             Use(pn, "index of " + name);
             const Bytes p = r_.Page(pn);
             const std::uint8_t type = p.empty() ? 0 : GetU8(p, 0);
             if ((type != kPageIndexLeaf && type != kPageIndexNode) || GetU32(p, kIndexOwner) != t.tdefPage) {
                 Problem(in + ": page " + std::to_string(pn) + " is not one of its index pages");
-                return;
+                return false;
             }
             const int lvl = GetU8(p, kIndexLevel);
             if (expectLevel >= 0 && lvl != expectLevel)
@@ -165,23 +218,8 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             if (GetU32(p, kIndexPrevPage) != (i > 0 ? level[i - 1] : 0) ||
                 GetU32(p, kIndexNextPage) != (i + 1 < level.size() ? level[i + 1] : 0))
                 Problem(in + ": page " + std::to_string(pn) + " has wrong previous/next links");
-            // Entries by mask.
-            const std::size_t prefix = GetU16(p, kIndexPrefixLength);
-            std::vector<Bytes> entries;
-            std::size_t start = 0, storedBytes = 0;
-            Bytes first;
-            for (std::size_t bit = 1; bit <= kIndexEntryArea; ++bit) {
-                if (!(GetU8(p, kIndexMaskOffset + bit / 8) & (1 << (bit % 8))))
-                    continue;
-                Bytes e = p.substr(kIndexEntryStart + start, bit - start);
-                storedBytes = bit;
-                if (entries.empty())
-                    first = e;
-                else
-                    e = first.substr(0, prefix) + e;
-                entries.push_back(e);
-                start = bit;
-            }
+            std::size_t storedBytes = 0;
+            const std::vector<Bytes> entries = PageEntries(p, &storedBytes);
             if (GetU16(p, kIndexFreeSpace) != kIndexEntryArea - storedBytes)
                 Problem(in + ": page " + std::to_string(pn) + " free-space field wrong");
             const std::uint32_t tail = GetU32(p, kIndexTailPage);
@@ -189,51 +227,48 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
                 if (!expectLast[i].empty() && (entries.empty() || entries.back() != expectLast[i]))
                     Problem(in + ": node entry does not repeat the last entry of leaf " + std::to_string(pn));
                 leafEntries.insert(leafEntries.end(), entries.begin(), entries.end());
-            } else {
-                for (const Bytes& e : entries) {
-                    if (e.size() < 1 + kIndexRowPointerSize + kIndexChildPointerSize) {
-                        Problem(in + ": node entry too short on page " + std::to_string(pn));
-                        return;
-                    }
-                    next.push_back(GetU32BE(e, e.size() - kIndexChildPointerSize));
-                    nextLast.push_back(e.substr(0, e.size() - kIndexChildPointerSize));
-                }
-                if (tail != 0) {
-                    next.push_back(tail);
-                    nextLast.push_back(Bytes());
-                }
-                if (entries.empty() && tail == 0)
-                    Problem(in + ": empty node page " + std::to_string(pn));
+                continue;
             }
+            for (const Bytes& e : entries) {
+                if (e.size() < 1 + kIndexRowPointerSize + kIndexChildPointerSize) {
+                    Problem(in + ": node entry too short on page " + std::to_string(pn));
+                    return false;
+                }
+                next.push_back(GetU32BE(e, e.size() - kIndexChildPointerSize));
+                nextLast.push_back(e.substr(0, e.size() - kIndexChildPointerSize));
+            }
+            if (tail != 0) {
+                next.push_back(tail);
+                nextLast.push_back(Bytes());
+            }
+            if (entries.empty() && tail == 0)
+                Problem(in + ": empty node page " + std::to_string(pn));
         }
         if (level.size() > 0 && !next.empty())
             expectLevel = GetU8(r_.Page(level[0]), kIndexLevel) - 1;
         level = std::move(next);
         expectLast = std::move(nextLast);
     }
-    for (std::uint32_t pn : visited)
-        if (!listed.count(pn))
-            Problem(in + ": page " + std::to_string(pn) + " missing from its usage map");
-    for (std::uint32_t pn : listed)
-        if (!visited.count(pn))
-            Problem(in + ": usage map lists page " + std::to_string(pn) + " that is not in the tree");
-    // An entry ends with the row it points at: page (u24 BE), row (u8).
-    const auto pointer = [](const Bytes& e) {
-        return e.size() < kIndexRowPointerSize
-                   ? 0u
-                   : write::RowPointer(GetU32BE(e, e.size() - kIndexRowPointerSize) >> 8,
-                                       GetU8(e, e.size() - 1));
-    };
-    const auto rowName = [&](std::uint32_t at) {
-        const auto found = byRow.find(at);
-        return found != byRow.end()
-                   ? RowName(t, ri, *found->second)
-                   : "row " + std::to_string(at & 0xFF) + " of page " + std::to_string(at >> 8);
-    };
+    return true;
+}
+
+std::string Checker::EntryRowName(const ParsedTable& t, const RealIndexDef& ri, const DerivedEntries& derived,
+                                  std::uint32_t at)
+{
+    const auto found = derived.byRow.find(at);
+    return found != derived.byRow.end()
+               ? RowName(t, ri, *found->second)
+               : "row " + std::to_string(at & 0xFF) + " of page " + std::to_string(at >> 8);
+}
+
+void Checker::CheckEntryOrder(const ParsedTable& t, const std::string& in, const RealIndexDef& ri,
+                              const DerivedEntries& derived, const std::vector<Bytes>& leafEntries)
+{
     for (std::size_t i = 1; i < leafEntries.size(); ++i)
         if (!(leafEntries[i - 1] < leafEntries[i])) {
-            Problem(in + ": the entry of " + rowName(pointer(leafEntries[i])) + " sorts before that of " +
-                    rowName(pointer(leafEntries[i - 1])) + " but follows it");
+            Problem(in + ": the entry of " + EntryRowName(t, ri, derived, EntryRow(leafEntries[i])) +
+                    " sorts before that of " + EntryRowName(t, ri, derived, EntryRow(leafEntries[i - 1])) +
+                    " but follows it");
             break;
         }
     out_.indexEntries += leafEntries.size();
@@ -247,18 +282,22 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
     if (options_.strict && distinct != ri.distinctKeys)
         Problem(in + ": distinct-key counter " + std::to_string(ri.distinctKeys) + ", tree has " +
                 std::to_string(distinct));
-    if (!derivable)
-        return;
+}
+
+void Checker::CompareWithRows(const ParsedTable& t, const std::string& in, const RealIndexDef& ri,
+                              const DerivedEntries& derived, const std::vector<Bytes>& leafEntries)
+{
     if (ri.flags & kIdxUnique) {
-        std::sort(nonNullKeys.begin(), nonNullKeys.end());
-        for (std::size_t i = 1; i < nonNullKeys.size(); ++i)
-            if (nonNullKeys[i - 1].first == nonNullKeys[i].first) {
-                Problem(in + ": unique index, but " + RowName(t, ri, *nonNullKeys[i - 1].second) + " and " +
-                        RowName(t, ri, *nonNullKeys[i].second) + " have one key");
+        std::vector<std::pair<Bytes, const LiveRow*>> keys = derived.nonNullKeys;
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 1; i < keys.size(); ++i)
+            if (keys[i - 1].first == keys[i].first) {
+                Problem(in + ": unique index, but " + RowName(t, ri, *keys[i - 1].second) + " and " +
+                        RowName(t, ri, *keys[i].second) + " have one key");
                 break;
             }
     }
-    out_.derivedEntries += expected.size();
+    out_.derivedEntries += derived.expected.size();
     std::size_t shown = 0, more = 0;
     const auto report = [&](const std::string& what) {
         if (shown < kEntryProblemsShown) {
@@ -268,15 +307,16 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             ++more;
         }
     };
+    const auto rowName = [&](std::uint32_t at) { return EntryRowName(t, ri, derived, at); };
     std::set<std::uint32_t> seen;
     for (const Bytes& e : leafEntries) {
-        const std::uint32_t at = pointer(e);
+        const std::uint32_t at = EntryRow(e);
         const Bytes key = e.substr(0, e.size() - std::min(e.size(), kIndexRowPointerSize));
-        const auto want = expected.find(at);
+        const auto want = derived.expected.find(at);
         if (!seen.insert(at).second)
             report(rowName(at) + " has a second entry");
-        else if (want == expected.end())
-            report(byRow.count(at)
+        else if (want == derived.expected.end())
+            report(derived.byRow.count(at)
                        ? rowName(at) + " has an entry it should not have (its key columns are all "
                                        "NULL and the index ignores NULLs)"
                        : "an entry points at " + rowName(at) + ", which holds no row");
@@ -284,7 +324,7 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             report("the entry of " + rowName(at) + " is " + Hex(key) + ", its values give " +
                    Hex(want->second));
     }
-    for (const auto& [at, key] : expected)
+    for (const auto& [at, key] : derived.expected)
         if (!seen.count(at))
             report(rowName(at) + " has no entry");
     if (more > 0)

@@ -2,12 +2,13 @@
 // Internals of the consistency checker (Checker.cpp, CheckerIndex.cpp).
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "jet/check/CheckReader.h"
 #include "jet/check/Checker.h"
-#include "jet/write/Value.h"
+#include "jet/format/Value.h"
 
 namespace jet::check {
 
@@ -22,6 +23,13 @@ struct LiveRow {
     std::uint32_t page;
     std::uint8_t row;
     std::vector<RawCell> cells;  // by column number
+};
+
+// An index's entries as the table's rows give them.
+struct DerivedEntries {
+    std::map<std::uint32_t, Bytes> expected;                    // row pointer -> key
+    std::map<std::uint32_t, const LiveRow*> byRow;              // every live row
+    std::vector<std::pair<Bytes, const LiveRow*>> nonNullKeys;  // for the uniqueness check
 };
 
 inline std::string Hex(const Bytes& b)
@@ -56,6 +64,19 @@ private:
         if (out_.notes.size() < 200)
             out_.notes.push_back(what);
     }
+    // Runs `read`, a read of the file; what stops it becomes a problem, its
+    // message after `context`.  False when it was stopped.
+    template <typename Read>
+    bool Reads(const std::string& context, Read read)
+    {
+        try {
+            read();
+            return true;
+        } catch (const Error& e) {
+            Problem(context + e.what());
+            return false;
+        }
+    }
     void Use(std::uint32_t page, const std::string& what)
     {
         auto [it, inserted] = used_.emplace(page, what);
@@ -68,6 +89,22 @@ private:
     void CheckTable(const ParsedTable& t, const std::string& name, std::vector<LiveRow>* rowsOut);
     void CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k,
                     const std::vector<LiveRow>& rows);
+    // The entries the rows give (none when `derivable` is false), and every row by its pointer.
+    DerivedEntries DeriveEntries(const ParsedTable& t, const RealIndexDef& ri,
+                                 const std::vector<LiveRow>& rows, bool derivable);
+    // Walks the tree level by level from its root, checking each page; the
+    // leaves' entries go to `leafEntries`.  False when the walk had to stop.
+    bool WalkIndexTree(const ParsedTable& t, const std::string& name, const std::string& in,
+                       const RealIndexDef& ri, std::set<std::uint32_t>& visited,
+                       std::vector<Bytes>& leafEntries);
+    // The leaves' entries ascending, and the distinct-key counter.
+    void CheckEntryOrder(const ParsedTable& t, const std::string& in, const RealIndexDef& ri,
+                         const DerivedEntries& derived, const std::vector<Bytes>& leafEntries);
+    // Each row's entry present, once, and as its values give it; uniqueness.
+    void CompareWithRows(const ParsedTable& t, const std::string& in, const RealIndexDef& ri,
+                         const DerivedEntries& derived, const std::vector<Bytes>& leafEntries);
+    std::string EntryRowName(const ParsedTable& t, const RealIndexDef& ri, const DerivedEntries& derived,
+                             std::uint32_t at);
     // Why the entries of real index `k` cannot be re-derived from the rows
     // (a column type or sort order whose keys are not known); empty if they can.
     std::string Underivable(const ParsedTable& t, std::size_t k) const;

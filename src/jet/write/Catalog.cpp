@@ -94,7 +94,9 @@ std::vector<Value> AceRow(std::int32_t id, const Bytes& sid, std::int32_t acm, b
     return {Value::Int(id), Value::Binary(sid), Value::Int(acm), Value::Bool(inheritable)};
 }
 
-Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* tables)
+namespace {
+
+std::unique_ptr<Table> MSysObjects()
 {
     using T = JetType;
     auto objects = SystemTable(kMSysObjectsPage, "MSysObjects",
@@ -118,7 +120,12 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
     AddSystemIndex(*objects, "ParentIdName", 0, Real({1, 2}, kIdxJet4 | kIdxUnique), kLogicalNormal, 7);
     AddSystemIndex(*objects, "Id", 1, Real({0}, kIdxJet4 | kIdxUnique), kLogicalPrimary, 8);
     objects->SetFirstDataPage(14);
+    return objects;
+}
 
+std::unique_ptr<Table> MSysACEs()
+{
+    using T = JetType;
     auto aces = SystemTable(kMSysACEsPage, "MSysACEs",
                             {{"ObjectId", T::Long, 4, kSysFixed},
                              {"SID", T::Binary, kSysTextLength, kSysSid},
@@ -126,7 +133,12 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
                              {"FInheritable", T::Boolean, 1, kSysFixed}});
     AddSystemIndex(*aces, "ObjectId", 0, Real({0}, kIdxJet4 | kIdxRequired), kLogicalNormal, 9);
     aces->SetFirstDataPage(15);
+    return aces;
+}
 
+std::unique_ptr<Table> MSysQueries()
+{
+    using T = JetType;
     auto queries = SystemTable(kMSysQueriesPage, "MSysQueries",
                                {{"ObjectId", T::Long, 4, kSysFixed},
                                 {"Attribute", T::Byte, 1, kSysFixed},
@@ -138,7 +150,12 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
                                 {"LvExtra", T::Long, 4, kSysFixed}});
     AddSystemIndex(*queries, "ObjectIdAttribute", 0, Real({0, 1, 2}, kIdxJet4 | kIdxUnique), kLogicalPrimary,
                    10);
+    return queries;
+}
 
+std::unique_ptr<Table> MSysRelationships()
+{
+    using T = JetType;
     auto relationships = SystemTable(kMSysRelationshipsPage, "MSysRelationships",
                                      {{"szRelationship", T::Text, kSysTextLength, kSysVar},
                                       {"grbit", T::Long, 4, kSysFixed},
@@ -153,9 +170,13 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
     AddSystemIndex(*relationships, "szObject", 1, Real({4}, kIdxJet4 | kIdxIgnoreNulls), kLogicalNormal, 12);
     AddSystemIndex(*relationships, "szReferencedObject", 2, Real({6}, kIdxJet4 | kIdxIgnoreNulls),
                    kLogicalNormal, 13);
+    return relationships;
+}
 
-    // Catalogue rows, in the engine's order.
-    const std::uint32_t reserve = 0;
+// The catalogue rows of the containers, the database object and the system
+// tables, in the engine's order.
+void InsertSystemObjects(PageFile& file, Table& objects)
+{
     struct ObjectRow {
         std::int32_t id, parent;
         const char* name;
@@ -185,8 +206,13 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
         v[5] = Value::Date(kSystemObjectDate);
         v[6] = Value::Binary(*r.owner);
         v[7] = Value::Int(kSystemFlags);
-        JET_RETURN_IF_ERROR(objects->Insert(file, reserve, v));
+        objects.Insert(file, /*reserve=*/0, v);
     }
+}
+
+// The engine's permission rows.
+void InsertSystemAces(PageFile& file, Table& aces)
+{
     struct AceRowValues {
         std::int32_t id;
         const Bytes* sid;
@@ -212,13 +238,21 @@ Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* ta
         {kRelationshipsContainerId, &kSid0201, 0xFFFFF, true},
     };
     for (const AceRowValues& a : aceRows)
-        JET_RETURN_IF_ERROR(aces->Insert(file, reserve, AceRow(a.id, *a.sid, a.acm, a.inheritable)));
+        aces.Insert(file, /*reserve=*/0, AceRow(a.id, *a.sid, a.acm, a.inheritable));
+}
 
+}  // namespace
+
+void BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* tables)
+{
+    auto objects = MSysObjects();
+    auto aces = MSysACEs();
+    InsertSystemObjects(file, *objects);
+    InsertSystemAces(file, *aces);
     tables->push_back(std::move(objects));
     tables->push_back(std::move(aces));
-    tables->push_back(std::move(queries));
-    tables->push_back(std::move(relationships));
-    return Status::Ok();
+    tables->push_back(MSysQueries());
+    tables->push_back(MSysRelationships());
 }
 
 }  // namespace jet::write

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "jet/write/Bytes.h"
+#include "jet/format/ByteString.h"
 #include "jet/write/Table.h"
 
 namespace jet::write {
@@ -36,7 +36,7 @@ extern const Bytes kSid0204;
 constexpr std::int32_t kNewTableAcm = 0xFFEFF;
 
 // Builds the four system tables with their engine rows in place.
-Status BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* tables);
+void BuildSystemTables(PageFile& file, std::vector<std::unique_ptr<Table>>* tables);
 
 // The MSysObjects row of a new user table; `props` is its LvProp blob (may be empty).
 std::vector<Value> CatalogRowForTable(std::int32_t id, const std::string& name, double created,

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "jet/write/Status.h"
+#include "jet/format/Error.h"
 
 namespace jet::write {
 
 // Creates an empty Jet 4 database at `path` (replacing a file there),
-// equivalent to the one the Jet engine makes.  Check the result: on failure it
-// carries the reason, and no usable file exists.
-[[nodiscard]] Status CreateDatabase(const std::string& path);
+// equivalent to the one the Jet engine makes.  Throws jet::Error naming the
+// reason when it fails; no usable file exists then.
+void CreateDatabase(const std::string& path);
 
 }  // namespace jet::write

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "jet/write/Bytes.h"
+#include "jet/format/ByteString.h"
 
 namespace jet::write {
 

@@ -5,12 +5,13 @@
 
 #include "jet/write/Catalog.h"
 #include "jet/write/HeaderPage.h"
-#include "jet/write/IndexKey.h"
+#include "jet/format/IndexKey.h"
 #include "jet/write/Layout.h"
 #include "jet/write/MapWriter.h"
 #include "jet/write/Properties.h"
-#include "jet/write/Text.h"
+#include "jet/format/TextEncode.h"
 #include "platform/Time.h"
+#include "util/AsciiCase.h"
 
 namespace jet::write {
 namespace {
@@ -37,21 +38,20 @@ double NowAsJetDate()
     return kUnixEpochAsJetDate + static_cast<double>(asUtc) / kSecondsPerDay;
 }
 
-Status CheckName(const std::string& what, const std::string& name)
+void CheckName(const std::string& what, const std::string& name)
 {
     const std::u16string n = Utf8ToUtf16(name);
     if (n.empty())
-        return Status::Error(what + " name is empty");
+        throw Error(ErrorKind::Misuse, what + " name is empty");
     if (n.size() > kMaxNameLength)
-        return Status::Error(what + " name \"" + name + "\" is longer than " +
-                             std::to_string(kMaxNameLength) + " characters");
+        throw Error(ErrorKind::Misuse, what + " name \"" + name + "\" is longer than " +
+                                           std::to_string(kMaxNameLength) + " characters");
     if (n.front() == u' ')
-        return Status::Error(what + " name \"" + name + "\" starts with a space");
+        throw Error(ErrorKind::Misuse, what + " name \"" + name + "\" starts with a space");
     for (char16_t c : n)
         if (c < 0x20 || c == u'.' || c == u'!' || c == u'`' || c == u'[' || c == u']')
-            return Status::Error(what + " name \"" + name +
-                                 "\" holds a character Access does not allow in names");
-    return Status::Ok();
+            throw Error(ErrorKind::Misuse,
+                        what + " name \"" + name + "\" holds a character Access does not allow in names");
 }
 
 ColumnShape ShapeOf(const NewColumn& c)
@@ -82,33 +82,35 @@ ColumnShape ShapeOf(const NewColumn& c)
 
 DatabaseWriter::~DatabaseWriter() = default;
 
-Status DatabaseWriter::Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out,
-                              std::uint32_t pageLimit)
+void DatabaseWriter::Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out,
+                            std::uint32_t pageLimit)
 {
     std::unique_ptr<DatabaseWriter> db(new DatabaseWriter());
     db->file_.SetPageLimit(pageLimit);
-    JET_RETURN_IF_ERROR(db->file_.Create(path));
+    db->file_.Create(path);
     db->spill_ = std::make_unique<SpillFile>(path);
-    JET_RETURN_IF_ERROR(db->file_.Write(kHeaderPage, BuildHeaderPage(kCreationDate, kEngineBuild)));
+    db->file_.Write(kHeaderPage, BuildHeaderPage(kCreationDate, kEngineBuild));
     db->file_.SetPageCount(kFirstFreePage);
-    JET_RETURN_IF_ERROR(BuildSystemTables(db->file_, &db->systemTables_));
+    BuildSystemTables(db->file_, &db->systemTables_);
     *out = std::move(db);
-    return Status::Ok();
 }
 
-Status DatabaseWriter::SetPassword(const std::string& password)
+void DatabaseWriter::SetPassword(const std::string& password)
 {
     if (closed_)
-        return Status::Error("SetPassword: the database is closed");
+        throw Error(ErrorKind::Misuse, "SetPassword: the database is closed");
     std::u16string units = Utf8ToUtf16(password);
     if (units.size() > kMaxPasswordUnits)
-        return Status::Error("a database password holds at most " + std::to_string(kMaxPasswordUnits) +
-                             " characters");
+        throw Error(ErrorKind::Misuse,
+                    "a database password holds at most " + std::to_string(kMaxPasswordUnits) + " characters");
     Bytes page = BuildHeaderPage(kCreationDate, kEngineBuild, units);
     std::fill(units.begin(), units.end(), u'\0');
-    Status written = file_.Write(kHeaderPage, page);
-    std::fill(page.begin(), page.end(), '\0');
-    return written;
+    // The page holds the password, masked: wiped whether or not it was written.
+    struct Wipe {
+        Bytes& bytes;
+        ~Wipe() { std::fill(bytes.begin(), bytes.end(), '\0'); }
+    } wipe{page};
+    file_.Write(kHeaderPage, page);
 }
 
 std::uint32_t DatabaseWriter::Reserve() const
@@ -119,9 +121,9 @@ std::uint32_t DatabaseWriter::Reserve() const
 
 Table* DatabaseWriter::FindUserTable(const std::string& name)
 {
-    const std::string folded = FoldCase(name);
+    const std::string folded = AsciiLower(name);
     for (auto& t : userTables_)
-        if (FoldCase(t->name()) == folded)
+        if (AsciiLower(t->name()) == folded)
             return t.get();
     return nullptr;
 }
@@ -131,43 +133,45 @@ const Table* DatabaseWriter::FindTable(const std::string& name) const
     return const_cast<DatabaseWriter*>(this)->FindUserTable(name);
 }
 
-Status DatabaseWriter::CreateTable(const NewTable& wanted)
+void DatabaseWriter::CreateTable(const NewTable& wanted)
 {
     if (closed_)
-        return Status::Error("the database is already closed");
-    JET_RETURN_IF_ERROR(CheckName("table", wanted.name));
+        throw Error(ErrorKind::Misuse, "the database is already closed");
+    CheckName("table", wanted.name);
     // Names are unique among all tables, the system tables included, as
     // Access compares them (case ignored).  A name that merely begins like
     // theirs ("MSys") is an ordinary user table: system tables are told by
     // their catalogue flags, and a user table's are clear.
     if (const Table* clash = FindUserTable(wanted.name))
-        return Status::Error("a table named " + clash->name() + " already exists");
+        throw Error(ErrorKind::Misuse, "a table named " + clash->name() + " already exists");
     for (const auto& system : systemTables_)
-        if (FoldCase(system->name()) == FoldCase(wanted.name))
-            return Status::Error("the name " + wanted.name + " is taken by the system table " +
-                                 system->name());
+        if (AsciiLower(system->name()) == AsciiLower(wanted.name))
+            throw Error(ErrorKind::Misuse,
+                        "the name " + wanted.name + " is taken by the system table " + system->name());
     if (wanted.columns.empty() || wanted.columns.size() > kMaxColumns)
-        return Status::Error("table " + wanted.name + " must have 1 to 255 columns");
+        throw Error(ErrorKind::Misuse, "table " + wanted.name + " must have 1 to 255 columns");
     std::vector<ColumnShape> shapes;
     for (std::size_t i = 0; i < wanted.columns.size(); ++i) {
         const NewColumn& c = wanted.columns[i];
-        JET_RETURN_IF_ERROR(CheckName("column", c.name));
+        CheckName("column", c.name);
         for (std::size_t j = 0; j < i; ++j)
-            if (FoldCase(wanted.columns[j].name) == FoldCase(c.name))
-                return Status::Error("table " + wanted.name + " has two columns named " + c.name);
+            if (AsciiLower(wanted.columns[j].name) == AsciiLower(c.name))
+                throw Error(ErrorKind::Misuse, "table " + wanted.name + " has two columns named " + c.name);
         if (c.type == JetType::Text && (c.textLength == 0 || c.textLength > kMaxTextCharacters))
-            return Status::Error("column [" + c.name + "]: text length must be 1 to 255 characters");
+            throw Error(ErrorKind::Misuse,
+                        "column [" + c.name + "]: text length must be 1 to 255 characters");
         if (c.autoNumber && c.type != JetType::Long)
-            return Status::Error("column [" + c.name + "]: only a Long Integer column can be an AutoNumber");
+            throw Error(ErrorKind::Misuse,
+                        "column [" + c.name + "]: only a Long Integer column can be an AutoNumber");
         if (c.type == JetType::Decimal &&
             (c.precision < 1 || c.precision > kMaxDecimalPrecision || c.scale > c.precision))
-            return Status::Error("column [" + c.name + "]: a Decimal holds 1 to " +
-                                 std::to_string(kMaxDecimalPrecision) +
-                                 " digits, at most as many after the point");
+            throw Error(ErrorKind::Misuse, "column [" + c.name + "]: a Decimal holds 1 to " +
+                                               std::to_string(kMaxDecimalPrecision) +
+                                               " digits, at most as many after the point");
         const JetType t = c.type;
         if (t == JetType::Binary ||
             (static_cast<int>(t) > static_cast<int>(JetType::Memo) && t != JetType::Decimal))
-            return Status::Error("column [" + c.name + "]: this column type is not supported");
+            throw Error(ErrorKind::Misuse, "column [" + c.name + "]: this column type is not supported");
         shapes.push_back(ShapeOf(c));
     }
     TableDef def;
@@ -175,8 +179,8 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted)
     LayOutColumns(def, shapes, true);
     const std::uint32_t reserve = Reserve();
     std::uint32_t tdefPage = 0, holderPage = 0;
-    JET_RETURN_IF_ERROR(file_.Allocate(&tdefPage, reserve));
-    JET_RETURN_IF_ERROR(file_.Allocate(&holderPage, reserve));
+    file_.Allocate(&tdefPage, reserve);
+    file_.Allocate(&holderPage, reserve);
     auto table = std::make_unique<Table>(wanted.name, def, tdefPage);
     table->SetSpill(spill_.get());
 
@@ -202,35 +206,37 @@ Status DatabaseWriter::CreateTable(const NewTable& wanted)
         table->def().autoNumber = static_cast<std::uint32_t>(autoStart);
 
     const auto id = static_cast<std::int32_t>(tdefPage);
-    Status s = Catalog().Insert(
-        file_, reserve, CatalogRowForTable(id, wanted.name, NowAsJetDate(), BuildPropertyBlob(props)));
-    if (!s.ok())
-        return s.WithContext("cannot add table " + wanted.name + " to the catalogue: ");
-    JET_RETURN_IF_ERROR(Aces().Insert(file_, reserve, AceRow(id, kSidAdmin, kNewTableAcm, false)));
-    JET_RETURN_IF_ERROR(Aces().Insert(file_, reserve, AceRow(id, kSid0201, kNewTableAcm, false)));
+    try {
+        Catalog().Insert(file_, reserve,
+                         CatalogRowForTable(id, wanted.name, NowAsJetDate(), BuildPropertyBlob(props)));
+    } catch (const Error& e) {
+        throw e.WithContext("cannot add table " + wanted.name + " to the catalogue: ");
+    }
+    Aces().Insert(file_, reserve, AceRow(id, kSidAdmin, kNewTableAcm, false));
+    Aces().Insert(file_, reserve, AceRow(id, kSid0201, kNewTableAcm, false));
     userTables_.push_back(std::move(table));
     holderPages_.push_back(holderPage);
-    return Status::Ok();
 }
 
-Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex& wanted)
+void DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex& wanted)
 {
     if (closed_)
-        return Status::Error("the database is already closed");
+        throw Error(ErrorKind::Misuse, "the database is already closed");
     Table* table = FindUserTable(tableName);
     if (table == nullptr)
-        return Status::Error("no table named " + tableName);
-    JET_RETURN_IF_ERROR(CheckName("index", wanted.name));
+        throw Error(ErrorKind::Misuse, "no table named " + tableName);
+    CheckName("index", wanted.name);
     if (table->indexes().size() >= kMaxIndexes)
-        return Status::Error("table " + tableName + " already has " + std::to_string(kMaxIndexes) +
-                             " indexes");
+        throw Error(ErrorKind::Misuse,
+                    "table " + tableName + " already has " + std::to_string(kMaxIndexes) + " indexes");
     if (wanted.columns.empty() || wanted.columns.size() > kMaxIndexColumns)
-        return Status::Error("index " + wanted.name + " must have 1 to 10 columns");
+        throw Error(ErrorKind::Misuse, "index " + wanted.name + " must have 1 to 10 columns");
     for (const IndexState& other : table->indexes()) {
-        if (FoldCase(other.name) == FoldCase(wanted.name))
-            return Status::Error("table " + tableName + " already has an index named " + wanted.name);
+        if (AsciiLower(other.name) == AsciiLower(wanted.name))
+            throw Error(ErrorKind::Misuse,
+                        "table " + tableName + " already has an index named " + wanted.name);
         if (wanted.primaryKey && other.logicalType == kLogicalPrimary)
-            return Status::Error("table " + tableName + " already has a primary key");
+            throw Error(ErrorKind::Misuse, "table " + tableName + " already has a primary key");
     }
     IndexState index;
     index.name = wanted.name;
@@ -243,11 +249,12 @@ Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex&
     for (const NewIndexKey& k : wanted.columns) {
         const int number = table->FindColumn(k.column);
         if (number < 0)
-            return Status::Error("index " + wanted.name + ": table " + tableName + " has no column " +
-                                 k.column);
+            throw Error(ErrorKind::Misuse,
+                        "index " + wanted.name + ": table " + tableName + " has no column " + k.column);
         for (const IndexColumn& ic : index.def.columns)
             if (ic.column == number)
-                return Status::Error("index " + wanted.name + " names column " + k.column + " twice");
+                throw Error(ErrorKind::Misuse,
+                            "index " + wanted.name + " names column " + k.column + " twice");
         index.def.columns.push_back({static_cast<std::uint16_t>(number), k.ascending});
     }
     const std::size_t before = table->IndexKeyBytes();
@@ -255,46 +262,45 @@ Status DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex&
     // The new index's keys take what the budget has left, and at least a quarter of it.
     const std::size_t budget =
         std::max(keyMemory_ > heldKeyBytes_ ? keyMemory_ - heldKeyBytes_ : 0, keyMemory_ / 4);
-    JET_RETURN_IF_ERROR(table->AddIndex(file_, std::move(index), budget));
+    table->AddIndex(file_, std::move(index), budget);
     keyBytes_ += table->IndexKeyBytes() - before;
-    return KeepKeysInBudget(heldBefore, *table);
+    KeepKeysInBudget(heldBefore, *table);
 }
 
-Status DatabaseWriter::Insert(const std::string& tableName, const std::vector<Value>& values)
+void DatabaseWriter::Insert(const std::string& tableName, const std::vector<Value>& values)
 {
     const Table* table = FindTable(tableName);
     if (table == nullptr)
-        return Status::Error("no table named " + tableName);
-    return Insert(*table, values);
+        throw Error(ErrorKind::Misuse, "no table named " + tableName);
+    Insert(*table, values);
 }
 
-Status DatabaseWriter::Insert(const Table& which, const std::vector<Value>& values)
+void DatabaseWriter::Insert(const Table& which, const std::vector<Value>& values)
 {
     if (closed_)
-        return Status::Error("the database is already closed");
+        throw Error(ErrorKind::Misuse, "the database is already closed");
     Table* table = nullptr;
     for (auto& t : userTables_)
         if (t.get() == &which)
             table = t.get();
     if (table == nullptr)
-        return Status::Error("the table is not one of this database's");
+        throw Error(ErrorKind::Misuse, "the table is not one of this database's");
     const std::size_t before = table->IndexKeyBytes();
     const std::size_t heldBefore = table->HeldKeyBytes();
-    JET_RETURN_IF_ERROR(table->Insert(file_, Reserve(), values));
+    table->Insert(file_, Reserve(), values);
     keyBytes_ += table->IndexKeyBytes() - before;
-    return KeepKeysInBudget(heldBefore, *table);
+    KeepKeysInBudget(heldBefore, *table);
 }
 
-Status DatabaseWriter::KeepKeysInBudget(std::size_t heldBefore, Table& table)
+void DatabaseWriter::KeepKeysInBudget(std::size_t heldBefore, Table& table)
 {
     heldKeyBytes_ = heldKeyBytes_ + table.HeldKeyBytes() - heldBefore;
     if (heldKeyBytes_ <= keyMemory_)
-        return Status::Ok();
+        return;
     for (auto& t : userTables_)
-        JET_RETURN_IF_ERROR(t->SpillKeys());
+        t->SpillKeys();
     heldKeyBytes_ = 0;
     ++keySpills_;
-    return Status::Ok();
 }
 
 void DatabaseWriter::SetKeyMemory(std::size_t bytes)
@@ -302,40 +308,39 @@ void DatabaseWriter::SetKeyMemory(std::size_t bytes)
     keyMemory_ = bytes;
 }
 
-Status DatabaseWriter::Close()
+void DatabaseWriter::Close()
 {
     if (closed_)
-        return Status::Ok();
+        return;
     closed_ = true;
     for (auto& t : userTables_)
-        JET_RETURN_IF_ERROR(t->Flush(file_));
+        t->Flush(file_);
     for (auto& t : systemTables_)
-        JET_RETURN_IF_ERROR(t->Flush(file_));
+        t->Flush(file_);
     for (auto& t : userTables_)
-        JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
+        t->BuildIndexes(file_, 0);
     for (auto& t : systemTables_)
-        JET_RETURN_IF_ERROR(t->BuildIndexes(file_, 0));
+        t->BuildIndexes(file_, 0);
     spill_.reset();
-    JET_RETURN_IF_ERROR(WriteMaps());
-    JET_RETURN_IF_ERROR(WriteTableDefinitions());
-    JET_RETURN_IF_ERROR(WriteGlobalMap());
-    return file_.Close();
+    WriteMaps();
+    WriteTableDefinitions();
+    WriteGlobalMap();
+    file_.Close();
 }
 
-Status DatabaseWriter::WriteMaps()
+void DatabaseWriter::WriteMaps()
 {
     std::vector<Table*> system;
     for (auto& t : systemTables_)
         system.push_back(t.get());
-    JET_RETURN_IF_ERROR(WriteMapHolder(file_, kSystemMapHolderPage, system));
+    WriteMapHolder(file_, kSystemMapHolderPage, system);
     for (std::size_t i = 0; i < userTables_.size(); ++i)
-        JET_RETURN_IF_ERROR(WriteMapHolder(file_, holderPages_[i], {userTables_[i].get()}));
-    return Status::Ok();
+        WriteMapHolder(file_, holderPages_[i], {userTables_[i].get()});
 }
 
-Status DatabaseWriter::WriteTableDefinitions()
+void DatabaseWriter::WriteTableDefinitions()
 {
-    auto write = [&](Table& t, bool engineOrder) -> Status {
+    auto write = [&](Table& t, bool engineOrder) {
         TableDef& def = t.def();
         def.real.clear();
         def.logical.clear();
@@ -356,31 +361,29 @@ Status DatabaseWriter::WriteTableDefinitions()
         std::vector<std::uint32_t> next;
         for (std::uint32_t k = 1; k < TdefPageCount(definition.size()); ++k) {
             std::uint32_t page = 0;
-            JET_RETURN_IF_ERROR(file_.Allocate(&page));
+            file_.Allocate(&page);
             next.push_back(page);
         }
         const std::vector<Bytes> pages = BuildTdefPages(definition, next);
         for (std::size_t k = 0; k < pages.size(); ++k)
-            JET_RETURN_IF_ERROR(file_.Write(k == 0 ? t.tdefPage() : next[k - 1], pages[k]));
-        return Status::Ok();
+            file_.Write(k == 0 ? t.tdefPage() : next[k - 1], pages[k]);
     };
     for (auto& t : systemTables_)
-        JET_RETURN_IF_ERROR(write(*t, true));
+        write(*t, true);
     for (auto& t : userTables_)
-        JET_RETURN_IF_ERROR(write(*t, false));
-    return Status::Ok();
+        write(*t, false);
 }
 
-Status DatabaseWriter::WriteGlobalMap()
+void DatabaseWriter::WriteGlobalMap()
 {
-    return WriteGlobalUsageMap(file_);
+    WriteGlobalUsageMap(file_);
 }
 
-Status CreateDatabase(const std::string& path)
+void CreateDatabase(const std::string& path)
 {
     std::unique_ptr<DatabaseWriter> db;
-    JET_RETURN_IF_ERROR(DatabaseWriter::Create(path, &db));
-    return db->Close();
+    DatabaseWriter::Create(path, &db);
+    db->Close();
 }
 
 }  // namespace jet::write

@@ -2,13 +2,17 @@
 // Writes a new Jet 4 (Access 2000-2003) database from nothing.
 //
 //   std::unique_ptr<DatabaseWriter> db;
-//   Status s = DatabaseWriter::Create(path, &db);
-//   s = db->CreateTable(wanted);            // catalogue row, properties, permissions
-//   s = db->Insert("Rooms", values);      // rows stream to disk
-//   s = db->CreateIndex("Rooms", index);  // over the rows so far and the rows to come
-//   s = db->Close();                      // indexes, maps, counters, catalogue
+//   DatabaseWriter::Create(path, &db);
+//   db->CreateTable(wanted);            // catalogue row, properties, permissions
+//   db->Insert("Rooms", values);        // rows stream to disk
+//   db->CreateIndex("Rooms", index);    // over the rows so far and the rows to come
+//   db->Close();                        // indexes, maps, counters, catalogue
 //
-// Nothing is valid on disk until Close() succeeds.  Memory holds the data page
+// Each step throws jet::Error when it fails: Misuse for what the caller asked
+// (a bad name, a value that does not fit, a duplicate key, the 2 GB limit),
+// Fault when the file cannot be written or read back.  After a Fault nothing
+// more can be written; after a Misuse the writer takes further steps (a row
+// refused is not written).  Nothing is valid on disk until Close() succeeds.  Memory holds the data page
 // being filled per table and, up to a budget, the index keys, not the rows;
 // keys past the budget go in sorted runs to a nameless scratch file beside the
 // database, merged when the indexes are written.
@@ -19,13 +23,13 @@
 #include <vector>
 
 #include "jet/write/CreateDatabase.h"
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 #include "jet/write/PageFile.h"
 #include "jet/write/Schema.h"
 #include "jet/write/SpillFile.h"
-#include "jet/write/Status.h"
+#include "jet/format/Error.h"
 #include "jet/write/Table.h"
-#include "jet/write/Value.h"
+#include "jet/format/Value.h"
 
 namespace jet::write {
 
@@ -34,19 +38,19 @@ public:
     ~DatabaseWriter();
 
     // `pageLimit`: the most pages the file may have (the format's 2 GB by default).
-    static Status Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out,
-                         std::uint32_t pageLimit = kMaxPages);
+    static void Create(const std::string& path, std::unique_ptr<DatabaseWriter>* out,
+                       std::uint32_t pageLimit = kMaxPages);
 
-    Status CreateTable(const NewTable& wanted);
-    Status CreateIndex(const std::string& table, const NewIndex& wanted);
+    void CreateTable(const NewTable& wanted);
+    void CreateIndex(const std::string& table, const NewIndex& wanted);
     // `values` in the table's column order (as created).
-    Status Insert(const std::string& table, const std::vector<Value>& values);
+    void Insert(const std::string& table, const std::vector<Value>& values);
     // The same for a table found before (FindTable), without looking it up again.
-    Status Insert(const Table& table, const std::vector<Value>& values);
-    Status Close();
+    void Insert(const Table& table, const std::vector<Value>& values);
+    void Close();
     // Protects the database with `password` (UTF-8, at most 20 UTF-16 code
     // units); Access then asks for it on open.
-    Status SetPassword(const std::string& password);
+    void SetPassword(const std::string& password);
 
     // The most memory the index keys may take before they go to the scratch file.
     void SetKeyMemory(std::size_t bytes);
@@ -63,10 +67,10 @@ private:
     Table& Catalog() { return *systemTables_[0]; }
     Table& Aces() { return *systemTables_[1]; }
     std::uint32_t Reserve() const;
-    Status WriteMaps();
-    Status WriteTableDefinitions();
-    Status WriteGlobalMap();
-    Status KeepKeysInBudget(std::size_t heldBefore, Table& table);
+    void WriteMaps();
+    void WriteTableDefinitions();
+    void WriteGlobalMap();
+    void KeepKeysInBudget(std::size_t heldBefore, Table& table);
 
     PageFile file_;
     std::vector<std::unique_ptr<Table>>

@@ -19,27 +19,26 @@ public:
     {}
 
     // Moves to the next entry; `*more` is false past the last one.
-    Status Advance(bool* more)
+    void Advance(bool* more)
     {
         at_ += current_.size();
         if (!HasBytes(kLengthSize)) {
-            JET_RETURN_IF_ERROR(Refill());
+            Refill();
             if (!HasBytes(kLengthSize)) {
                 *more = false;
-                return Status::Ok();
+                return;
             }
         }
         const std::size_t length = static_cast<unsigned char>(buffer_[at_]) |
                                    static_cast<std::size_t>(static_cast<unsigned char>(buffer_[at_ + 1]))
                                        << 8;
         if (!HasBytes(kLengthSize + length))
-            JET_RETURN_IF_ERROR(Refill());
+            Refill();
         if (!HasBytes(kLengthSize + length))
-            return Status::Error("the scratch file of the index entries ends inside an entry");
+            throw Error(ErrorKind::Fault, "the scratch file of the index entries ends inside an entry");
         at_ += kLengthSize;
         current_ = std::string_view(buffer_.data() + at_, length);
         *more = true;
-        return Status::Ok();
     }
 
     std::string_view current() const { return current_; }
@@ -48,7 +47,7 @@ private:
     bool HasBytes(std::size_t n) const { return at_ + n <= filled_; }
 
     // Keeps the unread bytes and reads more after them.
-    Status Refill()
+    void Refill()
     {
         buffer_.erase(0, at_);
         filled_ -= at_;
@@ -58,10 +57,9 @@ private:
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kReadBuffer));
         buffer_.resize(filled_ + want);
         std::size_t got = 0;
-        JET_RETURN_IF_ERROR(file_.Read(next_, buffer_.data() + filled_, want, &got));
+        file_.Read(next_, buffer_.data() + filled_, want, &got);
         next_ += got;
         filled_ += got;
-        return Status::Ok();
     }
 
     SpillFile& file_;
@@ -94,10 +92,10 @@ void EntryStore::Add(std::string_view entry)
     heldBytes_ += entry.size() + kEntryOverhead;
 }
 
-Status EntryStore::Spill(SpillFile& file)
+void EntryStore::Spill(SpillFile& file)
 {
     if (views_.empty())
-        return Status::Ok();
+        return;
     SortHeld();
     Run run;
     std::string out;
@@ -109,7 +107,7 @@ Status EntryStore::Spill(SpillFile& file)
         out.append(e);
         if (out.size() >= kWriteBuffer || i + 1 == views_.size()) {
             std::uint64_t at = 0;
-            JET_RETURN_IF_ERROR(file.Append(out.data(), out.size(), &at));
+            file.Append(out.data(), out.size(), &at);
             if (run.size == 0)
                 run.offset = at;
             run.size += out.size();
@@ -122,19 +120,18 @@ Status EntryStore::Spill(SpillFile& file)
     Clear();
     runs_ = std::move(runs);
     bytes_ = total;
-    return Status::Ok();
 }
 
-Status EntryStore::ForEachSorted(SpillFile* file, const std::function<Status(std::string_view)>& visit)
+void EntryStore::ForEachSorted(SpillFile* file, const std::function<void(std::string_view)>& visit)
 {
     SortHeld();
     if (runs_.empty()) {
         for (const Held& e : views_)
-            JET_RETURN_IF_ERROR(visit(e.view()));
-        return Status::Ok();
+            visit(e.view());
+        return;
     }
     if (file == nullptr)
-        return Status::Error("internal error: index entries were spilled without a scratch file");
+        throw Error(ErrorKind::Misuse, "internal error: index entries were spilled without a scratch file");
     std::vector<RunReader> readers;
     readers.reserve(runs_.size());
     for (const Run& r : runs_)
@@ -149,7 +146,7 @@ Status EntryStore::ForEachSorted(SpillFile* file, const std::function<Status(std
     std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heap(later);
     for (std::size_t i = 0; i < readers.size(); ++i) {
         bool more = false;
-        JET_RETURN_IF_ERROR(readers[i].Advance(&more));
+        readers[i].Advance(&more);
         if (more)
             heap.push(i);
     }
@@ -158,16 +155,15 @@ Status EntryStore::ForEachSorted(SpillFile* file, const std::function<Status(std
     while (!heap.empty()) {
         const std::size_t source = heap.top();
         heap.pop();
-        JET_RETURN_IF_ERROR(visit(current(source)));
+        visit(current(source));
         bool more = false;
         if (source == held)
             more = ++heldAt < views_.size();
         else
-            JET_RETURN_IF_ERROR(readers[source].Advance(&more));
+            readers[source].Advance(&more);
         if (more)
             heap.push(source);
     }
-    return Status::Ok();
 }
 
 void EntryStore::SortHeld()

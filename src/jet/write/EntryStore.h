@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "jet/write/SpillFile.h"
-#include "jet/write/Status.h"
+#include "jet/format/Error.h"
 
 namespace jet::write {
 
@@ -27,13 +27,12 @@ public:
     std::size_t bytes() const { return bytes_; }
     // Memory taken by the entries held (not yet spilled).
     std::size_t heldBytes() const { return heldBytes_; }
-    std::size_t runCount() const { return runs_.size(); }
 
     // Sorts the entries held and moves them to `file` as one run.
-    Status Spill(SpillFile& file);
+    void Spill(SpillFile& file);
 
     // Hands every entry to `visit` in ascending byte order.
-    Status ForEachSorted(SpillFile* file, const std::function<Status(std::string_view)>& visit);
+    void ForEachSorted(SpillFile* file, const std::function<void(std::string_view)>& visit);
 
     void Clear();
 

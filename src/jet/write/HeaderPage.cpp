@@ -20,44 +20,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
+#include "jet/format/Rc4.h"
 
 namespace jet::write {
-namespace {
-
-constexpr std::uint8_t kRegionConstant[24] = {0x00, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
-                                              0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
-                                              0x04, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
-constexpr std::uint16_t kCodePage1252 = 1252;
-constexpr std::size_t kTagOffset = 0x98;
-constexpr std::uint32_t kTagValue = 0x654;
-constexpr std::size_t kVersionTextOffset = 0x9C;
-constexpr std::size_t kWordTableOffset = 0xE00;
-
-}  // namespace
-
-Bytes Rc4Keystream(const std::array<std::uint8_t, 4>& key, std::size_t length)
-{
-    std::uint8_t s[256];
-    for (int i = 0; i < 256; ++i)
-        s[i] = static_cast<std::uint8_t>(i);
-    unsigned j = 0;
-    for (int i = 0; i < 256; ++i) {
-        j = (j + s[i] + key[i % key.size()]) & 0xFF;
-        std::swap(s[i], s[j]);
-    }
-    Bytes out;
-    out.reserve(length);
-    unsigned i = 0;
-    j = 0;
-    for (std::size_t n = 0; n < length; ++n) {
-        i = (i + 1) & 0xFF;
-        j = (j + s[i]) & 0xFF;
-        std::swap(s[i], s[j]);
-        out.push_back(static_cast<char>(s[(s[i] + s[j]) & 0xFF]));
-    }
-    return out;
-}
 
 Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild, const std::u16string& password)
 {
@@ -66,7 +32,7 @@ Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild, const std:
     std::memcpy(page.data() + kHeaderNameOffset, kHeaderJetName, kHeaderNameLength);
     page[kHeaderVersion] = static_cast<char>(kVersionJet4);
 
-    std::memcpy(page.data() + kHeaderMaskStart, kRegionConstant, sizeof(kRegionConstant));
+    std::memcpy(page.data() + kHeaderMaskStart, kHeaderMaskedConstant, sizeof(kHeaderMaskedConstant));
     SetU16(page, kHeaderCodePage, kCodePage1252);
     // The password area holds the UTF-16LE password, NUL-padded, XOR-ed with
     // the date mask; with no password, the bare date mask.
@@ -82,14 +48,12 @@ Bytes BuildHeaderPage(double creationDate, std::uint32_t engineBuild, const std:
     SetU32(page, kHeaderCreationDate, static_cast<std::uint32_t>(dateBits));
     SetU32(page, kHeaderCreationDate + 4, static_cast<std::uint32_t>(dateBits >> 32));
 
-    const Bytes mask = Rc4Keystream(kHeaderMaskKey, kHeaderMaskLengthJet4);
-    for (std::size_t i = 0; i < kHeaderMaskLengthJet4; ++i)
-        page[kHeaderMaskStart + i] ^= mask[i];
+    ApplyHeaderMask(reinterpret_cast<std::uint8_t*>(page.data()) + kHeaderMaskStart, kHeaderMaskLengthJet4);
 
-    SetU32(page, kTagOffset, kTagValue);
-    std::memcpy(page.data() + kVersionTextOffset, "4.0", 4);
-    SetU16(page, kWordTableOffset, 0x0101);
-    for (std::size_t at = kWordTableOffset + 2; at < kPageSize; at += 2)
+    SetU32(page, kHeaderTag, kHeaderTagValue);
+    std::memcpy(page.data() + kHeaderVersionText, "4.0", 4);
+    SetU16(page, kHeaderWordTable, 0x0101);
+    for (std::size_t at = kHeaderWordTable + 2; at < kPageSize; at += 2)
         SetU16(page, at, 0x0100);
     return page;
 }

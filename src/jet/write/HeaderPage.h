@@ -1,16 +1,12 @@
 #pragma once
 // Page 0, the database header.
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-#include "jet/write/Bytes.h"
+#include "jet/format/ByteString.h"
 
 namespace jet::write {
-
-// RC4 keystream of `length` bytes for a 4-byte key.
-Bytes Rc4Keystream(const std::array<std::uint8_t, 4>& key, std::size_t length);
 
 // The most UTF-16 code units a database password holds.
 constexpr std::size_t kMaxPasswordUnits = 20;

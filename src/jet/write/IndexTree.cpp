@@ -10,7 +10,7 @@
 
 #include "jet/write/IndexTree.h"
 
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 
 namespace jet::write {
 
@@ -60,14 +60,14 @@ Bytes LeafEntry(const Bytes& key, std::uint32_t page, std::uint8_t row)
 }
 
 IndexTreeBuilder::IndexTreeBuilder(std::uint32_t owner, std::uint32_t rootPage,
-                                   std::function<Status(std::uint32_t*)> allocate,
-                                   std::function<Status(std::uint32_t, const Bytes&)> write)
+                                   std::function<void(std::uint32_t*)> allocate,
+                                   std::function<void(std::uint32_t, const Bytes&)> write)
     : owner_(owner), rootPage_(rootPage), allocate_(std::move(allocate)), write_(std::move(write))
 {}
 
 IndexTreeBuilder::~IndexTreeBuilder() = default;
 
-Status IndexTreeBuilder::WriteLeaf(std::uint32_t number, std::uint32_t next)
+void IndexTreeBuilder::WriteLeaf(std::uint32_t number, std::uint32_t next)
 {
     IndexDraft leaf;
     std::size_t start = 0;
@@ -77,7 +77,7 @@ Status IndexTreeBuilder::WriteLeaf(std::uint32_t number, std::uint32_t next)
     }
     leaf.bytes = leafBytes_.size();
     const std::uint32_t prev = leaves_.empty() ? 0 : leaves_.back().number;
-    JET_RETURN_IF_ERROR(write_(number, Render(leaf, 0, owner_, prev, next)));
+    write_(number, Render(leaf, 0, owner_, prev, next));
     pages_.push_back(number);
     IndexDraft done;
     done.number = number;
@@ -86,29 +86,27 @@ Status IndexTreeBuilder::WriteLeaf(std::uint32_t number, std::uint32_t next)
     leaves_.push_back(std::move(done));
     leafBytes_.clear();
     leafEnds_.clear();
-    return Status::Ok();
 }
 
-Status IndexTreeBuilder::Add(std::string_view entry)
+void IndexTreeBuilder::Add(std::string_view entry)
 {
     if (!leafEnds_.empty() && leafBytes_.size() + entry.size() > kIndexEntryArea) {
         // The page is full: it and the next one get their numbers, the first leaf last of all
         // (a tree of one leaf keeps the root's page).
         if (leaves_.empty())
-            JET_RETURN_IF_ERROR(allocate_(&leafNumber_));
+            allocate_(&leafNumber_);
         std::uint32_t next = 0;
-        JET_RETURN_IF_ERROR(allocate_(&next));
-        JET_RETURN_IF_ERROR(WriteLeaf(leafNumber_, next));
+        allocate_(&next);
+        WriteLeaf(leafNumber_, next);
         leafNumber_ = next;
     }
     leafBytes_.append(entry);
     leafEnds_.push_back(leafBytes_.size());
-    return Status::Ok();
 }
 
-Status IndexTreeBuilder::Finish(std::vector<std::uint32_t>* pages)
+void IndexTreeBuilder::Finish(std::vector<std::uint32_t>* pages)
 {
-    JET_RETURN_IF_ERROR(WriteLeaf(leaves_.empty() ? rootPage_ : leafNumber_, 0));
+    WriteLeaf(leaves_.empty() ? rootPage_ : leafNumber_, 0);
     std::vector<IndexDraft> level = std::move(leaves_);
     const std::uint32_t owner = owner_;
     const std::uint32_t rootPage = rootPage_;
@@ -161,18 +159,17 @@ Status IndexTreeBuilder::Finish(std::vector<std::uint32_t>* pages)
             if (parents.size() == 1)
                 parents[i].number = rootPage;
             else
-                JET_RETURN_IF_ERROR(allocate(&parents[i].number));
+                allocate(&parents[i].number);
         }
         for (std::size_t i = 0; i < parents.size(); ++i) {
-            JET_RETURN_IF_ERROR(
-                write(parents[i].number, Render(parents[i], depth, owner, i > 0 ? parents[i - 1].number : 0,
-                                                i + 1 < parents.size() ? parents[i + 1].number : 0)));
+
+            write(parents[i].number, Render(parents[i], depth, owner, i > 0 ? parents[i - 1].number : 0,
+                                            i + 1 < parents.size() ? parents[i + 1].number : 0));
             pages->push_back(parents[i].number);
         }
         storage = std::move(nodeEntries);  // keeps the parents' entry views valid until rendered
         level = std::move(parents);
     }
-    return Status::Ok();
 }
 
 }  // namespace jet::write

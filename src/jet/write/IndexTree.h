@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "jet/write/Bytes.h"
-#include "jet/write/Status.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Error.h"
 
 namespace jet::write {
 
@@ -23,22 +23,22 @@ struct IndexDraft;
 class IndexTreeBuilder {
 public:
     IndexTreeBuilder(std::uint32_t owner, std::uint32_t rootPage,
-                     std::function<Status(std::uint32_t*)> allocate,
-                     std::function<Status(std::uint32_t, const Bytes&)> write);
+                     std::function<void(std::uint32_t*)> allocate,
+                     std::function<void(std::uint32_t, const Bytes&)> write);
     ~IndexTreeBuilder();
 
     // The next entry: ascending, different from the one before.
-    Status Add(std::string_view entry);
+    void Add(std::string_view entry);
     // Writes the last leaf and the node levels; `pages` receives every page number used.
-    Status Finish(std::vector<std::uint32_t>* pages);
+    void Finish(std::vector<std::uint32_t>* pages);
 
 private:
-    Status WriteLeaf(std::uint32_t number, std::uint32_t next);
+    void WriteLeaf(std::uint32_t number, std::uint32_t next);
 
     std::uint32_t owner_;
     std::uint32_t rootPage_;
-    std::function<Status(std::uint32_t*)> allocate_;
-    std::function<Status(std::uint32_t, const Bytes&)> write_;
+    std::function<void(std::uint32_t*)> allocate_;
+    std::function<void(std::uint32_t, const Bytes&)> write_;
     Bytes leafBytes_;                    // entries of the leaf being filled
     std::vector<std::size_t> leafEnds_;  // where each of them ends
     std::uint32_t leafNumber_ = 0;       // its page, once a second leaf has begun

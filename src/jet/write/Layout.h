@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/write/TableDef.h"
+#include "jet/format/TableDef.h"
 
 namespace jet::write {
 

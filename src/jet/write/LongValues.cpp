@@ -10,7 +10,9 @@
 
 #include <algorithm>
 
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
+#include "jet/format/LongValueRef.h"
+#include "jet/format/RowOffsets.h"
 
 namespace jet::write {
 namespace {
@@ -19,10 +21,13 @@ constexpr std::uint32_t kSharedRoomThreshold = 256;
 
 Bytes Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t page, std::uint8_t row)
 {
+    LongValueRef ref;
+    ref.length = static_cast<std::uint32_t>(length);
+    ref.kind = kind;
+    ref.page = page;
+    ref.row = row;
     Bytes d;
-    PutU32(d, static_cast<std::uint32_t>(length) | (static_cast<std::uint32_t>(kind) << 24));
-    PutU32(d, kind == kLvInline ? 0 : RowPointer(page, row));
-    PutU32(d, 0);
+    EncodeLongValueRef(ref, d);
     return d;
 }
 
@@ -33,31 +38,31 @@ std::size_t LongValueColumn::CellSize(const Bytes& inlineValue)
     return kLvDescriptorSize + (inlineValue.size() <= kMaxInlineLongValue ? inlineValue.size() : 0);
 }
 
-Status LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue,
-                              const Bytes& value, Bytes* cell)
+void LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue,
+                            const Bytes& value, Bytes* cell)
 {
     if (inlineValue.size() <= kMaxInlineLongValue) {
         *cell = Descriptor(inlineValue.size(), kLvInline, 0, 0) + inlineValue;
-        return Status::Ok();
+        return;
     }
     if (value.size() > kMaxLongValueLength)
-        return Status::Error("a Memo or OLE value is larger than 1 GB");
+        throw Error(ErrorKind::Misuse, "a Memo or OLE value is larger than 1 GB");
     if (value.size() <= kMaxSingleLongValue) {
         if (!haveShared_ || !shared_.Fits(value.size())) {
-            JET_RETURN_IF_ERROR(Flush(file));
-            JET_RETURN_IF_ERROR(file.Allocate(&sharedPage_, reserve));
+            Flush(file);
+            file.Allocate(&sharedPage_, reserve);
             pages_.push_back(sharedPage_);
             shared_ = DataPage(kLvalOwner);
             haveShared_ = true;
         }
         const std::uint8_t row = shared_.Add(value);
         *cell = Descriptor(value.size(), kLvSingle, sharedPage_, row);
-        return Status::Ok();
+        return;
     }
     const std::size_t chunks = (value.size() + kChainPayload - 1) / kChainPayload;
     std::vector<std::uint32_t> chain(chunks);
     for (std::uint32_t& p : chain) {
-        JET_RETURN_IF_ERROR(file.Allocate(&p, reserve));
+        file.Allocate(&p, reserve);
         pages_.push_back(p);
     }
     for (std::size_t k = 0; k < chunks; ++k) {
@@ -66,24 +71,24 @@ Status LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes
         row += value.substr(k * kChainPayload, kChainPayload);
         DataPage page(kLvalOwner);
         page.Add(std::move(row));
-        JET_RETURN_IF_ERROR(file.Write(chain[k], page.Build()));
+        file.Write(chain[k], page.Build());
     }
     *cell = Descriptor(value.size(), kLvChain, chain[0], 0);
-    return Status::Ok();
 }
 
-Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) const
+void LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) const
 {
     if (cell.size() < kLvDescriptorSize)
-        return Status::Error("internal error: short long-value descriptor");
-    const std::uint32_t length = GetU32(cell, 0) & kMaxLongValueLength;
-    const std::uint8_t kind = GetU8(cell, kLvKindOffset) & kLvKindMask;
+        throw Error(ErrorKind::Misuse, "internal error: short long-value descriptor");
+    const LongValueRef ref = DecodeLongValueRef(cell);
+    const std::uint32_t length = ref.length;
+    const std::uint8_t kind = ref.kind;
     if (kind == kLvInline) {
         *value = cell.substr(kLvDescriptorSize, length);
-        return Status::Ok();
+        return;
     }
     value->clear();
-    std::uint32_t ptr = GetU32(cell, kLvRowPointer);
+    std::uint32_t ptr = RowPointer(ref.page, ref.row);
     while (true) {
         const std::uint32_t page = ptr >> 8;
         const std::uint8_t row = ptr & 0xFF;
@@ -91,14 +96,12 @@ Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) co
         if (haveShared_ && page == sharedPage_)
             contents = shared_.Build();
         else
-            JET_RETURN_IF_ERROR(file.Read(page, &contents));
-        const std::size_t start = GetU16(contents, kFormat.dataRowTable + 2 * row) & kRowOffsetMask;
-        const std::size_t end =
-            row == 0 ? kPageSize : GetU16(contents, kFormat.dataRowTable + 2 * (row - 1)) & kRowOffsetMask;
-        const Bytes data = contents.substr(start, end - start);
+            file.Read(page, &contents);
+        const RowExtent e = DecodeRowExtent(kFormat, contents, row);
+        const Bytes data = contents.substr(e.start, e.end - e.start);
         if (kind == kLvSingle) {
             *value = data.substr(0, length);
-            return Status::Ok();
+            return;
         }
         *value += data.substr(4);
         ptr = GetU32(data, 0);
@@ -106,17 +109,15 @@ Status LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) co
             break;
     }
     value->resize(std::min<std::size_t>(value->size(), length));
-    return Status::Ok();
 }
 
-Status LongValueColumn::Flush(PageFile& file)
+void LongValueColumn::Flush(PageFile& file)
 {
     if (!haveShared_)
-        return Status::Ok();
+        return;
     sharedHasRoom_ = shared_.FreeSpace() > kSharedRoomThreshold;
-    JET_RETURN_IF_ERROR(file.Write(sharedPage_, shared_.Build()));
+    file.Write(sharedPage_, shared_.Build());
     haveShared_ = false;
-    return Status::Ok();
 }
 
 std::vector<std::uint32_t> LongValueColumn::PagesWithRoom() const

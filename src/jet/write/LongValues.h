@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "jet/write/Bytes.h"
-#include "jet/write/Format.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Format.h"
 #include "jet/write/DataPage.h"
 #include "jet/write/PageFile.h"
-#include "jet/write/Status.h"
+#include "jet/format/Error.h"
 
 namespace jet::write {
 
@@ -30,19 +30,19 @@ public:
     // descriptor, followed by the value itself when it is kept inline.
     // `inlineValue` is the form to keep in the row when it is small enough
     // (compressed Memo text), `value` the form stored outside it.
-    Status Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue, const Bytes& value,
-                 Bytes* cell);
+    void Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue, const Bytes& value,
+               Bytes* cell);
 
     // The cell size Store() will produce for these forms.
     static std::size_t CellSize(const Bytes& inlineValue);
 
     // Writes the partly filled shared page, if any.
-    Status Flush(PageFile& file);
+    void Flush(PageFile& file);
 
     const std::vector<std::uint32_t>& pages() const { return pages_; }
 
     // Reads back a value this column stored, from its row cell.
-    Status Read(PageFile& file, const Bytes& cell, Bytes* value) const;
+    void Read(PageFile& file, const Bytes& cell, Bytes* value) const;
     // Pages that can still take values (for the free-space map).
     std::vector<std::uint32_t> PagesWithRoom() const;
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "jet/write/DataPage.h"
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 #include "jet/write/UsageMap.h"
 
 namespace jet::write {
@@ -24,7 +24,7 @@ struct MapSlot {
     bool reference = false;
 };
 
-Status MakeReference(PageFile& file, MapSlot& slot)
+void MakeReference(PageFile& file, MapSlot& slot)
 {
     const std::uint32_t count = BitmapPagesFor(slot.pages.empty() ? 0 : slot.pages.back());
     std::vector<std::uint32_t> bitmapPages(count, 0);
@@ -35,17 +35,16 @@ Status MakeReference(PageFile& file, MapSlot& slot)
         });
         if (!used)
             continue;
-        JET_RETURN_IF_ERROR(file.Allocate(&bitmapPages[k]));
-        JET_RETURN_IF_ERROR(file.Write(bitmapPages[k], BitmapPage(k, slot.pages)));
+        file.Allocate(&bitmapPages[k]);
+        file.Write(bitmapPages[k], BitmapPage(k, slot.pages));
     }
     slot.row = ReferenceMapRow(bitmapPages);
     slot.reference = true;
-    return Status::Ok();
 }
 
 }  // namespace
 
-Status WriteMapHolder(PageFile& file, std::uint32_t holderPage, const std::vector<Table*>& tables)
+void WriteMapHolder(PageFile& file, std::uint32_t holderPage, const std::vector<Table*>& tables)
 {
     std::vector<MapSlot> slots;
     for (Table* t : tables) {
@@ -74,18 +73,18 @@ Status WriteMapHolder(PageFile& file, std::uint32_t holderPage, const std::vecto
             if (!s.reference && (largest == nullptr || s.row.size() > largest->row.size()))
                 largest = &s;
         if (largest == nullptr || largest->row.size() <= kReferenceMapRowSize)
-            return Status::Error("too many usage maps for one page");
+            throw Error(ErrorKind::Misuse, "too many usage maps for one page");
         total -= largest->row.size();
-        JET_RETURN_IF_ERROR(MakeReference(file, *largest));
+        MakeReference(file, *largest);
         total += largest->row.size();
     }
     DataPage holder(0);
     for (MapSlot& s : slots)
         *s.ref = RowPointer(holderPage, holder.Add(s.row));
-    return file.Write(holderPage, holder.Build());
+    file.Write(holderPage, holder.Build());
 }
 
-Status WriteGlobalUsageMap(PageFile& file)
+void WriteGlobalUsageMap(PageFile& file)
 {
     DataPage page(kGlobalMapOwner);
     const std::size_t inlineRoom = kHolderRoom - 2 * 2 - kEmptyMapRow - 5;
@@ -102,14 +101,14 @@ Status WriteGlobalUsageMap(PageFile& file)
             ++count;
         std::vector<std::uint32_t> bitmapPages(count);
         for (std::uint32_t& p : bitmapPages)
-            JET_RETURN_IF_ERROR(file.Allocate(&p));
+            file.Allocate(&p);
         const std::uint32_t total = file.PageCount();
         for (std::uint32_t k = 0; k < count; ++k)
-            JET_RETURN_IF_ERROR(file.Write(bitmapPages[k], FreeBitmapPage(k, total)));
+            file.Write(bitmapPages[k], FreeBitmapPage(k, total));
         page.Add(ReferenceMapRow(bitmapPages));
     }
     page.Add(Bytes(kEmptyMapRow, '\0'));
-    return file.Write(kGlobalMapPage, page.Build());
+    file.Write(kGlobalMapPage, page.Build());
 }
 
 }  // namespace jet::write

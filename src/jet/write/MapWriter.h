@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "jet/write/PageFile.h"
-#include "jet/write/Status.h"
+#include "jet/format/Error.h"
 #include "jet/write/Table.h"
 
 namespace jet::write {
@@ -14,10 +14,10 @@ namespace jet::write {
 // Memo/OLE column (by column number) its owned and free-space pages, then one
 // per index.  Sets the row pointers in each table's definition.  Maps too
 // large for the page become reference maps with bitmap pages of their own.
-Status WriteMapHolder(PageFile& file, std::uint32_t holderPage, const std::vector<Table*>& tables);
+void WriteMapHolder(PageFile& file, std::uint32_t holderPage, const std::vector<Table*>& tables);
 
 // Page 1: the global map (set bit = page free) covering every page of the
 // file, and the second, empty map row.  Call last: it fixes the page count.
-Status WriteGlobalUsageMap(PageFile& file);
+void WriteGlobalUsageMap(PageFile& file);
 
 }  // namespace jet::write

@@ -3,10 +3,12 @@
 // format's 2 GB limit.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "jet/write/Bytes.h"
-#include "jet/write/Status.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Format.h"
+#include "jet/format/Error.h"
 #include "platform/File.h"
 
 namespace jet::write {
@@ -19,19 +21,20 @@ public:
     PageFile& operator=(const PageFile&) = delete;
 
     // Creates (or replaces) the file.
-    Status Create(const std::string& path);
-    Status Close();
+    void Create(const std::string& path);
+    // Closes the file; throws the first write that failed, if one did.
+    void Close();
 
     // Writes a whole page (4096 bytes).
-    Status Write(std::uint32_t page, const Bytes& contents);
+    void Write(std::uint32_t page, const Bytes& contents);
 
     // Reads a page already written.
-    Status Read(std::uint32_t page, Bytes* contents);
+    void Read(std::uint32_t page, Bytes* contents);
 
     // Hands out the next page number at the end of the file.  Fails, without
     // allocating, when the file would pass the 2 GB limit minus `reserve` pages
     // kept back for what must still be written when the database is closed.
-    Status Allocate(std::uint32_t* page, std::uint32_t reserve = 0);
+    void Allocate(std::uint32_t* page, std::uint32_t reserve = 0);
 
     std::uint32_t PageCount() const { return pageCount_; }
     // Lowers the page limit (tests use it to reach the limit quickly).
@@ -43,8 +46,8 @@ private:
     platform::File file_;
     std::string path_;
     std::uint32_t pageCount_ = 0;
-    Status writeError_;  // the first failed write: the file is unusable from then on
-    std::uint32_t pageLimit_ = 0x80000000u / 4096;
+    std::optional<Error> writeError_;  // the first failed write: the file is unusable from then on
+    std::uint32_t pageLimit_ = kMaxPages;
 };
 
 }  // namespace jet::write

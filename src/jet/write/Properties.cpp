@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "jet/write/Text.h"
+#include "jet/format/TextEncode.h"
 
 namespace jet::write {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "jet/write/Bytes.h"
-#include "jet/write/Format.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Format.h"
 
 namespace jet::write {
 

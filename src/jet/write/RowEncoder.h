@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "jet/write/Bytes.h"
-#include "jet/write/TableDef.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/TableDef.h"
 
 namespace jet::write {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 
 namespace jet::write {
 

@@ -7,7 +7,7 @@
 
 namespace jet::write {
 
-Status SpillFile::Open()
+void SpillFile::Open()
 {
     std::string folder = platform::Utf8FromPath(platform::PathFromUtf8(besidePath_).parent_path());
     if (folder.empty())
@@ -16,36 +16,33 @@ Status SpillFile::Open()
     std::error_code error;
     file_ = platform::CreateScratchFile(folder, name, error);
     if (!file_.IsOpen())
-        return Status::Fault("cannot create the scratch file \"" + name + "\": " + error.message());
-    return Status::Ok();
+        throw Error(ErrorKind::Fault, "cannot create the scratch file \"" + name + "\": " + error.message());
 }
 
-Status SpillFile::Append(const char* data, std::size_t size, std::uint64_t* offset)
+void SpillFile::Append(const char* data, std::size_t size, std::uint64_t* offset)
 {
     if (!file_.IsOpen())
-        JET_RETURN_IF_ERROR(Open());
+        Open();
     *offset = size_;
     std::error_code error;
     if (!file_.WriteAt(size_, data, size, error))
-        return Status::Fault("cannot write the scratch file beside \"" + besidePath_ +
-                             "\": " + error.message());
+        throw Error(ErrorKind::Fault,
+                    "cannot write the scratch file beside \"" + besidePath_ + "\": " + error.message());
     size_ += size;
-    return Status::Ok();
 }
 
-Status SpillFile::Read(std::uint64_t offset, char* data, std::size_t size, std::size_t* got)
+void SpillFile::Read(std::uint64_t offset, char* data, std::size_t size, std::size_t* got)
 {
     *got = 0;
     if (offset >= size_)
-        return Status::Ok();
+        return;
     std::error_code error;
     const std::int64_t n = file_.ReadAt(
         offset, data, static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - offset)), error);
     if (n < 0)
-        return Status::Fault("cannot read the scratch file beside \"" + besidePath_ +
-                             "\": " + error.message());
+        throw Error(ErrorKind::Fault,
+                    "cannot read the scratch file beside \"" + besidePath_ + "\": " + error.message());
     *got = static_cast<std::size_t>(n);
-    return Status::Ok();
 }
 
 }  // namespace jet::write

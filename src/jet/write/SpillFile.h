@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "jet/write/Status.h"
+#include "jet/format/Error.h"
 #include "platform/File.h"
 
 namespace jet::write {
@@ -21,16 +21,16 @@ public:
     SpillFile& operator=(const SpillFile&) = delete;
 
     // Appends `size` bytes; `*offset` receives where they start.  Opens the file first when needed.
-    Status Append(const char* data, std::size_t size, std::uint64_t* offset);
+    void Append(const char* data, std::size_t size, std::uint64_t* offset);
     // Reads up to `size` bytes from `offset`; `*got` receives how many.
-    Status Read(std::uint64_t offset, char* data, std::size_t size, std::size_t* got);
+    void Read(std::uint64_t offset, char* data, std::size_t size, std::size_t* got);
 
     // The name the file has while it is opened (on Windows, while it is open),
     // when the system cannot make a nameless one.
     static std::string NameBeside(const std::string& besidePath) { return besidePath + ".sort"; }
 
 private:
-    Status Open();
+    void Open();
 
     std::string besidePath_;
     platform::File file_;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
-#include "jet/write/IndexKey.h"
+#include "jet/format/IndexKey.h"
 #include "jet/write/IndexTree.h"
 #include "jet/write/RowEncoder.h"
-#include "jet/write/Text.h"
-#include "jet/write/ValueCodec.h"
+#include "jet/format/TextEncode.h"
+#include "jet/format/RowOffsets.h"
+#include "jet/format/ValueCodec.h"
+#include "jet/write/ValueConvert.h"
+#include "util/AsciiCase.h"
 
 namespace jet::write {
 namespace {
@@ -57,34 +60,65 @@ Table::Table(std::string name, TableDef def, std::uint32_t tdefPage)
 
 int Table::FindColumn(const std::string& name) const
 {
-    const std::string folded = FoldCase(name);
+    const std::string folded = AsciiLower(name);
     for (const ColumnDef& c : def_.columns)
-        if (FoldCase(c.name) == folded)
+        if (AsciiLower(c.name) == folded)
             return c.number;
     return -1;
 }
 
-Status Table::KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const
+void Table::KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const
 {
     key->clear();
     for (const IndexColumn& ic : index.def.columns) {
         const ColumnDef* c = def_.Column(ic.column);
         const TypedValue& v = typed.at(ic.column);
         if (v.null && (index.def.flags & kIdxRequired))
-            return Status::Error("index " + index.name + " of table " + name_ +
-                                 " cannot hold a NULL in column [" + c->name + "]");
-        Status s = AppendKeyColumn(*key, c->type, v, ic.ascending);
-        if (!s.ok())
-            return s.WithContext("column [" + c->name + "] of table " + name_ + ": ");
+            throw Error(ErrorKind::Misuse, "index " + index.name + " of table " + name_ +
+                                               " cannot hold a NULL in column [" + c->name + "]");
+        try {
+            AppendKeyColumn(*key, c->type, v, ic.ascending);
+        } catch (const Error& e) {
+            throw e.WithContext("column [" + c->name + "] of table " + name_ + ": ");
+        }
     }
-    return Status::Ok();
 }
 
-Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Value>& values)
+void Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Value>& values)
 {
     if (values.size() != def_.maxCols)
-        return Status::Error("table " + name_ + " has " + std::to_string(def_.maxCols) + " columns, got " +
-                             std::to_string(values.size()) + " values");
+        throw Error(ErrorKind::Misuse, "table " + name_ + " has " + std::to_string(def_.maxCols) +
+                                           " columns, got " + std::to_string(values.size()) + " values");
+    // Everything that can refuse the row comes before anything is written.
+    ConvertRow(values);
+    MakeKeys();
+    MakeCells();
+    std::vector<Cell>& cells = scratch_.cells;
+    for (LongValueColumn& lv : longValues_) {
+        Cell& cell = cells[lv.column()];
+        if (!cell.present)
+            continue;
+        const auto& forms = scratch_.longForms[lv.column()];
+        lv.Store(file, reserve, forms.first, forms.second, &cell.data);
+    }
+    const std::uint8_t slot = AddToDataPage(file, reserve, EncodeRow(def_, cells));
+    const std::vector<TypedValue>& typed = scratch_.typed;
+    for (std::size_t k = 0; k < indexes_.size(); ++k) {
+        IndexState& index = indexes_[k];
+        if (scratch_.skip[k])
+            continue;
+        index.entries.Add(LeafEntry(scratch_.keys[k], currentPage_, slot));
+        if (UniqueChecked(index, typed))
+            index.keys.Insert(scratch_.keys[k]);
+    }
+    for (const ColumnDef& c : def_.columns)
+        if (extras_[c.number].autoNumber && !typed[c.number].null && typed[c.number].i > def_.autoNumber)
+            def_.autoNumber = static_cast<std::uint32_t>(typed[c.number].i);
+    ++def_.rowCount;
+}
+
+void Table::ConvertRow(const std::vector<Value>& values)
+{
     // Per-row work space, kept from row to row with the room its strings took.
     std::vector<TypedValue>& typed = scratch_.typed;
     typed.resize(def_.maxCols);
@@ -95,10 +129,15 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
             next = Value::Int(static_cast<std::int64_t>(def_.autoNumber) + 1);
             v = &next;
         }
-        JET_RETURN_IF_ERROR(ConvertValue(c, *v, &typed[c.number]));
+        ConvertValue(c, *v, &typed[c.number]);
         if (extras_[c.number].required && typed[c.number].null)
-            return Status::Error("column [" + c.name + "] of table " + name_ + " requires a value");
+            throw Error(ErrorKind::Misuse, "column [" + c.name + "] of table " + name_ + " requires a value");
     }
+}
+
+void Table::MakeKeys()
+{
+    const std::vector<TypedValue>& typed = scratch_.typed;
     std::vector<Bytes>& keys = scratch_.keys;
     std::vector<bool>& skip = scratch_.skip;
     keys.resize(indexes_.size());
@@ -107,16 +146,21 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
         skip[k] = SkipsRow(indexes_[k], typed);
         if (skip[k])
             continue;
-        JET_RETURN_IF_ERROR(KeyOf(indexes_[k], typed, &keys[k]));
+        KeyOf(indexes_[k], typed, &keys[k]);
         bool duplicate = false;
         if (UniqueChecked(indexes_[k], typed))
-            JET_RETURN_IF_ERROR(HasKey(indexes_[k], keys[k], &duplicate));
+            HasKey(indexes_[k], keys[k], &duplicate);
         if (duplicate)
-            return Status::Error("the row would duplicate a key of the unique index " + indexes_[k].name +
-                                 " of table " + name_);
+            throw Error(ErrorKind::Misuse, "the row would duplicate a key of the unique index " +
+                                               indexes_[k].name + " of table " + name_);
     }
-    // Stored forms; long values get a placeholder of the right size first so
-    // that an over-long row is refused before anything is written.
+}
+
+void Table::MakeCells()
+{
+    // Long values get a placeholder of the right size first so that an
+    // over-long row is refused before anything is written.
+    const std::vector<TypedValue>& typed = scratch_.typed;
     std::vector<Cell>& cells = scratch_.cells;
     std::vector<std::pair<Bytes, Bytes>>& longForms = scratch_.longForms;
     cells.resize(def_.maxCols);
@@ -148,118 +192,94 @@ Status Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Va
         }
     }
     if (EncodedRowSize(def_, cells) > kMaxRowSize)
-        return Status::Error("a row of table " + name_ + " is longer than the " +
-                             std::to_string(kMaxRowSize) + " bytes a Jet row can hold");
-    for (LongValueColumn& lv : longValues_) {
-        Cell& cell = cells[lv.column()];
-        if (!cell.present)
-            continue;
-        const auto& forms = longForms[lv.column()];
-        JET_RETURN_IF_ERROR(lv.Store(file, reserve, forms.first, forms.second, &cell.data));
-    }
-    Bytes row = EncodeRow(def_, cells);
+        throw Error(ErrorKind::Misuse, "a row of table " + name_ + " is longer than the " +
+                                           std::to_string(kMaxRowSize) + " bytes a Jet row can hold");
+}
+
+std::uint8_t Table::AddToDataPage(PageFile& file, std::uint32_t reserve, Bytes row)
+{
     if (!haveCurrent_ || !current_.Fits(row.size())) {
         if (haveCurrent_)
-            JET_RETURN_IF_ERROR(file.Write(currentPage_, current_.Build()));
+            file.Write(currentPage_, current_.Build());
         if (dataPages_.empty() && firstDataPage_ != 0) {
             currentPage_ = firstDataPage_;
         } else {
-            JET_RETURN_IF_ERROR(file.Allocate(&currentPage_, reserve));
+            file.Allocate(&currentPage_, reserve);
         }
         dataPages_.push_back(currentPage_);
         current_ = DataPage(tdefPage_);
         haveCurrent_ = true;
     }
-    const std::uint8_t slot = current_.Add(std::move(row));
-    for (std::size_t k = 0; k < indexes_.size(); ++k) {
-        IndexState& index = indexes_[k];
-        if (skip[k])
-            continue;
-        index.entries.Add(LeafEntry(keys[k], currentPage_, slot));
-        if (UniqueChecked(index, typed))
-            index.keys.Insert(keys[k]);
-    }
-    for (const ColumnDef& c : def_.columns)
-        if (extras_[c.number].autoNumber && !typed[c.number].null && typed[c.number].i > def_.autoNumber)
-            def_.autoNumber = static_cast<std::uint32_t>(typed[c.number].i);
-    ++def_.rowCount;
-    return Status::Ok();
+    return current_.Add(std::move(row));
 }
 
-Status Table::ReadRows(PageFile& file,
-                       const std::function<Status(const Bytes&, std::uint32_t, std::uint8_t)>& visit)
+void Table::ReadRows(PageFile& file,
+                     const std::function<void(const Bytes&, std::uint32_t, std::uint8_t)>& visit)
 {
     for (std::uint32_t page : dataPages_) {
         Bytes contents;
         if (haveCurrent_ && page == currentPage_)
             contents = current_.Build();
         else
-            JET_RETURN_IF_ERROR(file.Read(page, &contents));
-        const std::uint16_t count = GetU16(contents, kFormat.dataRowCount);
-        std::size_t end = kPageSize;
+            file.Read(page, &contents);
+        const std::uint16_t count = DecodeRowCount(kFormat, contents);
         for (std::uint16_t r = 0; r < count; ++r) {
-            const std::size_t start = GetU16(contents, kFormat.dataRowTable + 2 * r) & kRowOffsetMask;
-            JET_RETURN_IF_ERROR(
-                visit(contents.substr(start, end - start), page, static_cast<std::uint8_t>(r)));
-            end = start;
+            const RowExtent e = DecodeRowExtent(kFormat, contents, r);
+            visit(contents.substr(e.start, e.end - e.start), page, static_cast<std::uint8_t>(r));
         }
     }
-    return Status::Ok();
 }
 
-Status Table::AddIndex(PageFile& file, IndexState index, std::size_t budget)
+void Table::AddIndex(PageFile& file, IndexState index, std::size_t budget)
 {
     for (const IndexColumn& ic : index.def.columns) {
         const ColumnDef* c = def_.Column(ic.column);
         if (c == nullptr || !IsIndexableType(c->type))
-            return Status::Error("index " + index.name + ": column " + (c ? "[" + c->name + "]" : "?") +
-                                 " of table " + name_ + " cannot be indexed");
+            throw Error(ErrorKind::Misuse, "index " + index.name + ": column " +
+                                               (c ? "[" + c->name + "]" : "?") + " of table " + name_ +
+                                               " cannot be indexed");
     }
     std::vector<TypedValue> typed(def_.maxCols);
-    Status s = ReadRows(file, [&](const Bytes& row, std::uint32_t page, std::uint8_t slot) {
+    ReadRows(file, [&](const Bytes& row, std::uint32_t page, std::uint8_t slot) {
         for (const IndexColumn& ic : index.def.columns) {
             const ColumnDef& c = *def_.Column(ic.column);
-            typed[ic.column] = DecodeColumn(def_, c, row);
+            typed[ic.column] = DecodeColumn(c, row);
             if (c.type == JetType::Memo && !typed[ic.column].null) {
                 Bytes stored;
                 for (const LongValueColumn& lv : longValues_)
                     if (lv.column() == c.number)
-                        JET_RETURN_IF_ERROR(lv.Read(file, typed[ic.column].bytes, &stored));
+                        lv.Read(file, typed[ic.column].bytes, &stored);
                 typed[ic.column].text = DecodeStoredText(stored);
             }
         }
         if (SkipsRow(index, typed))
-            return Status::Ok();
+            return;
         Bytes key;
-        JET_RETURN_IF_ERROR(KeyOf(index, typed, &key));
+        KeyOf(index, typed, &key);
         bool duplicate = false;
         if (UniqueChecked(index, typed))
-            JET_RETURN_IF_ERROR(HasKey(index, key, &duplicate));
+            HasKey(index, key, &duplicate);
         if (duplicate)
-            return Status::Error("the rows of table " + name_ + " hold duplicate keys for the unique index " +
-                                 index.name);
+            throw Error(ErrorKind::Misuse, "the rows of table " + name_ +
+                                               " hold duplicate keys for the unique index " + index.name);
         index.entries.Add(LeafEntry(key, page, slot));
         if (UniqueChecked(index, typed))
             index.keys.Insert(key);
         if (spill_ != nullptr && index.entries.heldBytes() > budget)
-            return index.entries.Spill(*spill_);
-        return Status::Ok();
+            index.entries.Spill(*spill_);
     });
-    JET_RETURN_IF_ERROR(s);
     indexes_.push_back(std::move(index));
-    return Status::Ok();
 }
 
-Status Table::Flush(PageFile& file)
+void Table::Flush(PageFile& file)
 {
     if (haveCurrent_) {
         lastHasRoom_ = current_.FreeSpace() >= kFreeMapThreshold;
-        JET_RETURN_IF_ERROR(file.Write(currentPage_, current_.Build()));
+        file.Write(currentPage_, current_.Build());
         haveCurrent_ = false;
     }
     for (LongValueColumn& lv : longValues_)
-        JET_RETURN_IF_ERROR(lv.Flush(file));
-    return Status::Ok();
+        lv.Flush(file);
 }
 
 std::vector<std::uint32_t> Table::DataPagesWithRoom() const
@@ -285,55 +305,52 @@ std::size_t Table::HeldKeyBytes() const
     return total;
 }
 
-Status Table::SpillKeys()
+void Table::SpillKeys()
 {
     if (spill_ == nullptr)
-        return Status::Ok();
+        return;
     for (IndexState& index : indexes_)
-        JET_RETURN_IF_ERROR(index.entries.Spill(*spill_));
-    return Status::Ok();
+        index.entries.Spill(*spill_);
 }
 
-Status Table::HasKey(IndexState& index, std::string_view key, bool* found)
+void Table::HasKey(IndexState& index, std::string_view key, bool* found)
 {
     *found = false;
     if (!index.keys.MayContain(key))
-        return Status::Ok();
+        return;
     // The hash was seen: look for the key itself (a duplicate, or rarely another key of the same hash).
-    return index.entries.ForEachSorted(spill_, [&](std::string_view entry) {
+    index.entries.ForEachSorted(spill_, [&](std::string_view entry) {
         if (entry.size() == key.size() + kRowPointerSize && entry.substr(0, key.size()) == key)
             *found = true;
-        return Status::Ok();
     });
 }
 
-Status Table::BuildIndexes(PageFile& file, std::uint32_t reserve)
+void Table::BuildIndexes(PageFile& file, std::uint32_t reserve)
 {
     for (IndexState& index : indexes_) {
         std::uint32_t root = index.fixedRoot;
         if (root == 0)
-            JET_RETURN_IF_ERROR(file.Allocate(&root, reserve));
+            file.Allocate(&root, reserve);
         index.def.rootPage = root;
         IndexTreeBuilder tree(
-            tdefPage_, root, [&](std::uint32_t* page) { return file.Allocate(page, reserve); },
-            [&](std::uint32_t page, const Bytes& contents) { return file.Write(page, contents); });
+            tdefPage_, root, [&](std::uint32_t* page) { file.Allocate(page, reserve); },
+            [&](std::uint32_t page, const Bytes& contents) { file.Write(page, contents); });
         std::uint32_t distinct = 0;
         Bytes previousKey;
-        JET_RETURN_IF_ERROR(index.entries.ForEachSorted(spill_, [&](std::string_view entry) {
+        index.entries.ForEachSorted(spill_, [&](std::string_view entry) {
             const std::string_view key = entry.substr(0, entry.size() - kRowPointerSize);
             if (distinct == 0 || key != previousKey) {
                 ++distinct;
                 previousKey.assign(key);
             }
-            return tree.Add(entry);
-        }));
-        JET_RETURN_IF_ERROR(tree.Finish(&index.pages));
+            tree.Add(entry);
+        });
+        tree.Finish(&index.pages);
         index.def.distinctKeys = distinct;
         std::sort(index.pages.begin(), index.pages.end());
         index.keys.Clear();
         index.entries.Clear();
     }
-    return Status::Ok();
 }
 
 }  // namespace jet::write

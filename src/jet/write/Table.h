@@ -16,9 +16,9 @@
 #include "jet/write/LongValues.h"
 #include "jet/write/PageFile.h"
 #include "jet/write/RowEncoder.h"
-#include "jet/write/Status.h"
-#include "jet/write/TableDef.h"
-#include "jet/write/Value.h"
+#include "jet/format/Error.h"
+#include "jet/format/TableDef.h"
+#include "jet/format/Value.h"
 
 namespace jet::write {
 
@@ -58,20 +58,20 @@ public:
     void SetFirstDataPage(std::uint32_t page) { firstDataPage_ = page; }
 
     // Adds a row; `values` is indexed by column number.  Nothing is written when it fails.
-    Status Insert(PageFile& file, std::uint32_t reserve, const std::vector<Value>& values);
+    void Insert(PageFile& file, std::uint32_t reserve, const std::vector<Value>& values);
 
     // Adds an index over the rows inserted so far (re-read from the pages); its
     // keys go to the scratch file each time they pass `budget` bytes.
-    Status AddIndex(PageFile& file, IndexState index, std::size_t budget);
+    void AddIndex(PageFile& file, IndexState index, std::size_t budget);
 
     // Writes the partly filled data and long-value pages.
-    Status Flush(PageFile& file);
+    void Flush(PageFile& file);
 
     // Data pages that can still take rows (for the free-space map).
     std::vector<std::uint32_t> DataPagesWithRoom() const;
 
     // Sorts entries, checks them and lays out each index's pages; counts distinct keys.
-    Status BuildIndexes(PageFile& file, std::uint32_t reserve);
+    void BuildIndexes(PageFile& file, std::uint32_t reserve);
 
     // Bytes of index keys held so far.
     std::size_t IndexKeyBytes() const;
@@ -81,14 +81,24 @@ public:
     // Memory the index entries take now.
     std::size_t HeldKeyBytes() const;
     // Moves every index's entries to the scratch file.
-    Status SpillKeys();
+    void SpillKeys();
 
 private:
-    Status KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const;
+    // The steps of Insert that may refuse the row, each filling scratch_:
+    // the values converted to their columns' types,
+    void ConvertRow(const std::vector<Value>& values);
+    // the key of each index (or that the index skips the row),
+    void MakeKeys();
+    // and the row's cells in their stored forms.
+    void MakeCells();
+    // Puts an encoded row on the data page being filled (a new one when it
+    // is full); returns its row number there.
+    std::uint8_t AddToDataPage(PageFile& file, std::uint32_t reserve, Bytes row);
+    void KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const;
     // Whether a unique index already holds `key`.
-    Status HasKey(IndexState& index, std::string_view key, bool* found);
-    Status ReadRows(PageFile& file,
-                    const std::function<Status(const Bytes&, std::uint32_t, std::uint8_t)>& visit);
+    void HasKey(IndexState& index, std::string_view key, bool* found);
+    void ReadRows(PageFile& file,
+                  const std::function<void(const Bytes&, std::uint32_t, std::uint8_t)>& visit);
 
     std::string name_;
     TableDef def_;

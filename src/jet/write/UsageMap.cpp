@@ -1,23 +1,16 @@
-// Inline map row:    0 type 0x00 | 1 start page (u32) | 5 bitmap, bit b of byte i = page start+8i+b
-// Reference map row: 0 type 0x01 | 1 17 x u32 bitmap page numbers
-// Bitmap page:       05 01 00 00 | bitmap; page k of the map covers pages k*32736 ..
+// The rows and bitmap pages are those of jet/format/UsageMapRow.h; a
+// reference map row here always has 17 slots.
 
 #include "jet/write/UsageMap.h"
 
 #include <algorithm>
 
-#include "jet/write/Format.h"
+#include "jet/format/Format.h"
 
 namespace jet::write {
 namespace {
 
 constexpr std::uint32_t kReferenceSlots = 17;
-
-void SetBit(Bytes& b, std::size_t offset, std::uint32_t bit)
-{
-    b[offset + bit / 8] =
-        static_cast<char>(static_cast<std::uint8_t>(b[offset + bit / 8]) | (1u << (bit % 8)));
-}
 
 }  // namespace
 
@@ -34,33 +27,26 @@ InlineMapShape ShapeInlineMap(const std::vector<std::uint32_t>& pages)
 
 Bytes InlineMapRow(const InlineMapShape& shape, const std::vector<std::uint32_t>& pages)
 {
-    Bytes row;
-    PutU8(row, kMapInline);
-    PutU32(row, shape.start);
-    row.append(shape.bytes, '\0');
+    InlineMap map{shape.start, Bytes(shape.bytes, '\0')};
     for (std::uint32_t p : pages)
-        SetBit(row, kMapInlineBitmap, p - shape.start);
-    return row;
+        SetMapBit(map.bitmap, 0, p - shape.start);
+    return EncodeInlineMap(map);
 }
 
 Bytes FreePagesMapRow(std::uint32_t firstFree, std::uint32_t bitmapBytes)
 {
-    Bytes row;
-    PutU8(row, kMapInline);
-    PutU32(row, 0);
-    row.append(bitmapBytes, '\0');
+    InlineMap map{0, Bytes(bitmapBytes, '\0')};
     for (std::uint32_t p = firstFree; p < bitmapBytes * 8; ++p)
-        SetBit(row, kMapInlineBitmap, p);
-    return row;
+        SetMapBit(map.bitmap, 0, p);
+    return EncodeInlineMap(map);
 }
 
 Bytes ReferenceMapRow(const std::vector<std::uint32_t>& bitmapPages)
 {
-    Bytes row;
-    PutU8(row, kMapReference);
-    for (std::uint32_t i = 0; i < kReferenceSlots; ++i)
-        PutU32(row, i < bitmapPages.size() ? bitmapPages[i] : 0);
-    return row;
+    std::vector<std::uint32_t> slots(kReferenceSlots, 0);
+    for (std::uint32_t i = 0; i < kReferenceSlots && i < bitmapPages.size(); ++i)
+        slots[i] = bitmapPages[i];
+    return EncodeReferenceMap(slots);
 }
 
 std::uint32_t BitmapPagesFor(std::uint32_t lastPage)
@@ -70,25 +56,21 @@ std::uint32_t BitmapPagesFor(std::uint32_t lastPage)
 
 Bytes BitmapPage(std::uint32_t index, const std::vector<std::uint32_t>& pages)
 {
-    Bytes page(kPageSize, '\0');
-    page[0] = static_cast<char>(kPageUsageBitmap);
-    page[1] = 0x01;
+    Bytes page = EmptyBitmapPage(kPageSize);
     const std::uint32_t first = index * kPagesPerBitmapPage;
     for (std::uint32_t p : pages)
         if (p >= first && p < first + kPagesPerBitmapPage)
-            SetBit(page, kMapBitmapPageHeader, p - first);
+            SetMapBit(page, kMapBitmapPageHeader, p - first);
     return page;
 }
 
 Bytes FreeBitmapPage(std::uint32_t index, std::uint32_t freeFrom)
 {
-    Bytes page(kPageSize, '\0');
-    page[0] = static_cast<char>(kPageUsageBitmap);
-    page[1] = 0x01;
+    Bytes page = EmptyBitmapPage(kPageSize);
     const std::uint32_t first = index * kPagesPerBitmapPage;
     for (std::uint32_t bit = 0; bit < kPagesPerBitmapPage; ++bit)
         if (first + bit >= freeFrom)
-            SetBit(page, kMapBitmapPageHeader, bit);
+            SetMapBit(page, kMapBitmapPageHeader, bit);
     return page;
 }
 

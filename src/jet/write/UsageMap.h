@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "jet/write/Bytes.h"
-#include "jet/write/Format.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Format.h"
+#include "jet/format/UsageMapRow.h"
 
 namespace jet::write {
 
@@ -14,7 +15,7 @@ constexpr std::uint32_t kDefaultMapBytes = 64;
 // Length of a reference-map row: type byte + 17 bitmap-page pointers.
 constexpr std::uint32_t kReferenceMapRowSize = 69;
 // Pages one reference bitmap page covers.
-constexpr std::uint32_t kPagesPerBitmapPage = (kPageSize - kMapBitmapPageHeader) * 8;
+constexpr std::uint32_t kPagesPerBitmapPage = PagesPerBitmapPage(kFormat);
 
 // Bitmap bytes an inline map needs to list `pages` (sorted ascending) and its start page.
 struct InlineMapShape {

@@ -1,0 +1,305 @@
+// TDEF layout (Jet 4), first page:
+//   0   1  0x02            1   1  0x01
+//   2   2  free space       4   4  next TDEF page (0 = none)
+//   8   4  tdef_len: bytes of the logical definition through the final FF FF
+//  12   4  0x659            16  4  row count
+//  20   4  last AutoNumber  24  1  0x01, then 15 zero bytes
+//  40   1  table type 'N'/'S'   41 2 max_cols   43 2 num_var_cols   45 2 num_cols
+//  47   4  num_lidx         51  4  num_ridx
+//  55   4  owned-pages map (row pointer)   59 4 free-space map (row pointer)
+//  63      num_ridx x 12: 0, distinct key count, 0
+//          num_cols x 25 column descriptors:
+//            0 type, 1 0x659, 5 number, 7 var index, 9 ordinal, 11 sort order 0x0409
+//            (Decimal: 11 precision, 12 scale),
+//            13 00 00 (sort-order version 0), 15 flags, 16 ext flags, 17 4 zero,
+//            21 fixed offset, 23 length
+//          num_cols names (u16 byte length + UTF-16LE)
+//          num_ridx x 52 real indexes: 0 0x783, 4 10 x (column u16, order u8; FFFF 00 unused),
+//            34 map row pointer, 38 root page, 42 0, 46 flags, 47 5 zero
+//          num_lidx x 28 logical indexes: 0 0x659, 4 number, 8 real number, 12 0,
+//            13 -1, 17 0, 21 04 04, 23 type, 24 0
+//          num_lidx names
+//          per Memo/OLE column: column u16, owned-map pointer u32, free-map pointer u32
+//          FF FF
+// Continuation pages: 02 01 free(2) next(4), then the next 4088 definition bytes.
+
+#include "jet/format/TableDef.h"
+
+#include <algorithm>
+
+#include "jet/format/Error.h"
+#include "jet/format/TextEncode.h"
+#include "util/AsciiCase.h"
+
+namespace jet::write {
+namespace {
+
+constexpr std::uint8_t kAutoNumberByte = 0x01;
+constexpr std::uint8_t kCascadePlain = 0x04;
+
+void PutName(Bytes& b, const std::string& utf8)
+{
+    const Bytes name = EncodeUtf16(utf8);
+    PutU16(b, static_cast<std::uint16_t>(name.size()));
+    b += name;
+}
+
+std::string ReadName(const Bytes& b, std::size_t& at)
+{
+    const std::uint16_t len = GetU16(b, at);
+    at += 2;
+    std::u16string s;
+    for (std::size_t i = 0; i + 1 < len; i += 2)
+        s.push_back(GetU16(b, at + i));
+    at += len;
+    return Utf16ToUtf8(s);
+}
+
+}  // namespace
+
+const ColumnDef* TableDef::Column(std::uint16_t number) const
+{
+    // Columns are usually numbered in their order: looked up for every value of every row.
+    if (number < columns.size() && columns[number].number == number)
+        return &columns[number];
+    for (const ColumnDef& c : columns)
+        if (c.number == number)
+            return &c;
+    return nullptr;
+}
+
+std::uint16_t TableDef::FixedAreaSize() const
+{
+    std::uint16_t end = 0;
+    for (const ColumnDef& c : columns)
+        if (c.fixed() && c.type != JetType::Boolean)
+            end = std::max<std::uint16_t>(end, c.fixedOffset + c.length);
+    return end;
+}
+
+Bytes SerializeTableDef(const TableDef& def)
+{
+    Bytes b;
+    PutU8(b, kPageTableDef);
+    PutU8(b, 0x01);
+    PutU16(b, 0);  // free space, set per page
+    PutU32(b, 0);  // next page, set per page
+    PutU32(b, 0);  // tdef_len, set below
+    PutU32(b, kTdefTag);
+    PutU32(b, def.rowCount);
+    PutU32(b, def.autoNumber);
+    PutU8(b, kAutoNumberByte);
+    b.append(15, '\0');
+    PutU8(b, def.tableType);
+    PutU16(b, def.maxCols);
+    PutU16(b, def.numVarCols);
+    PutU16(b, static_cast<std::uint16_t>(def.columns.size()));
+    PutU32(b, static_cast<std::uint32_t>(def.logical.size()));
+    PutU32(b, static_cast<std::uint32_t>(def.real.size()));
+    PutU32(b, def.ownedRef);
+    PutU32(b, def.freeRef);
+
+    for (const RealIndexDef& r : def.real) {
+        PutU32(b, 0);
+        PutU32(b, r.distinctKeys);
+        PutU32(b, 0);
+    }
+    for (const ColumnDef& c : def.columns) {
+        PutU8(b, static_cast<std::uint8_t>(c.type));
+        PutU32(b, kTdefTag);
+        PutU16(b, c.number);
+        PutU16(b, c.varIndex);
+        PutU16(b, c.ordinal);
+        if (c.type == JetType::Decimal) {
+            PutU8(b, c.precision);
+            PutU8(b, c.scale);
+        } else {
+            PutU16(b, kGeneralSortOrder);
+        }
+        PutU16(b, 0);
+        PutU8(b, c.flags);
+        PutU8(b, c.extFlags);
+        PutU32(b, 0);
+        PutU16(b, c.fixed() ? c.fixedOffset : 0);
+        PutU16(b, c.length);
+    }
+    for (const ColumnDef& c : def.columns)
+        PutName(b, c.name);
+    for (const RealIndexDef& r : def.real) {
+        PutU32(b, kRealIndexTag);
+        for (std::size_t i = 0; i < kIndexColumnSlots; ++i) {
+            if (i < r.columns.size()) {
+                PutU16(b, r.columns[i].column);
+                PutU8(b, r.columns[i].ascending ? kIndexOrderAscending : 0);
+            } else {
+                PutU16(b, kUnusedIndexColumn);
+                PutU8(b, 0);
+            }
+        }
+        PutU32(b, r.umapRef);
+        PutU32(b, r.rootPage);
+        PutU32(b, 0);
+        PutU8(b, r.flags);
+        b.append(5, '\0');
+    }
+    for (const LogicalIndexDef& l : def.logical) {
+        PutU32(b, kTdefTag);
+        PutU32(b, l.number);
+        PutU32(b, l.realNumber);
+        PutU8(b, 0);
+        PutU32(b, 0xFFFFFFFFu);
+        PutU32(b, 0);
+        PutU8(b, kCascadePlain);
+        PutU8(b, kCascadePlain);
+        PutU8(b, l.type);
+        PutU32(b, 0);
+    }
+    for (const LogicalIndexDef& l : def.logical)
+        PutName(b, l.name);
+    for (const LongValueMapsDef& m : def.lvMaps) {
+        PutU16(b, m.column);
+        PutU32(b, m.ownedRef);
+        PutU32(b, m.freeRef);
+    }
+    PutU16(b, kTdefEnd);
+    SetU32(b, kFormat.tdefLength, static_cast<std::uint32_t>(b.size()));
+    return b;
+}
+
+void DecodeTableDef(const Bytes& def, std::uint32_t tdefPage, TableDef* out,
+                    std::vector<std::uint32_t>* realRowCounts,
+                    std::map<std::uint16_t, SortOrder>* textSortOrders)
+{
+    const std::uint32_t len = GetU32(def, kFormat.tdefLength);
+    if (len > def.size())
+        throw Error("table definition length beyond its pages");
+    *out = TableDef();
+    textSortOrders->clear();
+    TableDef& t = *out;
+    t.rowCount = GetU32(def, kFormat.tdefRowCount);
+    t.autoNumber = GetU32(def, kFormat.tdefAutoNumber);
+    t.tableType = GetU8(def, kFormat.tdefTableType);
+    t.maxCols = GetU16(def, kFormat.tdefMaxCols);
+    t.numVarCols = GetU16(def, kFormat.tdefNumVarCols);
+    const std::uint16_t numCols = GetU16(def, kFormat.tdefNumCols);
+    const std::uint32_t numLidx = GetU32(def, kFormat.tdefNumLogIdx);
+    const std::uint32_t numRidx = GetU32(def, kFormat.tdefNumRealIdx);
+    t.ownedRef = GetU32(def, kFormat.tdefOwnedMap);
+    t.freeRef = GetU32(def, kFormat.tdefFreeMap);
+    std::size_t at = kFormat.tdefHeaderSize;
+    const std::uint64_t fixedParts =
+        std::uint64_t{numRidx} * (kFormat.realIdxCounterSize + kFormat.realIdxSize) +
+        std::uint64_t{numCols} * kFormat.colSize + std::uint64_t{numLidx} * kFormat.logIdxSize;
+    if (at + fixedParts > len)
+        throw Error("table definition on page " + std::to_string(tdefPage) + " counts " +
+                    std::to_string(numCols) + " columns and " + std::to_string(numRidx) + "+" +
+                    std::to_string(numLidx) + " indexes, more than its length holds")
+            .AtPage(tdefPage);
+    t.real.assign(numRidx, {});
+    realRowCounts->assign(numRidx, 0);
+    for (std::uint32_t r = 0; r < numRidx; ++r, at += kFormat.realIdxCounterSize) {
+        (*realRowCounts)[r] = GetU32(def, at);
+        t.real[r].distinctKeys = GetU32(def, at + 4);
+    }
+    for (std::uint16_t c = 0; c < numCols; ++c, at += kFormat.colSize) {
+        ColumnDef col;
+        col.type = static_cast<JetType>(GetU8(def, at + kFormat.colType));
+        col.number = GetU16(def, at + kFormat.colNumber);
+        col.varIndex = GetU16(def, at + kFormat.colVarIndex);
+        col.ordinal = GetU16(def, at + kFormat.colOrdinal);
+        col.flags = GetU8(def, at + kFormat.colFlags);
+        col.extFlags = GetU8(def, at + kFormat.colExtFlags);
+        col.fixedOffset = GetU16(def, at + kFormat.colFixedOffset);
+        col.length = GetU16(def, at + kFormat.colLength);
+        if (col.type == JetType::Decimal) {
+            col.precision = GetU8(def, at + kFormat.colPrecision);
+            col.scale = GetU8(def, at + kFormat.colScale);
+        }
+        if (col.type == JetType::Text || col.type == JetType::Memo)
+            (*textSortOrders)[col.number] = {GetU16(def, at + kColSortOrder),
+                                             GetU8(def, at + kColSortOrder + kSortOrderVersion)};
+        t.columns.push_back(col);
+    }
+    for (ColumnDef& c : t.columns)
+        c.name = ReadName(def, at);
+    for (std::uint32_t r = 0; r < numRidx; ++r, at += kFormat.realIdxSize) {
+        RealIndexDef& ri = t.real[r];
+        for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
+            const std::size_t slotAt = at + kFormat.realIdxColumns + 3 * slot;
+            const std::uint16_t col = GetU16(def, slotAt);
+            if (col != kUnusedIndexColumn)
+                ri.columns.push_back({col, GetU8(def, slotAt + 2) != 0});
+        }
+        ri.umapRef = GetU32(def, at + kFormat.realIdxMap);
+        ri.rootPage = GetU32(def, at + kFormat.realIdxRoot);
+        ri.flags = GetU8(def, at + kFormat.realIdxFlags);
+    }
+    for (std::uint32_t l = 0; l < numLidx; ++l, at += kFormat.logIdxSize) {
+        LogicalIndexDef li;
+        li.number = GetU32(def, at + kFormat.logIdxNumber);
+        li.realNumber = GetU32(def, at + kFormat.logIdxRealIndex);
+        li.type = GetU8(def, at + kFormat.logIdxType);
+        t.logical.push_back(li);
+    }
+    for (LogicalIndexDef& li : t.logical)
+        li.name = ReadName(def, at);
+    while (at + 2 <= len && GetU16(def, at) != kTdefEnd) {
+        LongValueMapsDef m;
+        m.column = GetU16(def, at);
+        m.ownedRef = GetU32(def, at + 2);
+        m.freeRef = GetU32(def, at + 6);
+        t.lvMaps.push_back(m);
+        at += kLvMapPairSize;
+    }
+    if (at + 2 != len)
+        throw Error("table definition on page " + std::to_string(tdefPage) +
+                    " does not end where its length says")
+            .AtPage(tdefPage);
+}
+
+std::uint32_t TdefPageCount(std::size_t definitionLength)
+{
+    if (definitionLength <= kPageSize)
+        return 1;
+    const std::size_t rest = definitionLength - kPageSize;
+    const std::size_t per = kPageSize - kTdefContinuationHeader;
+    return static_cast<std::uint32_t>(1 + (rest + per - 1) / per);
+}
+
+std::vector<Bytes> BuildTdefPages(const Bytes& definition, const std::vector<std::uint32_t>& next)
+{
+    std::vector<Bytes> pages;
+    std::size_t taken = std::min<std::size_t>(definition.size(), kPageSize);
+    Bytes first = definition.substr(0, taken);
+    pages.push_back(first);
+    while (taken < definition.size()) {
+        const std::size_t chunk =
+            std::min<std::size_t>(definition.size() - taken, kPageSize - kTdefContinuationHeader);
+        Bytes page;
+        PutU8(page, kPageTableDef);
+        PutU8(page, 0x01);
+        PutU16(page, 0);
+        PutU32(page, 0);
+        page += definition.substr(taken, chunk);
+        pages.push_back(page);
+        taken += chunk;
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        Bytes& p = pages[i];
+        const bool last = i + 1 == pages.size();
+        SetU16(p, kTdefFreeSpace,
+               last ? static_cast<std::uint16_t>(kPageSize - p.size() - kTdefContinuationHeader) : 0);
+        SetU32(p, kTdefNextPage, last ? 0 : next.at(i));
+        p.resize(kPageSize, '\0');
+    }
+    return pages;
+}
+
+void SortLogicalIndexes(std::vector<LogicalIndexDef>& logical)
+{
+    std::stable_sort(logical.begin(), logical.end(), [](const LogicalIndexDef& a, const LogicalIndexDef& b) {
+        return AsciiLower(a.name) < AsciiLower(b.name);
+    });
+}
+
+}  // namespace jet::write

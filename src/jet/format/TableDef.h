@@ -1,0 +1,109 @@
+#pragma once
+// The physical definition of one table, as stored in its TDEF page(s), and its
+// serialisation.  The same structure describes the engine's system tables and
+// user tables; the order of the vectors is the order written to the file.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "jet/format/ColumnTypes.h"
+#include "jet/format/ByteString.h"
+#include "jet/format/Format.h"
+
+namespace jet::write {
+
+struct ColumnDef {
+    std::string name;  // UTF-8
+    JetType type = JetType::Long;
+    std::uint16_t number = 0;       // null-mask bit, identity used by indexes
+    std::uint16_t varIndex = 0;     // variable: position among var columns; fixed: var columns before it
+    std::uint16_t fixedOffset = 0;  // fixed (non-Boolean): position in the fixed area
+    std::uint16_t length = 0;       // bytes (Text: 2 x characters; Memo/OLE: 0)
+    std::uint16_t ordinal = 0;      // descriptor bytes 9-10
+    std::uint8_t flags = kColAlways;
+    std::uint8_t extFlags = 0;
+    std::uint8_t precision = 0;  // Decimal: digits in all, of them after the point
+    std::uint8_t scale = 0;
+
+    bool fixed() const { return (flags & kColFixed) != 0; }
+    bool isLongValue() const { return TypeInfo(type).longValue; }
+};
+
+struct IndexColumn {
+    std::uint16_t column = 0;  // column number
+    bool ascending = true;
+};
+
+struct RealIndexDef {
+    std::vector<IndexColumn> columns;  // at most 10
+    std::uint8_t flags = kIdxJet4;
+    std::uint32_t umapRef = 0;  // row pointer of the index's owned-pages map
+    std::uint32_t rootPage = 0;
+    std::uint32_t distinctKeys = 0;
+};
+
+struct LogicalIndexDef {
+    std::string name;
+    std::uint32_t number = 0;
+    std::uint32_t realNumber = 0;
+    std::uint8_t type = kLogicalNormal;
+};
+
+struct LongValueMapsDef {
+    std::uint16_t column = 0;  // column number of the Memo/OLE column
+    std::uint32_t ownedRef = 0;
+    std::uint32_t freeRef = 0;
+};
+
+struct TableDef {
+    std::uint8_t tableType = 'N';  // 'N' user table, 'S' system table
+    std::uint16_t maxCols = 0;
+    std::uint16_t numVarCols = 0;
+    std::vector<ColumnDef> columns;        // descriptor order
+    std::vector<RealIndexDef> real;        // index number order
+    std::vector<LogicalIndexDef> logical;  // stored order: sorted by name
+    std::vector<LongValueMapsDef> lvMaps;  // stored order
+    std::uint32_t rowCount = 0;
+    std::uint32_t autoNumber = 0;  // last AutoNumber handed out
+    std::uint32_t ownedRef = 0;
+    std::uint32_t freeRef = 0;
+
+    const ColumnDef* Column(std::uint16_t number) const;
+    std::uint16_t FixedAreaSize() const;
+};
+
+// A text column's sort order: the LCID and its version (descriptor bytes 11-12
+// and 14; the header's default at 0x6E-0x6F and 0x71).
+struct SortOrder {
+    std::uint16_t lcid = 0;
+    std::uint8_t version = 0;
+    bool operator==(const SortOrder&) const = default;
+};
+inline constexpr SortOrder kGeneralLegacy{kGeneralSortOrder, 0};
+
+// The logical definition bytes (header through the final FF FF), without page splits.
+Bytes SerializeTableDef(const TableDef& def);
+
+// Reads logical definition bytes back (the pages' continuation headers
+// removed), as far as a damaged definition allows; fails when its counts or
+// its length do not fit.  Also gives what TableDef does not keep: the first
+// word of each real index's counter block (`realRowCounts`) and the stored
+// sort order of each Text and Memo column by number.  `tdefPage` names the
+// definition in messages.
+void DecodeTableDef(const Bytes& definition, std::uint32_t tdefPage, TableDef* out,
+                    std::vector<std::uint32_t>* realRowCounts,
+                    std::map<std::uint16_t, SortOrder>* textSortOrders);
+
+// Number of pages the definition occupies.
+std::uint32_t TdefPageCount(std::size_t definitionLength);
+
+// Splits a definition over its first page and continuation pages `next`
+// (one entry per continuation page), filling the free-space and link fields.
+std::vector<Bytes> BuildTdefPages(const Bytes& definition, const std::vector<std::uint32_t>& next);
+
+// Sorts logical index entries by name as the engine stores them.
+void SortLogicalIndexes(std::vector<LogicalIndexDef>& logical);
+
+}  // namespace jet::write

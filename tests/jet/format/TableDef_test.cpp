@@ -1,0 +1,141 @@
+// A table definition read back from the bytes it was written as.
+
+#include "jet/format/TableDef.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "jet/format/Error.h"
+
+namespace {
+
+using namespace jet::write;
+
+ColumnDef Column(const char* name, JetType type, std::uint16_t number, std::uint8_t flags,
+                 std::uint16_t length)
+{
+    ColumnDef c;
+    c.name = name;
+    c.type = type;
+    c.number = number;
+    c.ordinal = number;
+    c.flags = flags;
+    c.length = length;
+    return c;
+}
+
+TableDef Rooms()
+{
+    TableDef def;
+    def.maxCols = 4;
+    def.numVarCols = 2;
+    def.rowCount = 1234;
+    def.autoNumber = 99;
+    def.ownedRef = RowPointer(7, 2);
+    def.freeRef = RowPointer(7, 3);
+    ColumnDef id = Column("Id", JetType::Long, 0, jet::kColFixed | jet::kColAutoLong, 4);
+    ColumnDef price = Column("Preis", JetType::Decimal, 1, jet::kColFixed, 17);
+    price.fixedOffset = 4;
+    price.precision = 18;
+    price.scale = 4;
+    ColumnDef name = Column("Name \xc3\xa9t\xc3\xa9", JetType::Text, 2, jet::kColAlways, 80);
+    ColumnDef notes = Column("Notes", JetType::Memo, 3, jet::kColAlways, 0);
+    name.varIndex = 0;
+    notes.varIndex = 1;
+    def.columns = {id, price, name, notes};
+    RealIndexDef primary;
+    primary.columns = {{0, true}};
+    primary.umapRef = RowPointer(8, 0);
+    primary.rootPage = 9;
+    primary.distinctKeys = 1234;
+    RealIndexDef byName;
+    byName.columns = {{2, false}, {0, true}};
+    byName.umapRef = RowPointer(8, 1);
+    byName.rootPage = 10;
+    def.real = {primary, byName};
+    def.logical = {{"ByName", 1, 1, jet::kLogicalNormal}, {"PrimaryKey", 0, 0, jet::kLogicalPrimary}};
+    def.lvMaps = {{3, RowPointer(11, 0), RowPointer(11, 1)}};
+    return def;
+}
+
+TEST(TableDefCodec, ADefinitionReadsBackAsItWasWritten)
+{
+    const TableDef def = Rooms();
+    TableDef back;
+    std::vector<std::uint32_t> rowCounts;
+    std::map<std::uint16_t, SortOrder> sortOrders;
+    DecodeTableDef(SerializeTableDef(def), 2, &back, &rowCounts, &sortOrders);
+
+    EXPECT_EQ(back.tableType, def.tableType);
+    EXPECT_EQ(back.maxCols, def.maxCols);
+    EXPECT_EQ(back.numVarCols, def.numVarCols);
+    EXPECT_EQ(back.rowCount, def.rowCount);
+    EXPECT_EQ(back.autoNumber, def.autoNumber);
+    EXPECT_EQ(back.ownedRef, def.ownedRef);
+    EXPECT_EQ(back.freeRef, def.freeRef);
+    ASSERT_EQ(back.columns.size(), def.columns.size());
+    for (std::size_t i = 0; i < def.columns.size(); ++i) {
+        const ColumnDef& a = def.columns[i];
+        const ColumnDef& b = back.columns[i];
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.type, a.type);
+        EXPECT_EQ(b.number, a.number);
+        EXPECT_EQ(b.varIndex, a.varIndex);
+        EXPECT_EQ(b.fixedOffset, a.fixedOffset);
+        EXPECT_EQ(b.length, a.length);
+        EXPECT_EQ(b.ordinal, a.ordinal);
+        EXPECT_EQ(b.flags, a.flags);
+        EXPECT_EQ(b.precision, a.precision);
+        EXPECT_EQ(b.scale, a.scale);
+    }
+    ASSERT_EQ(back.real.size(), 2u);
+    for (std::size_t r = 0; r < 2; ++r) {
+        ASSERT_EQ(back.real[r].columns.size(), def.real[r].columns.size());
+        for (std::size_t k = 0; k < def.real[r].columns.size(); ++k) {
+            EXPECT_EQ(back.real[r].columns[k].column, def.real[r].columns[k].column);
+            EXPECT_EQ(back.real[r].columns[k].ascending, def.real[r].columns[k].ascending);
+        }
+        EXPECT_EQ(back.real[r].umapRef, def.real[r].umapRef);
+        EXPECT_EQ(back.real[r].rootPage, def.real[r].rootPage);
+        EXPECT_EQ(back.real[r].distinctKeys, def.real[r].distinctKeys);
+        EXPECT_EQ(back.real[r].flags, def.real[r].flags);
+    }
+    ASSERT_EQ(back.logical.size(), 2u);
+    for (std::size_t l = 0; l < 2; ++l) {
+        EXPECT_EQ(back.logical[l].name, def.logical[l].name);
+        EXPECT_EQ(back.logical[l].number, def.logical[l].number);
+        EXPECT_EQ(back.logical[l].realNumber, def.logical[l].realNumber);
+        EXPECT_EQ(back.logical[l].type, def.logical[l].type);
+    }
+    ASSERT_EQ(back.lvMaps.size(), 1u);
+    EXPECT_EQ(back.lvMaps[0].column, 3);
+    EXPECT_EQ(back.lvMaps[0].ownedRef, def.lvMaps[0].ownedRef);
+    EXPECT_EQ(back.lvMaps[0].freeRef, def.lvMaps[0].freeRef);
+    // The writer's text columns sort by General (legacy).
+    ASSERT_EQ(sortOrders.size(), 2u);
+    EXPECT_EQ(sortOrders.at(2), kGeneralLegacy);
+    EXPECT_EQ(sortOrders.at(3), kGeneralLegacy);
+}
+
+// A definition whose stored length or counts do not fit its bytes is refused
+// with an error naming its page, however it was cut.
+TEST(TableDefCodec, ADefinitionThatDoesNotFitItsBytesIsRefused)
+{
+    const Bytes whole = SerializeTableDef(Rooms());
+    Bytes longer = whole;
+    SetU32(longer, jet::kJet4.tdefLength, static_cast<std::uint32_t>(whole.size() + 1));
+    Bytes tooManyColumns = whole;
+    SetU16(tooManyColumns, jet::kJet4.tdefNumCols, 200);
+    Bytes shortEnd = whole;
+    SetU32(shortEnd, jet::kJet4.tdefLength, static_cast<std::uint32_t>(whole.size() - 4));
+    for (const Bytes* damaged : {&longer, &tooManyColumns, &shortEnd}) {
+        TableDef back;
+        std::vector<std::uint32_t> rowCounts;
+        std::map<std::uint16_t, SortOrder> sortOrders;
+        EXPECT_THROW(DecodeTableDef(*damaged, 2, &back, &rowCounts, &sortOrders), jet::Error);
+    }
+}
+
+}  // namespace

@@ -46,15 +46,13 @@ std::unique_ptr<Table> SystemTable(std::uint32_t page, const char* name,
     return std::make_unique<Table>(name, def, page);
 }
 
-void AddSystemIndex(Table& t, const char* name, std::uint32_t number, RealIndexDef real, std::uint8_t type,
-                    std::uint32_t root)
+void AddSystemIndex(Table& t, const char* name, RealIndexDef real, std::uint8_t type, std::uint32_t root)
 {
     IndexState idx;
     idx.name = name;
     idx.def = std::move(real);
     idx.logicalType = type;
     idx.fixedRoot = root;
-    (void)number;
     t.indexes().push_back(std::move(idx));
 }
 
@@ -117,8 +115,8 @@ std::unique_ptr<Table> MSysObjects()
                                 {"LvProp", T::Ole, 0, kSysVar},
                                 {"LvModule", T::Ole, 0, kSysVar},
                                 {"LvExtra", T::Ole, 0, kSysVar}});
-    AddSystemIndex(*objects, "ParentIdName", 0, Real({1, 2}, kIdxJet4 | kIdxUnique), kLogicalNormal, 7);
-    AddSystemIndex(*objects, "Id", 1, Real({0}, kIdxJet4 | kIdxUnique), kLogicalPrimary, 8);
+    AddSystemIndex(*objects, "ParentIdName", Real({1, 2}, kIdxJet4 | kIdxUnique), kLogicalNormal, 7);
+    AddSystemIndex(*objects, "Id", Real({0}, kIdxJet4 | kIdxUnique), kLogicalPrimary, 8);
     objects->SetFirstDataPage(14);
     return objects;
 }
@@ -131,7 +129,7 @@ std::unique_ptr<Table> MSysACEs()
                              {"SID", T::Binary, kSysTextLength, kSysSid},
                              {"ACM", T::Long, 4, kSysFixed},
                              {"FInheritable", T::Boolean, 1, kSysFixed}});
-    AddSystemIndex(*aces, "ObjectId", 0, Real({0}, kIdxJet4 | kIdxRequired), kLogicalNormal, 9);
+    AddSystemIndex(*aces, "ObjectId", Real({0}, kIdxJet4 | kIdxRequired), kLogicalNormal, 9);
     aces->SetFirstDataPage(15);
     return aces;
 }
@@ -148,7 +146,7 @@ std::unique_ptr<Table> MSysQueries()
                                 {"Expression", T::Memo, 0, kSysVar},
                                 {"Flag", T::Integer, 2, kSysFixed},
                                 {"LvExtra", T::Long, 4, kSysFixed}});
-    AddSystemIndex(*queries, "ObjectIdAttribute", 0, Real({0, 1, 2}, kIdxJet4 | kIdxUnique), kLogicalPrimary,
+    AddSystemIndex(*queries, "ObjectIdAttribute", Real({0, 1, 2}, kIdxJet4 | kIdxUnique), kLogicalPrimary,
                    10);
     return queries;
 }
@@ -165,10 +163,10 @@ std::unique_ptr<Table> MSysRelationships()
                                       {"szColumn", T::Text, kSysTextLength, kSysVar},
                                       {"szReferencedObject", T::Text, kSysTextLength, kSysVar},
                                       {"szReferencedColumn", T::Text, kSysTextLength, kSysVar}});
-    AddSystemIndex(*relationships, "szRelationship", 0, Real({0}, kIdxJet4 | kIdxIgnoreNulls), kLogicalNormal,
+    AddSystemIndex(*relationships, "szRelationship", Real({0}, kIdxJet4 | kIdxIgnoreNulls), kLogicalNormal,
                    11);
-    AddSystemIndex(*relationships, "szObject", 1, Real({4}, kIdxJet4 | kIdxIgnoreNulls), kLogicalNormal, 12);
-    AddSystemIndex(*relationships, "szReferencedObject", 2, Real({6}, kIdxJet4 | kIdxIgnoreNulls),
+    AddSystemIndex(*relationships, "szObject", Real({4}, kIdxJet4 | kIdxIgnoreNulls), kLogicalNormal, 12);
+    AddSystemIndex(*relationships, "szReferencedObject", Real({6}, kIdxJet4 | kIdxIgnoreNulls),
                    kLogicalNormal, 13);
     return relationships;
 }

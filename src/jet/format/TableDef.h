@@ -4,6 +4,7 @@
 // user tables; the order of the vectors is the order written to the file.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct ColumnDef {
     std::uint16_t fixedOffset = 0;  // fixed (non-Boolean): position in the fixed area
     std::uint16_t length = 0;       // bytes (Text: 2 x characters; Memo/OLE: 0)
     std::uint16_t ordinal = 0;      // descriptor bytes 9-10
+    std::uint16_t codePage = 0;     // Jet 3 text; 0 = the database's
     std::uint8_t flags = kColAlways;
     std::uint8_t extFlags = 0;
     std::uint8_t precision = 0;  // Decimal: digits in all, of them after the point
@@ -86,12 +88,31 @@ inline constexpr SortOrder kGeneralLegacy{kGeneralSortOrder, 0};
 // The logical definition bytes (header through the final FF FF), without page splits.
 Bytes SerializeTableDef(const TableDef& def);
 
+// How DecodeTableDef reads a definition.
+struct TableDefDecoding {
+    const Format* format = &kFormat;  // the version's offsets: Jet 3 or Jet 4
+    // Decodes a stored name's bytes (after its length); UTF-16LE when unset.
+    std::function<std::string(const std::uint8_t*, std::size_t)> decodeName;
+    // A definition this library wrote: its stored length lies within the bytes
+    // given, and the definition ends there with its Memo/OLE map pairs and
+    // FF FF.  Otherwise (a file from anywhere) it is read as far as its parts
+    // go, the map pairs are not read, and it fails where a part runs past the
+    // bytes given.
+    bool exactLength = true;
+    std::string table;  // named in messages when set
+};
+
 // Reads logical definition bytes back (the pages' continuation headers
-// removed), as far as a damaged definition allows; fails when its counts or
-// its length do not fit.  Also gives what TableDef does not keep: the first
-// word of each real index's counter block (`realRowCounts`) and the stored
-// sort order of each Text and Memo column by number.  `tdefPage` names the
-// definition in messages.
+// removed), as far as a damaged definition allows; fails with a Damaged
+// jet::Error, at page `tdefPage`, when its counts or its length do not fit.
+// Also gives what TableDef does not keep, each when asked for: the first word
+// of each real index's counter block (`realRowCounts`) and the stored sort
+// order of each Jet 4 Text and Memo column by number (`textSortOrders`).
+void DecodeTableDef(const Bytes& definition, std::uint32_t tdefPage, const TableDefDecoding& how,
+                    TableDef* out, std::vector<std::uint32_t>* realRowCounts = nullptr,
+                    std::map<std::uint16_t, SortOrder>* textSortOrders = nullptr);
+
+// The same for a definition this library wrote.
 void DecodeTableDef(const Bytes& definition, std::uint32_t tdefPage, TableDef* out,
                     std::vector<std::uint32_t>* realRowCounts,
                     std::map<std::uint16_t, SortOrder>* textSortOrders);

@@ -1,23 +1,10 @@
 #pragma once
-// Table definitions (TDEF pages, type 0x02).  The definition is one logical
-// byte string: the whole first page, then bytes 8.. of each continuation page
-// (8-byte header 02 01 <free u16> <next u32>).  Layout, Jet 4 (Jet 3 offsets
-// in Format):
-//
-//   header (63)         row count @16, last AutoNumber @20, type @40,
-//                       max_cols @41, num_var_cols @43, num_cols @45,
-//                       num_lidx @47, num_ridx @51, owned map @55, free map @59
-//   num_ridx x 12       real-index counters
-//   num_cols x 25       column descriptors (type @0, number @5, var index @7,
-//                       precision/scale @11/12, flags @15, extended flags
-//                       @16, fixed offset @21,
-//                       length @23)
-//   num_cols names      u16 byte length + UTF-16LE (Jet 3: u8 + code page)
-//   num_ridx x 52       real indexes: 10 x (column u16, order u8) @4,
-//                       root page @38, flags @46
-//   num_lidx x 28       logical indexes: number @4, real index @8, type @23
-//   num_lidx names
-//   Memo/OLE map pairs, FF FF
+// The reader's view of a table definition (TDEF pages, type 0x02): the
+// definition is one logical byte string, the whole first page, then bytes 8..
+// of each continuation page (8-byte header 02 01 <free u16> <next u32>).
+// ReadTableDef gathers those bytes and decodes them with the format's
+// DecodeTableDef (format/TableDef.h, which gives the layout); the columns
+// here are in number order.
 
 #include <cstdint>
 #include <memory>

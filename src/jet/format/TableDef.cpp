@@ -32,7 +32,9 @@
 #include "jet/format/TextEncode.h"
 #include "util/AsciiCase.h"
 
-namespace jet::write {
+namespace jet {
+
+using namespace write;
 namespace {
 
 constexpr std::uint8_t kAutoNumberByte = 0x01;
@@ -119,6 +121,14 @@ const ColumnDef* TableDef::Column(std::uint16_t number) const
         if (c.number == number)
             return &c;
     return nullptr;
+}
+
+int TableDef::FindColumn(std::uint16_t number) const
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].number == number)
+            return static_cast<int>(i);
+    return -1;
 }
 
 std::uint16_t TableDef::FixedAreaSize() const
@@ -380,4 +390,4 @@ void SortLogicalIndexes(std::vector<LogicalIndexDef>& logical)
     });
 }
 
-}  // namespace jet::write
+}  // namespace jet

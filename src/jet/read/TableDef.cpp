@@ -41,63 +41,12 @@ write::Bytes ReadDefinitionBytes(Store& store, uint32_t page, const std::string&
     return buf;
 }
 
-// The reader's view of a stored definition: columns in number order.
-std::shared_ptr<const TableDef> FromStored(const write::TableDef& stored, uint32_t page,
-                                           const std::string& name)
-{
-    auto def = std::make_shared<TableDef>();
-    def->page = page;
-    def->name = name;
-    def->rowCount = stored.rowCount;
-    def->autoNumber = stored.autoNumber;
-    def->tableType = stored.tableType;
-    def->maxCols = stored.maxCols;
-    def->numVarCols = stored.numVarCols;
-    def->ownedMap = stored.ownedRef;
-    def->freeMap = stored.freeRef;
-    for (const write::ColumnDef& s : stored.columns) {
-        ColumnDef& c = def->columns.emplace_back();
-        c.name = s.name;
-        c.type = s.type;
-        c.flags = s.flags;
-        c.extFlags = s.extFlags;
-        c.precision = s.precision;
-        c.scale = s.scale;
-        c.number = s.number;
-        c.varIndex = s.varIndex;
-        c.fixedOffset = s.fixedOffset;
-        c.length = s.length;
-        c.codePage = s.codePage;
-        c.fixed = s.fixed();
-    }
-    for (const write::RealIndexDef& s : stored.real) {
-        RealIndexDef& ix = def->realIndexes.emplace_back();
-        for (const write::IndexColumn& k : s.columns)
-            ix.columns.push_back({k.column, k.ascending});
-        ix.rootPage = s.rootPage;
-        ix.flags = s.flags;
-    }
-    for (const write::LogicalIndexDef& s : stored.logical)
-        def->logicalIndexes.push_back({s.name, s.number, s.realNumber, s.type});
-    std::stable_sort(def->columns.begin(), def->columns.end(),
-                     [](const ColumnDef& a, const ColumnDef& b) { return a.number < b.number; });
-    return def;
-}
-
 }  // namespace
-
-int TableDef::FindColumn(uint16_t number) const
-{
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].number == number)
-            return int(i);
-    return -1;
-}
 
 std::shared_ptr<const TableDef> ReadTableDef(Store& store, uint32_t page, const std::string& name)
 {
     const write::Bytes bytes = ReadDefinitionBytes(store, page, name);
-    write::TableDefDecoding how;
+    TableDefDecoding how;
     how.format = &store.Fmt();
     how.exactLength = false;
     how.table = name;
@@ -106,13 +55,17 @@ std::shared_ptr<const TableDef> ReadTableDef(Store& store, uint32_t page, const 
         store.Text().DecodeName(p, n, out);
         return out;
     };
-    write::TableDef stored;
+    auto def = std::make_shared<TableDef>();
     try {
-        write::DecodeTableDef(bytes, page, how, &stored);
+        DecodeTableDef(bytes, page, how, def.get());
     } catch (const Error& e) {
         throw e.WithContext(store.Path() + ": ");
     }
-    return FromStored(stored, page, name);
+    def->page = page;
+    def->name = name;
+    std::stable_sort(def->columns.begin(), def->columns.end(),
+                     [](const ColumnDef& a, const ColumnDef& b) { return a.number < b.number; });
+    return def;
 }
 
 }  // namespace jet

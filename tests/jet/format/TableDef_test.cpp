@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
 
 ColumnDef Column(const char* name, JetType type, std::uint16_t number, std::uint8_t flags,

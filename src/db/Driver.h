@@ -42,6 +42,10 @@ public:
     // map) answers Value; one that keeps any value in any column (SQLite)
     // answers its integer, real, text or bytes.
     virtual Variant StoredValue(int column) const { return Value(column); }
+    // Value and StoredValue refilling a value kept by the caller, so that a
+    // row read field by field into the same values allocates nothing.
+    virtual void ReadValue(int column, Variant& out) const { out = Value(column); }
+    virtual void ReadStoredValue(int column, Variant& out) const { out = StoredValue(column); }
 };
 
 // A statement with positional parameters, prepared once and run per row.

@@ -21,6 +21,8 @@ public:
 
     // Null when the query has no current row.
     Variant Value() const;
+    // Value into a value kept by the caller, reusing its text's room.
+    void ReadValue(Variant& out) const;
     bool IsNull() const;
     std::string AsString() const { return Value().ToString(); }
 

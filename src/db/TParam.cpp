@@ -36,6 +36,7 @@ TParamKind TParam::KindOf(const Variant& value)
 void TParam::SetValue(const Variant& value, bool decidesKind)
 {
     ownKind_ = false;
+    referred_ = nullptr;
     value_ = value;
     if (kind_ == TParamKind::Unknown && decidesKind)
         kind_ = KindOf(value);
@@ -44,6 +45,7 @@ void TParam::SetValue(const Variant& value, bool decidesKind)
 void TParam::SetValue(Variant&& value, bool decidesKind)
 {
     ownKind_ = false;
+    referred_ = nullptr;
     if (kind_ == TParamKind::Unknown && decidesKind)
         kind_ = KindOf(value);
     value_ = std::move(value);
@@ -52,42 +54,58 @@ void TParam::SetValue(Variant&& value, bool decidesKind)
 void TParam::SetValueInOwnKind(Variant value)
 {
     ownKind_ = true;
+    referred_ = nullptr;
     value_ = std::move(value);
+}
+
+void TParam::ReferTo(const Variant& value, bool decidesKind)
+{
+    ownKind_ = false;
+    referred_ = &value;
+    if (kind_ == TParamKind::Unknown && decidesKind)
+        kind_ = KindOf(value);
+}
+
+void TParam::ReferToInOwnKind(const Variant& value)
+{
+    ownKind_ = true;
+    referred_ = &value;
 }
 
 void TParam::SetBlobData(std::string bytes)
 {
     ownKind_ = false;
+    referred_ = nullptr;
     value_ = Variant::FromBytes(std::move(bytes));
     kind_ = TParamKind::Blob;
 }
 
 std::int64_t TParam::AsInt64() const
 {
-    return value_.ToInt64();  // a Boolean converts to -1 or 0
+    return Value().ToInt64();  // a Boolean converts to -1 or 0
 }
 
 double TParam::AsDouble() const
 {
-    return value_.ToDouble();
+    return Value().ToDouble();
 }
 
 bool TParam::AsBool() const
 {
-    return value_.ToBool();
+    return Value().ToBool();
 }
 
 std::string TParam::AsText() const
 {
-    return value_.ToString();
+    return Value().ToString();
 }
 
 std::string TParam::AsBytes() const
 {
-    return value_.ToString();
+    return Value().ToString();
 }
 
 double TParam::AsDateTime() const
 {
-    return value_.ToDouble();
+    return Value().ToDouble();
 }

@@ -17,7 +17,7 @@ public:
     // value's own while no value has decided it.
     TParamKind EffectiveKind() const
     {
-        return kind_ != TParamKind::Unknown && !ownKind_ ? kind_ : KindOf(value_);
+        return kind_ != TParamKind::Unknown && !ownKind_ ? kind_ : KindOf(Value());
     }
 
     // Sets the value; the first value decides the kind, unless
@@ -27,13 +27,18 @@ public:
     // Sets a value that is stored in its own kind, whatever the parameter's:
     // for this row only, the parameter's kind neither applies nor is decided.
     void SetValueInOwnKind(Variant value);
-    const Variant& Value() const { return value_; }
+    // SetValue and SetValueInOwnKind on a value the caller keeps, taken where
+    // it lies instead of copied: it must stay unchanged until the statement
+    // has run.
+    void ReferTo(const Variant& value, bool decidesKind = true);
+    void ReferToInOwnKind(const Variant& value);
+    const Variant& Value() const { return referred_ ? *referred_ : value_; }
 
     // Bytes given as blob data or loaded from a stream: the kind becomes blob.
     void SetBlobData(std::string bytes);
     void LoadFromStream(std::string bytes) { SetBlobData(std::move(bytes)); }
 
-    bool IsNull() const { return value_.IsNull() || value_.IsEmpty(); }
+    bool IsNull() const { return Value().IsNull() || Value().IsEmpty(); }
 
     // The value converted to the parameter's kind (raises EVariantError when it
     // has no such form).  Booleans given to integer kinds become -1 and 0.
@@ -50,5 +55,6 @@ private:
     std::string name_;
     TParamKind kind_ = TParamKind::Unknown;
     Variant value_ = Variant::Null();
-    bool ownKind_ = false;  // the current value keeps its own kind
+    const Variant* referred_ = nullptr;  // the value, where the caller keeps it
+    bool ownKind_ = false;               // the current value keeps its own kind
 };

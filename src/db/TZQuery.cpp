@@ -225,6 +225,15 @@ Variant TZQuery::GetStoredValue(int column) const
     return CurrentCursor().StoredValue(column - 1);
 }
 
+void TZQuery::ReadStoredValue(int column, Variant& out) const
+{
+    CheckColumn(column, fields_.size());
+    if (!HasRow())
+        out.SetNull();
+    else
+        CurrentCursor().ReadStoredValue(column - 1, out);
+}
+
 Variant TZQuery::FieldValue(int index) const
 {
     if (!HasRow())
@@ -232,9 +241,22 @@ Variant TZQuery::FieldValue(int index) const
     return CurrentCursor().Value(index);
 }
 
+void TZQuery::ReadFieldValue(int index, Variant& out) const
+{
+    if (!HasRow())
+        out.SetNull();
+    else
+        CurrentCursor().ReadValue(index, out);
+}
+
 Variant TField::Value() const
 {
     return query_->FieldValue(index_);
+}
+
+void TField::ReadValue(Variant& out) const
+{
+    query_->ReadFieldValue(index_, out);
 }
 
 bool TField::IsNull() const

@@ -52,9 +52,11 @@ public:
     std::string GetString(int column) const;               // whole text, "" for null
     std::optional<std::string> GetBlob(int column) const;  // nothing for null
     Variant GetStoredValue(int column) const;              // as the store holds it (IRowCursor)
+    void ReadStoredValue(int column, Variant& out) const;  // GetStoredValue into a kept value
 
     // Used by TField.
     Variant FieldValue(int index) const;
+    void ReadFieldValue(int index, Variant& out) const;
     bool HasRow() const;
 
 private:

@@ -5,48 +5,61 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
 constexpr double kMillisecondsPerDay = 86400000.0;
 
+void AppendInteger(std::string& out, long long value)
+{
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
 // A number as the shortest text that reads back to it; whole numbers
 // without a fraction, so 3, 3.0 and a stored integer 3 agree.
-std::string NumberText(double value)
+std::string_view NumberText(double value, char (&buffer)[64])
 {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.2e18)
-        return std::to_string(static_cast<long long>(value));
-    char buffer[64];
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.2e18) {
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
+    }
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
 }
 
-std::string Number(double value)
+void AppendNumber(std::string& out, double value)
 {
-    return "n" + NumberText(value);
+    char buffer[64];
+    out += 'n';
+    out += NumberText(value, buffer);
 }
 
-std::string Integer(long long value)
+void AppendInteger(std::string& out, char tag, long long value)
 {
-    return "n" + std::to_string(value);
+    out += tag;
+    AppendInteger(out, value);
 }
 
-std::string Date(double days)
+void AppendDate(std::string& out, double days)
 {
-    return "d" + std::to_string(std::llround(days * kMillisecondsPerDay));
+    AppendInteger(out, 'd', std::llround(days * kMillisecondsPerDay));
 }
 
 // Text that is exactly a number's own shortest text counts as that number:
 // a store that keeps a currency column as text (a Tessel map) and one that
 // keeps it as a number (a Harrow map) then agree.
-std::string Text(const std::string& text)
+void AppendText(std::string& out, std::string_view text)
 {
     double value;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (!text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size() &&
-        NumberText(value) == text)
-        return "n" + text;
-    return "t" + text;
+    char buffer[64];
+    bool number = !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size() &&
+                  NumberText(value, buffer) == text;
+    out += number ? 'n' : 't';
+    out += text;
 }
 
 bool IsDateKind(TFieldType type)
@@ -54,57 +67,93 @@ bool IsDateKind(TFieldType type)
     return type == ftDate || type == ftTime || type == ftDateTime;
 }
 
-std::string StandIn(TFieldType type)
+void AppendStandIn(std::string& out, TFieldType type)
 {
     if (IsTextFieldType(type))
-        return Text("");
-    if (type == ftBlob || type == ftBytes || type == ftVarBytes)
-        return "b0";  // the integer 0 a run writes for it, as bytes
-    if (IsDateKind(type))
-        return Date(0);
-    return Integer(0);
+        AppendText(out, "");
+    else if (type == ftBlob || type == ftBytes || type == ftVarBytes)
+        out += "b0";  // the integer 0 a run writes for it, as bytes
+    else if (IsDateKind(type))
+        AppendDate(out, 0);
+    else
+        AppendInteger(out, 'n', 0);
 }
 
 }  // namespace
 
 std::string CanonicalValue(const TZQuery& Query, int Index, bool ClearDeleted)
 {
+    std::string form;
+    Variant stored;
+    AppendCanonicalValue(form, Query, Index, ClearDeleted, stored);
+    return form;
+}
+
+void AppendCanonicalValue(std::string& Out, const TZQuery& Query, int Index, bool ClearDeleted,
+                          Variant& Stored)
+{
     const TField& field = Query.Fields(Index);
     TFieldType type = field.DataType();
     int column = Index + 1;
-    if (Query.IsNull(column))
-        return StandIn(type);
-    if (type == ftBlob)
-        return "b" + Query.GetBlob(column).value_or(std::string());
-    Variant stored = Query.GetStoredValue(column);
+    if (type == ftBlob) {
+        if (Query.IsNull(column)) {
+            AppendStandIn(Out, type);
+        } else {
+            Out += 'b';
+            Out += Query.GetBlob(column).value_or(std::string());
+        }
+        return;
+    }
+    // A value as the store holds it is null exactly where the field is.
+    Query.ReadStoredValue(column, Stored);
+    const Variant& stored = Stored;
+    if (stored.IsNull()) {
+        AppendStandIn(Out, type);
+        return;
+    }
     if (type == ftBoolean) {
-        if (ClearDeleted && field.FieldName() == "Deleted")
-            return Integer(0);
+        if (ClearDeleted && field.FieldName() == "Deleted") {
+            AppendInteger(Out, 'n', 0);
+            return;
+        }
         TFittedValue flag = FitStoredValue(ftBoolean, kHarrowFormat, stored);
-        if (!flag.Exact)  // no Boolean form: it stays what it is
-            return "t" + stored.ToString();
-        return Integer(flag.Value->ToBool() ? 1 : 0);
+        if (!flag.Exact) {  // no Boolean form: it stays what it is
+            Out += 't';
+            Out += stored.ToString();
+            return;
+        }
+        AppendInteger(Out, 'n', flag.Value->ToBool() ? 1 : 0);
+        return;
     }
     if (IsDateKind(type)) {
-        if (stored.Type() == varDate || stored.IsInteger() || stored.IsFloat())
-            return Date(stored.ToDouble());
+        if (stored.Type() == varDate || stored.IsInteger() || stored.IsFloat()) {
+            AppendDate(Out, stored.ToDouble());
+            return;
+        }
         if (stored.IsString())
-            if (std::optional<double> days = ReadDateTimeWithFraction(stored.RawText()))
-                return Date(*days);
+            if (std::optional<double> days = ReadDateTimeWithFraction(stored.RawText())) {
+                AppendDate(Out, *days);
+                return;
+            }
     }
-    if (stored.IsBytes())
-        return "b" + stored.RawText();
-    if (stored.IsString())
-        return Text(IsTextFieldType(type) ? Query.GetString(column) : stored.RawText());
-    if (stored.Type() == varDate)
-        return Date(stored.RawDouble());
-    if (stored.Type() == varBoolean)
-        return Integer(stored.ToBool() ? 1 : 0);
-    if (stored.IsInteger())
-        return Integer(stored.ToInt64());
-    if (stored.IsFloat() && std::isnan(stored.ToDouble()))
-        return "tNaN";
-    return Number(stored.ToDouble());
+    if (stored.IsBytes()) {
+        Out += 'b';
+        Out += stored.RawText();
+    } else if (stored.IsString()) {
+        // A stored text is already the field's whole text in UTF-8 (both
+        // drivers read a text column's text so): no second read.
+        AppendText(Out, stored.RawText());
+    } else if (stored.Type() == varDate) {
+        AppendDate(Out, stored.RawDouble());
+    } else if (stored.Type() == varBoolean) {
+        AppendInteger(Out, 'n', stored.ToBool() ? 1 : 0);
+    } else if (stored.IsInteger()) {
+        AppendInteger(Out, 'n', stored.ToInt64());
+    } else if (stored.IsFloat() && std::isnan(stored.ToDouble())) {
+        Out += "tNaN";
+    } else {
+        AppendNumber(Out, stored.ToDouble());
+    }
 }
 
 std::string ShowCanonicalValue(const std::string& Form)

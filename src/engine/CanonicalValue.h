@@ -24,6 +24,10 @@
 // The form of field `Index` of the query's current row.  `ClearDeleted`: a
 // Boolean column named exactly "Deleted" counts as false (a repair clears it).
 std::string CanonicalValue(const TZQuery& Query, int Index, bool ClearDeleted);
+// The same form appended to `Out`; `Stored` is a value kept by the caller
+// for reading into, so that a table read value by value allocates nothing.
+void AppendCanonicalValue(std::string& Out, const TZQuery& Query, int Index, bool ClearDeleted,
+                          Variant& Stored);
 
 // A form as a person reads it: a text in quotes, a number, a date, a byte count.
 std::string ShowCanonicalValue(const std::string& Form);

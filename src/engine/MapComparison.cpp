@@ -7,6 +7,7 @@
 #include "util/AsciiCase.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -68,31 +69,69 @@ struct SideReader {
 
 // ---- the digest ---------------------------------------------------------
 
-std::uint64_t Hash(const std::string& bytes, std::uint64_t seed)
+std::uint64_t Finish(std::uint64_t h)
 {
-    std::uint64_t h = seed;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 0x100000001b3ULL;
-    }
-    // A final mix, so that sums of hashes do not cancel in simple ways.
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
     h ^= h >> 33;
     return h;
 }
 
+// Two independent 64-bit hashes of a row's text, taken eight bytes at a
+// step; the length goes in too, so texts differing only in trailing zero
+// bytes differ.  The final mix keeps sums of hashes from cancelling in
+// simple ways.
+std::pair<std::uint64_t, std::uint64_t> HashRow(const std::string& bytes)
+{
+    std::uint64_t a = 0xcbf29ce484222325ULL ^ bytes.size();
+    std::uint64_t b = 0x84222325cbf29ce4ULL + bytes.size();
+    auto step = [&a, &b](std::uint64_t word) {
+        a = (a ^ word) * 0x9e3779b97f4a7c15ULL;
+        a ^= a >> 29;
+        b = (b + word) * 0xc2b2ae3d27d4eb4fULL;
+        b = (b << 31) | (b >> 33);
+    };
+    std::size_t whole = bytes.size() / 8 * 8;
+    for (std::size_t at = 0; at < whole; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        step(word);
+    }
+    if (whole < bytes.size()) {  // the last bytes, the rest of their word 0
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + whole, bytes.size() - whole);
+        step(word);
+    }
+    return {Finish(a), Finish(b)};
+}
+
+// A field of the row's text: its length (four bytes) before it, so that no
+// two rows of different fields share a text.
 void AppendField(std::string& row, const std::string& value)
 {
-    row += std::to_string(value.size());
-    row += ':';
+    auto size = static_cast<std::uint32_t>(value.size());
+    row.append(reinterpret_cast<const char*>(&size), sizeof size);
     row += value;
+}
+
+// The same for a form appended in place by `append`.
+template <typename Append>
+void AppendFieldIn(std::string& row, Append append)
+{
+    std::size_t at = row.size();
+    row.append(sizeof(std::uint32_t), '\0');
+    append(row);
+    auto size = static_cast<std::uint32_t>(row.size() - at - sizeof(std::uint32_t));
+    std::memcpy(row.data() + at, &size, sizeof size);
 }
 
 // Walks the table once.  Rows are summed as hashes (two independent ones),
 // so their order does not matter and a repeated row counts twice.  The
 // columns go in by their folded names, so a column order or letter case of
-// its own is a difference of the structure, not of every value.
+// its own is a difference of the structure, not of every value: each row's
+// text is the folded names, then the values in the same order.
 TableSide ReadSide(SideReader& side, bool repairRules)
 {
     TableSide read;
@@ -108,17 +147,24 @@ TableSide ReadSide(SideReader& side, bool repairRules)
     for (int i = 0; i < query.FieldCount(); ++i)
         order.emplace_back(AsciiLower(query.Fields(i).FieldName()), i);
     std::sort(order.begin(), order.end());
+    std::string names;
+    for (const auto& entry : order)
+        AppendField(names, entry.first);
 
     std::uint64_t sumA = 0, sumB = 0;
     std::string row;
+    Variant stored;  // each value read into it in turn
     for (query.First(); !query.Eof(); query.Next()) {
-        row.clear();
-        for (const auto& [folded, index] : order) {
-            AppendField(row, folded);
-            AppendField(row, CanonicalValue(query, index, side.clearDeleted));
+        row = names;
+        for (const auto& entry : order) {
+            int index = entry.second;
+            AppendFieldIn(row, [&](std::string& out) {
+                AppendCanonicalValue(out, query, index, side.clearDeleted, stored);
+            });
         }
-        sumA += Hash(row, 0xcbf29ce484222325ULL);
-        sumB += Hash(row, 0x84222325cbf29ce4ULL);
+        auto [a, b] = HashRow(row);
+        sumA += a;
+        sumB += b;
         ++read.Rows;
     }
     char text[33];

@@ -60,6 +60,24 @@ std::optional<std::int32_t> RecordNumberOf(const Variant& value)
     }
 }
 
+std::optional<std::int32_t> RecordNumberOfValue(const Variant& value)
+{
+    try {
+        return RecordNumberOf(value);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int32_t> RecordNumberOfField(const TField& field)
+{
+    try {
+        return RecordNumberOf(field.Value());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::string RecordErrorText(const std::string& TableName, const PreparedRow& Row, const std::string& Why)
@@ -85,7 +103,9 @@ RowReader::RowReader(const ConversionContext& context, const std::string& tableN
         bool number = IntegerRange(kind, kTesselFormat) || kind == ftFloat;
         bool asStored = storedDiffers_ && context.DestinationFormat == kTesselFormat && number;
         bool longText = field.Size() > kLongestShortText && field.DataType() == ftWideString;
-        fields_.push_back({kind, fitted, asStored, IsFittedText(kind, context.DestinationFormat), longText});
+        bool plain = !fitted && !longText && field.DataType() != ftBlob && field.DataType() != ftMemo;
+        fields_.push_back(
+            {kind, fitted, asStored, IsFittedText(kind, context.DestinationFormat), longText, plain});
     }
 }
 
@@ -127,11 +147,12 @@ void RowReader::ReadRow(PreparedRow& row)
     auto count = static_cast<std::size_t>(source_.FieldCount());
     if (row.values.size() < count)
         row.values.resize(count);
-    try {
-        row.recordNumber = RecordNumberOf(source_.Fields(0).Value());
-    } catch (const std::exception&) {
-        row.recordNumber.reset();
-    }
+    // The record number comes from the first field's value as it is read
+    // for its parameter; a first field read in another form is read once
+    // more for it.
+    row.recordNumber.reset();
+    if (count > 0 && !fields_.front().plain)
+        row.recordNumber = RecordNumberOfField(source_.Fields(0));
     for (std::size_t i = 0; i < count; ++i) {
         try {
             PrepareField(static_cast<int>(i), row.values[i], row);
@@ -164,46 +185,56 @@ void RowReader::PrepareField(int index, PreparedValue& out, PreparedRow& row)
     bool ownKind = false;
     std::optional<Variant> changedFrom;
     out.bytes.clear();
+    out.bind = PreparedValue::Bind::Value;
 
-    Variant value;
+    // The value is read into the batch's own, which keeps its text's room
+    // from the rows before.
+    Variant& value = out.value;
     if ((plan.longText || type == ftBlob || type == ftMemo) && source_.IsNull(column)) {
-        value = Variant::Null();
+        value.SetNull();
     } else if (plan.longText) {
         value = Variant::FromWideString(source_.GetUnicodeString(column));
     } else if (type == ftBlob) {
         std::optional<std::string> bytes = source_.GetBlob(column);
         if (bytes) {
             out.bytes = std::move(*bytes);
-            out.value = Variant::Null();
+            value.SetNull();
             out.bind = PreparedValue::Bind::Blob;
             return;
         }
-        value = Variant::Null();
+        value.SetNull();
     } else if (type == ftMemo) {
         value = Variant::FromString(source_.GetString(column));
     } else {
         // A fitted field is read as it is stored, and converted only where
         // its column does not hold it exactly.
         if (!plan.fitted) {
-            value = field.Value();  // Null for a null field: no separate look first
+            field.ReadValue(value);  // Null for a null field: no separate look first
+            if (index == 0)
+                row.recordNumber = RecordNumberOfValue(value);
         } else {
-            Variant stored = storedDiffers_ ? source_.GetStoredValue(column) : field.Value();
-            if (plan.asStored || stored.IsNull()) {
-                ownKind = plan.asStored && !stored.IsNull();
-                value = std::move(stored);
+            if (storedDiffers_)
+                source_.ReadStoredValue(column, value);
+            else
+                field.ReadValue(value);
+            if (plan.asStored || value.IsNull()) {
+                ownKind = plan.asStored && !value.IsNull();
             } else {
-                TFittedValue fit = FitStoredValue(plan.kind, context_.DestinationFormat, stored);
-                value = fit.Value ? std::move(*fit.Value) : field.Value();
-                ownKind = fit.OwnKind;
+                TFittedValue fit = FitStoredValue(plan.kind, context_.DestinationFormat, value);
                 if (!fit.Exact)
-                    changedFrom = std::move(stored);
+                    changedFrom = value;
+                if (fit.Value)
+                    value = std::move(*fit.Value);
+                else
+                    field.ReadValue(value);
+                ownKind = fit.OwnKind;
             }
         }
         if (type == ftBoolean && !value.IsNull()) {
             if (context_.Repair && field.FieldName() == "Deleted")
-                value = Variant::FromBool(false);
+                value.SetBool(false);
             if (context_.DestinationFormat == kHarrowFormat)
-                value = Variant(static_cast<std::int32_t>(value.ToBool() ? 1 : 0));
+                value.SetInt(value.ToBool() ? 1 : 0, varInteger);
         }
     }
 
@@ -212,7 +243,7 @@ void RowReader::PrepareField(int index, PreparedValue& out, PreparedRow& row)
         value.RawText().front() == '\xEF') {
         TFittedValue fit = FitStoredValue(plan.kind, context_.DestinationFormat, value);
         if (!fit.Exact) {
-            changedFrom = std::move(value);
+            changedFrom = value;
             value = std::move(*fit.Value);
         }
     }
@@ -223,7 +254,10 @@ void RowReader::PrepareField(int index, PreparedValue& out, PreparedRow& row)
     // or date as a whole number.
     bool standIn = false;
     if (value.IsNull()) {
-        value = IsTextFieldType(type) ? Variant::FromString("") : Variant(static_cast<std::int32_t>(0));
+        if (IsTextFieldType(type))
+            value.SetString("");
+        else
+            value.SetInt(0, varInteger);
         standIn = IsFloatOrDateFieldType(plan.kind);
     }
 
@@ -232,7 +266,6 @@ void RowReader::PrepareField(int index, PreparedValue& out, PreparedRow& row)
                               ": " + Describe(*changedFrom) + " was changed to " + Describe(value) +
                               " to fit the column");
 
-    out.value = std::move(value);
     out.bind = ownKind   ? PreparedValue::Bind::OwnKind
                : standIn ? PreparedValue::Bind::StandIn
                          : PreparedValue::Bind::Value;

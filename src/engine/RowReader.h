@@ -71,6 +71,7 @@ private:
         bool asStored;    // a Tessel map's number going into another, which holds it as stored
         bool fittedText;  // a text toward a Harrow map (IsFittedText)
         bool longText;    // a text beyond the short form, read whole
+        bool plain;       // read as the access layer converts it, nothing more
     };
 
     void ReadRow(PreparedRow& row);

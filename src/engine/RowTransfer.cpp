@@ -74,10 +74,11 @@ void BindValue(TParam& param, PreparedValue& value)
     // Binary fields deliver their bytes as an array: they go in as blob data.
     if (value.value.IsBytes())
         param.SetBlobData(value.value.RawText());
+    // The batch keeps the value until the row has been inserted.
     if (value.bind == PreparedValue::Bind::OwnKind)
-        param.SetValueInOwnKind(std::move(value.value));
+        param.ReferToInOwnKind(value.value);
     else
-        param.SetValue(std::move(value.value), value.bind != PreparedValue::Bind::StandIn);
+        param.ReferTo(value.value, value.bind != PreparedValue::Bind::StandIn);
 }
 
 // Binds and inserts one row; a record error is reported, and the run goes on.

@@ -61,6 +61,47 @@ Variant Variant::FromBytes(std::string bytes)
     return v;
 }
 
+void Variant::SetNull()
+{
+    type_ = varNull;
+    i_ = 0;
+    d_ = 0;
+    s_.clear();
+}
+
+void Variant::SetInt(std::int64_t value, VarType type)
+{
+    SetNull();
+    type_ = type;
+    i_ = value;
+}
+
+void Variant::SetDouble(double value, VarType type)
+{
+    SetNull();
+    type_ = type;
+    d_ = value;
+}
+
+void Variant::SetBool(bool value)
+{
+    SetInt(value ? -1 : 0, varBoolean);
+}
+
+void Variant::SetDate(double days, std::string_view exactText)
+{
+    SetDouble(days, varDate);
+    s_.assign(exactText);
+}
+
+void Variant::SetString(std::string_view text, VarType type)
+{
+    type_ = type;
+    i_ = 0;
+    d_ = 0;
+    s_.assign(text);
+}
+
 bool Variant::IsInteger() const
 {
     switch (type_) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 enum VarType : std::uint16_t {
     varEmpty = 0,  // unassigned
@@ -61,6 +62,16 @@ public:
     static Variant FromString(std::string text, VarType type = varString);
     static Variant FromWideString(std::string utf8) { return FromString(std::move(utf8), varOleStr); }
     static Variant FromBytes(std::string bytes);
+
+    // The same values refilled in place: the text keeps its capacity, so a
+    // value refilled for every row allocates only while its texts grow.
+    void SetNull();
+    void SetInt(std::int64_t value, VarType type = varInt64);
+    void SetDouble(double value, VarType type = varDouble);
+    void SetBool(bool value);
+    void SetDate(double days, std::string_view exactText = {});
+    void SetString(std::string_view text, VarType type = varString);
+    void SetBytes(std::string_view bytes) { SetString(bytes, varByteArray); }
 
     Variant(std::int32_t value) : Variant(FromInt(value, varInteger)) {}
     Variant(bool value) : Variant(FromBool(value)) {}

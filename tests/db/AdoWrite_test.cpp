@@ -13,9 +13,9 @@
 #include "db/jet/StaleRunFiles.h"
 #include "jet/check/Checker.h"
 #include "jet/write_test_support.h"
-#include "platform/ChildProcess.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -220,7 +220,7 @@ TEST(StaleRunFiles, OnlyFilesOfProcessesThatAreGoneAreRemoved)
     // A running process other than this one: this test program, repeating a
     // test list that matches nothing until it is killed.
     std::error_code error;
-    const auto running = platform::ChildProcess::Start(
+    const auto running = qmtest::StartProgram(
         platform::ExecutablePath(), {"--gtest_filter=None.None", "--gtest_repeat=-1"}, {}, "", error);
     ASSERT_TRUE(running) << error.message();
     const std::string alive = std::to_string(running->Id());

@@ -346,4 +346,44 @@ TEST(MapComparison, RowOrderDoesNotMatterButARepeatedRowDoes)
     EXPECT_EQ(repeated.Tables[0].First.Rows, repeated.Tables[0].Second.Rows);
 }
 
+// The digest is exact: values that differ in one byte, at a word's edge, at
+// their ends, or in where one field ends and the next begins never share
+// it; values a run writes alike always do.
+TEST(MapComparison, TheDigestTellsApartEveryValueThatDiffers)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"'ab', 'c', x'01', 1", "'a', 'bc', x'01', 1", false},
+        {"'', 'abc', x'01', 1", "'abc', '', x'01', 1", false},
+        {"'a', 'b', x'', 1", "'a', 'b', x'00', 1", false},
+        {"'a', 'b', x'00', 1", "'a', 'b', x'0000', 1", false},
+        {"'a', 'b', x'01', 1", "'a', 'b', x'0100', 1", false},
+        {"'aaaaaaa', 'b', x'01', 1", "'aaaaaaaa', 'b', x'01', 1", false},
+        {"'aaaaaaaa', 'b', x'01', 1", "'aaaaaaaab', '', x'01', 1", false},
+        {"'aaaaaaaaaaaaaaaa', 'b', x'01', 1", "'aaaaaaaaaaaaaaab', 'b', x'01', 1", false},
+        {"'a', 'b', x'01', 1", "'a', 'b', x'01', 2", false},
+        {"'a', 'b', x'01', 0.1", "'a', 'b', x'01', 0.1000000000000001", false},
+        {"'a', 'b', x'01', 3", "'a', 'b', x'01', 3.0", true},
+        {"'a', NULL, x'01', NULL", "'a', '', x'01', 0", true},
+    };
+    TempDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string a = dir.File("a" + std::to_string(n) + ".dbm"),
+                          b = dir.File("b" + std::to_string(++n) + ".dbm");
+        const char* create = "CREATE TABLE T (X VARCHAR(40), Y VARCHAR(40), Z BLOB, W FLOAT)";
+        qmtest::RunSqlite(a, {create, std::string("INSERT INTO T VALUES (") + c.first + ")"});
+        qmtest::RunSqlite(b, {create, std::string("INSERT INTO T VALUES (") + c.second + ")"});
+        MapComparison compared = CompareMaps(a, kTesselFormat, b, kTesselFormat, MapRelation::None);
+        ASSERT_EQ(compared.Tables.size(), 1u);
+        const TableComparison& t = compared.Tables[0];
+        EXPECT_EQ(t.First.Digest == t.Second.Digest, c.same) << c.first << " / " << c.second;
+        EXPECT_EQ(compared.Differs(), !c.same) << c.first << " / " << c.second;
+    }
+}
+
 }  // namespace

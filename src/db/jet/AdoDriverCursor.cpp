@@ -37,18 +37,30 @@ TColumnInfo DescribeJetColumn(const jet::Column& column)
     return info;
 }
 
-Variant JetValueToVariant(const jet::Value& v, TFieldType kind)
+Variant JetValueToVariant(const jet::Value& value, TFieldType kind)
+{
+    Variant out;
+    JetValueInto(value, kind, out);
+    return out;
+}
+
+void JetValueInto(const jet::Value& v, TFieldType kind, Variant& out)
 {
     using K = jet::Value::Kind;
-    if (v.IsNull())
-        return Variant::Null();
+    if (v.IsNull()) {
+        out.SetNull();
+        return;
+    }
     switch (kind) {
     case ftBoolean:
-        return Variant::FromBool(v.integer != 0);
+        out.SetBool(v.integer != 0);
+        return;
     case ftSmallint:
-        return Variant::FromInt(v.integer, varSmallint);
+        out.SetInt(v.integer, varSmallint);
+        return;
     case ftInteger:
-        return Variant::FromInt(v.integer, varInteger);
+        out.SetInt(v.integer, varInteger);
+        return;
     case ftLargeint:
         if (v.kind == K::Decimal) {
             // 19 digits may still pass the 64-bit range: such a value stays a number.
@@ -56,29 +68,38 @@ Variant JetValueToVariant(const jet::Value& v, TFieldType kind)
             char* end = nullptr;
             long long whole = std::strtoll(v.text.c_str(), &end, 10);
             if (errno == ERANGE || *end != '\0')
-                return Variant::FromDouble(std::strtod(v.text.c_str(), nullptr));
-            return Variant::FromInt(whole, varInt64);
+                out.SetDouble(std::strtod(v.text.c_str(), nullptr));
+            else
+                out.SetInt(whole, varInt64);
+            return;
         }
-        return Variant::FromInt(v.integer, varInt64);
+        out.SetInt(v.integer, varInt64);
+        return;
     case ftFloat:
         if (v.kind == K::Currency)
-            return Variant::FromDouble(static_cast<double>(v.integer) / 10000.0);
-        if (v.kind == K::Decimal)
-            return Variant::FromDouble(std::strtod(v.text.c_str(), nullptr));
-        if (v.kind == K::Int)
-            return Variant::FromDouble(static_cast<double>(v.integer));
-        return Variant::FromDouble(v.real);
+            out.SetDouble(static_cast<double>(v.integer) / 10000.0);
+        else if (v.kind == K::Decimal)
+            out.SetDouble(std::strtod(v.text.c_str(), nullptr));
+        else if (v.kind == K::Int)
+            out.SetDouble(static_cast<double>(v.integer));
+        else
+            out.SetDouble(v.real);
+        return;
     case ftDate:
     case ftTime:
     case ftDateTime:
-        return Variant::FromDate(v.real, v.text);
+        out.SetDate(v.real, v.text);
+        return;
     case ftBlob:
     case ftBytes:
-        return Variant::FromBytes(v.text);
+        out.SetBytes(v.text);
+        return;
     case ftWideString:
-        return Variant::FromWideString(v.text);
+        out.SetString(v.text, varOleStr);
+        return;
     default:
-        return Variant::FromString(jet::ValueToText(v));
+        out.SetString(v.kind == K::Text ? v.text : jet::ValueToText(v));
+        return;
     }
 }
 
@@ -115,6 +136,11 @@ bool AdoTableCursor::IsNull(int column) const
 Variant AdoTableCursor::Value(int column) const
 {
     return JetValueToVariant(Get(column), columns_[static_cast<size_t>(column)].type);
+}
+
+void AdoTableCursor::ReadValue(int column, Variant& out) const
+{
+    JetValueInto(Get(column), columns_[static_cast<size_t>(column)].type, out);
 }
 
 std::string AdoTableCursor::Text(int column) const

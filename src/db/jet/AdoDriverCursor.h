@@ -13,6 +13,7 @@ TColumnInfo DescribeJetColumn(const jet::Column& column);
 
 // A Jet value converted to the reported kind.
 Variant JetValueToVariant(const jet::Value& value, TFieldType kind);
+void JetValueInto(const jet::Value& value, TFieldType kind, Variant& out);
 
 // Streams the rows of a table, page by page ("SELECT * FROM t").
 class AdoTableCursor : public IRowCursor {
@@ -23,6 +24,8 @@ public:
     bool Next() override;
     bool IsNull(int column) const override;
     Variant Value(int column) const override;
+    void ReadValue(int column, Variant& out) const override;
+    void ReadStoredValue(int column, Variant& out) const override { ReadValue(column, out); }
     std::string Text(int column) const override;
     std::optional<std::string> Bytes(int column) const override;
 

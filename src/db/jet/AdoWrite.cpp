@@ -25,50 +25,82 @@ JetErrorContext Writing(const std::string& path)
     return context;
 }
 
-// A parameter's value in the form the column stores.
-Value ToValue(JetType type, const TParam& p)
+// A null, as Value::Null() is, the text keeping its room for the next one.
+void ClearValue(Value& out)
+{
+    out.kind = Value::Kind::Null;
+    out.b = false;
+    out.i = 0;
+    out.d = 0;
+    out.s.clear();
+}
+
+// A parameter's value in the form the column stores, refilled into `out`.
+void FillValue(JetType type, const TParam& p, Value& out)
 {
     const Variant& v = p.Value();
+    ClearValue(out);
     if (p.IsNull())
-        return Value::Null();
+        return;
+    auto text = [&out](Value::Kind kind, const std::string& s) {
+        out.kind = kind;
+        out.s.assign(s);
+    };
+    auto number = [&out](Value::Kind kind, std::int64_t i, double d) {
+        out.kind = kind;
+        out.i = i;
+        out.d = d;
+    };
     using C = jet::JetValueClass;
+    using K = Value::Kind;
     const C valueClass = jet::TypeInfo(type).valueClass;
     try {
         if (v.IsBytes()) {
-            if (valueClass == C::Text)
-                return Value::Text(v.RawText());
-            return Value::Binary(v.RawText());
+            text(valueClass == C::Text ? K::Text : K::Binary, v.RawText());
+            return;
         }
         switch (valueClass) {
         case C::Text:
-            return Value::Text(p.AsText());
+            text(K::Text, v.IsString() ? v.RawText() : p.AsText());
+            return;
         case C::Binary:
-            return Value::Binary(p.AsBytes());
+            text(K::Binary, v.IsString() ? v.RawText() : p.AsBytes());
+            return;
         case C::Boolean:
-            return Value::Bool(p.AsBool());
+            out.kind = K::Bool;
+            out.b = p.AsBool();
+            return;
         case C::Integer:
             if (v.IsFloat() || v.Type() == varDate)
-                return Value::Double(p.AsDouble());
-            return Value::Int(p.AsInt64());
+                number(K::Double, 0, p.AsDouble());
+            else
+                number(K::Int, p.AsInt64(), 0);
+            return;
         case C::Currency:
             if (v.Type() == varCurrency)
-                return Value::Currency(v.RawInt());
-            if (v.IsInteger() || v.Type() == varBoolean)
-                return Value::Int(p.AsInt64());
-            return Value::Double(p.AsDouble());
+                number(K::Currency, v.RawInt(), 0);
+            else if (v.IsInteger() || v.Type() == varBoolean)
+                number(K::Int, p.AsInt64(), 0);
+            else
+                number(K::Double, 0, p.AsDouble());
+            return;
         case C::DateTime:
-            return Value::Date(p.AsDateTime());
+            number(K::Date, 0, p.AsDateTime());
+            return;
         case C::Decimal:
             // Exactly: integers and amounts as they are, texts as written.
             if (v.Type() == varCurrency)
-                return Value::Currency(v.RawInt());
-            if (v.IsInteger() || v.Type() == varBoolean)
-                return Value::Int(p.AsInt64());
-            if (v.IsString())
-                return Value::Text(v.RawText());
-            return Value::Double(p.AsDouble());
+                number(K::Currency, v.RawInt(), 0);
+            else if (v.IsInteger() || v.Type() == varBoolean)
+                number(K::Int, p.AsInt64(), 0);
+            else if (v.IsString())
+                text(K::Text, v.RawText());
+            else
+                number(K::Double, 0, p.AsDouble());
+            return;
         default:
-            return Value::Double(p.AsDouble());
+            number(K::Double, 0, p.AsDouble());
+            return;
         }
     } catch (const EVariantError& e) {
         throw EDatabaseError(std::string("Cannot convert a parameter value: ") + e.what());
@@ -85,14 +117,13 @@ public:
 
     void Execute(const std::vector<TParam>& params) override
     {
-        std::vector<const TParam*> values;
-        values.reserve(paramIndex_.size());
+        values_.clear();
         for (std::size_t i : paramIndex_) {
             if (i >= params.size())
                 throw EDatabaseError("A parameter of the insert statement has no value");
-            values.push_back(&params[i]);
+            values_.push_back(&params[i]);
         }
-        session_.Insert(insert_, table_, columnNumbers_, values);
+        session_.Insert(insert_, table_, columnNumbers_, values_);
     }
 
 private:
@@ -101,6 +132,7 @@ private:
     std::vector<std::size_t> paramIndex_;
     const jet::write::Table* table_ = nullptr;  // resolved on the first row
     std::vector<int> columnNumbers_;
+    std::vector<const TParam*> values_;  // this row's, in the insert's column order
 };
 
 namespace {
@@ -207,12 +239,15 @@ void AdoWriteSession::Insert(const AdoInsert& insert, const jet::write::Table*& 
             columnNumbers.push_back(number);
         }
     }
-    std::vector<Value> row(t->def().maxCols, Value::Null());
+    // The columns the insert does not name are null.
+    row_.resize(t->def().maxCols);
+    for (Value& value : row_)
+        ClearValue(value);
     for (std::size_t i = 0; i < columnNumbers.size(); ++i) {
         const auto number = static_cast<std::uint16_t>(columnNumbers[i]);
-        row[number] = ToValue(t->def().Column(number)->type, *values[i]);
+        FillValue(t->def().Column(number)->type, *values[i], row_[number]);
     }
-    CallJet([&] { writer_->Insert(*t, row); }, Writing(path_));
+    CallJet([&] { writer_->Insert(*t, row_); }, Writing(path_));
 }
 
 void AdoWriteSession::StartTransaction()

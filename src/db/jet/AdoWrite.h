@@ -10,6 +10,7 @@
 
 #include "db/Driver.h"
 #include "db/jet/AdoWriteSql.h"
+#include "jet/format/Value.h"
 
 namespace jet::write {
 class DatabaseWriter;
@@ -55,4 +56,5 @@ private:
     std::unique_ptr<jet::write::DatabaseWriter> writer_;
     bool inTransaction_ = false;
     bool finished_ = false;
+    std::vector<jet::write::Value> row_;  // refilled for every row, its texts keeping their room
 };

@@ -6,7 +6,7 @@
 #include "util/Cp1252.h"
 #include "util/Utf8.h"
 
-bool IsValidUtf8(const std::string& text)
+bool IsValidUtf8(std::string_view text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();

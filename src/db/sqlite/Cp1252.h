@@ -3,7 +3,8 @@
 // rather than UTF-8.
 
 #include <string>
+#include <string_view>
 
-bool IsValidUtf8(const std::string& text);
+bool IsValidUtf8(std::string_view text);
 // UTF-8 text unchanged; anything else taken as Windows-1252 and converted.
 std::string Utf8FromUtf8OrCp1252(const std::string& text);

@@ -133,31 +133,67 @@ std::optional<std::string> SqliteCursor::Bytes(int column) const
     }
 }
 
+std::string_view SqliteCursor::RawView(int column) const
+{
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), column));
+    int n = sqlite3_column_bytes(stmt_.get(), column);
+    return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
+}
+
+// A stored text as UTF-8, taken where it lies when it is UTF-8 already.
+void SqliteCursor::ReadText(int column, Variant& out) const
+{
+    std::string_view text = RawView(column);
+    if (IsValidUtf8(text))
+        out.SetString(text);
+    else
+        out.SetString(Utf8FromUtf8OrCp1252(std::string(text)));
+}
+
 Variant SqliteCursor::StoredValue(int column) const
+{
+    Variant value;
+    ReadStoredValue(column, value);
+    return value;
+}
+
+void SqliteCursor::ReadStoredValue(int column, Variant& out) const
 {
     sqlite3_stmt* s = stmt_.get();
     switch (sqlite3_column_type(s, column)) {
     case SQLITE_NULL:
-        return Variant::Null();
+        out.SetNull();
+        return;
     case SQLITE_INTEGER:
-        return Variant::FromInt(sqlite3_column_int64(s, column));
+        out.SetInt(sqlite3_column_int64(s, column));
+        return;
     case SQLITE_FLOAT:
-        return Variant::FromDouble(sqlite3_column_double(s, column));
+        out.SetDouble(sqlite3_column_double(s, column));
+        return;
     case SQLITE_BLOB:
-        return Variant::FromBytes(*Bytes(column));
-    default: {
-        std::string text = RawText(column);
-        return Variant::FromString(IsValidUtf8(text) ? std::move(text) : Utf8FromUtf8OrCp1252(text));
-    }
+        out.SetBytes(*Bytes(column));
+        return;
+    default:
+        ReadText(column, out);
+        return;
     }
 }
 
 Variant SqliteCursor::Value(int column) const
 {
+    Variant value;
+    ReadValue(column, value);
+    return value;
+}
+
+void SqliteCursor::ReadValue(int column, Variant& out) const
+{
     sqlite3_stmt* s = stmt_.get();
     int storage = sqlite3_column_type(s, column);
-    if (storage == SQLITE_NULL)
-        return Variant::Null();
+    if (storage == SQLITE_NULL) {
+        out.SetNull();
+        return;
+    }
     const TColumnInfo& info = columns_[static_cast<std::size_t>(column)];
     auto integer = [&]() -> std::int64_t {
         if (storage == SQLITE_INTEGER)
@@ -172,29 +208,39 @@ Variant SqliteCursor::Value(int column) const
     switch (info.type) {
     case ftBoolean:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Variant::FromBool(sqlite3_column_double(s, column) != 0);
-        return Variant::FromBool(ReadStoredBoolean(RawText(column)));
+            out.SetBool(sqlite3_column_double(s, column) != 0);
+        else
+            out.SetBool(ReadStoredBoolean(RawText(column)));
+        return;
     case ftSmallint:
-        return Variant::FromInt(integer(), varSmallint);
+        out.SetInt(integer(), varSmallint);
+        return;
     case ftInteger:
-        return Variant::FromInt(integer(), varInteger);
+        out.SetInt(integer(), varInteger);
+        return;
     case ftLargeint:
-        return Variant::FromInt(integer(), varInt64);
+        out.SetInt(integer(), varInt64);
+        return;
     case ftFloat:
-        return Variant::FromDouble(sqlite3_column_double(s, column));
+        out.SetDouble(sqlite3_column_double(s, column));
+        return;
     case ftDate:
     case ftTime:
     case ftDateTime: {
         const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
         double days = number ? sqlite3_column_double(s, column) : ReadStoredDateTime(RawText(column));
         if (info.type == ftDate)
-            return Variant::FromDate(std::trunc(days));
-        return Variant::FromDate(days, number ? std::string() : ExactDateTimeText(RawText(column)));
+            out.SetDate(std::trunc(days));
+        else
+            out.SetDate(days, number ? std::string() : ExactDateTimeText(RawText(column)));
+        return;
     }
     case ftBlob:
     case ftBytes:
-        return Variant::FromBytes(*Bytes(column));
+        out.SetBytes(*Bytes(column));
+        return;
     default:
-        return Variant::FromString(Text(column));
+        ReadText(column, out);
+        return;
     }
 }

@@ -17,10 +17,14 @@ public:
     std::string Text(int column) const override;
     std::optional<std::string> Bytes(int column) const override;
     Variant StoredValue(int column) const override;
+    void ReadValue(int column, Variant& out) const override;
+    void ReadStoredValue(int column, Variant& out) const override;
 
 private:
     void DescribeColumns();
     std::string RawText(int column) const;
+    std::string_view RawView(int column) const;  // valid until the cursor moves
+    void ReadText(int column, Variant& out) const;
 
     SqliteDb db_;
     SqliteStmt stmt_;

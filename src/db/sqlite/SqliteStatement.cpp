@@ -43,45 +43,53 @@ void FormatStoredDateTime(double days, std::string& out)
 void SqliteStatement::Bind(int index, const TParam& param)
 {
     sqlite3_stmt* s = stmt_.get();
-    std::string& text = texts_[static_cast<std::size_t>(index - 1)];
-    if (param.IsNull()) {
+    const Variant& value = param.Value();
+    if (value.IsNull() || value.IsEmpty()) {
         sqlite3_bind_null(s, index);
         return;
     }
+    // A value already of its parameter's kind is bound as it is held; the
+    // conversions below give the same for it.
     switch (param.EffectiveKind()) {
-    case TParamKind::Boolean:
-        text = param.AsBool() ? "Y" : "N";
-        BindText(s, index, text);
+    case TParamKind::Boolean: {
+        bool yes = value.Type() == varBoolean ? value.RawInt() != 0 : param.AsBool();
+        sqlite3_bind_text(s, index, yes ? "Y" : "N", 1, SQLITE_STATIC);
         break;
+    }
     case TParamKind::SmallInt:
     case TParamKind::Integer:
     case TParamKind::LargeInt:
-        sqlite3_bind_int64(s, index, param.AsInt64());
+        sqlite3_bind_int64(s, index, value.IsInteger() ? value.RawInt() : param.AsInt64());
         break;
     case TParamKind::Float:
         // Bound as a double, so the value arrives exactly.
-        sqlite3_bind_double(s, index, param.AsDouble());
+        sqlite3_bind_double(s, index, value.Type() == varDouble ? value.RawDouble() : param.AsDouble());
         break;
-    case TParamKind::DateTime:
+    case TParamKind::DateTime: {
         // A date finer than the day count (Date/Time Extended) is stored in
         // its own exact text, which reads back as the same date-time.
-        if (param.Value().Type() == varDate && !param.Value().RawText().empty())
-            text = param.Value().RawText();
+        std::string& text = texts_[static_cast<std::size_t>(index - 1)];
+        if (value.Type() == varDate && !value.RawText().empty())
+            text = value.RawText();
         else
             FormatStoredDateTime(param.AsDateTime(), text);
         BindText(s, index, text);
         break;
-    case TParamKind::Blob:
+    }
+    case TParamKind::Blob: {
+        std::string& text = texts_[static_cast<std::size_t>(index - 1)];
         text = EscapeBlobText(param.AsBytes());
         BindText(s, index, text);
         break;
+    }
     case TParamKind::Text:
     case TParamKind::Unknown:
         // A text parameter is bound where it is: the parameters outlive the step.
-        if (param.Value().IsString()) {
-            BindText(s, index, param.Value().RawText());
+        if (value.IsString()) {
+            BindText(s, index, value.RawText());
             break;
         }
+        std::string& text = texts_[static_cast<std::size_t>(index - 1)];
         text = param.AsText();
         BindText(s, index, text);
         break;

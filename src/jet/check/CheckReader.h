@@ -18,19 +18,11 @@ namespace jet::check {
 // What the checker takes from the format: bounded byte access and the plain
 // structures a table definition is decoded into.
 using write::Bytes;
-using write::ColumnDef;
 using write::GetU16;
 using write::GetU32;
 using write::GetU32BE;
 using write::GetU8;
-using write::IndexColumn;
-using write::kGeneralLegacy;
-using write::LogicalIndexDef;
-using write::LongValueMapsDef;
-using write::RealIndexDef;
 using write::RowPointer;
-using write::SortOrder;
-using write::TableDef;
 
 struct ParsedTable {
     std::uint32_t tdefPage = 0;

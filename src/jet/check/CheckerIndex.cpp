@@ -91,7 +91,7 @@ std::uint32_t EntryRow(const Bytes& e)
 
 std::string Checker::Underivable(const ParsedTable& t, std::size_t k) const
 {
-    for (const IndexColumn& ic : t.def.real[k].columns) {
+    for (const IndexColumnDef& ic : t.def.real[k].columns) {
         const ColumnDef* c = t.def.Column(ic.column);
         if (c == nullptr)
             return "it names a column that does not exist";
@@ -114,7 +114,7 @@ std::string Checker::Underivable(const ParsedTable& t, std::size_t k) const
 std::string Checker::RowName(const ParsedTable& t, const RealIndexDef& ri, const LiveRow& row)
 {
     std::string values;
-    for (const IndexColumn& ic : ri.columns) {
+    for (const IndexColumnDef& ic : ri.columns) {
         const ColumnDef* c = t.def.Column(ic.column);
         if (c == nullptr || ic.column >= row.cells.size())
             continue;
@@ -134,7 +134,7 @@ void Checker::CheckIndex(const ParsedTable& t, const std::string& name, std::siz
             label += (label.empty() ? "" : "/") + li.name;
     const std::string in = "table " + name + " index " + (label.empty() ? std::to_string(k) : label);
     const auto mapPages = Map(ri.umapRef, in + " map");
-    for (const IndexColumn& ic : ri.columns)
+    for (const IndexColumnDef& ic : ri.columns)
         if (t.def.Column(ic.column) == nullptr) {
             Problem(in + ": names column number " + std::to_string(ic.column) + ", which does not exist");
             return;
@@ -171,7 +171,7 @@ DerivedEntries Checker::DeriveEntries(const ParsedTable& t, const RealIndexDef& 
             continue;
         Bytes key;
         bool allNull = true, anyNull = false;
-        for (const IndexColumn& ic : ri.columns) {
+        for (const IndexColumnDef& ic : ri.columns) {
             const ColumnDef* c = t.def.Column(ic.column);
             const TypedValue v = Typed(*c, row.cells[ic.column]);
             allNull = allNull && v.null;

@@ -27,11 +27,14 @@
 
 #include <algorithm>
 
+#include "jet/format/Bytes.h"
 #include "jet/format/Error.h"
 #include "jet/format/TextEncode.h"
 #include "util/AsciiCase.h"
 
-namespace jet::write {
+namespace jet {
+
+using namespace write;
 namespace {
 
 constexpr std::uint8_t kAutoNumberByte = 0x01;
@@ -44,16 +47,68 @@ void PutName(Bytes& b, const std::string& utf8)
     b += name;
 }
 
-std::string ReadName(const Bytes& b, std::size_t& at)
+std::string ReadUtf16Name(const Bytes& b, std::size_t at, std::size_t len)
 {
-    const std::uint16_t len = GetU16(b, at);
-    at += 2;
     std::u16string s;
     for (std::size_t i = 0; i + 1 < len; i += 2)
         s.push_back(GetU16(b, at + i));
-    at += len;
     return Utf16ToUtf8(s);
 }
+
+// Reads the parts of one definition.  A definition this library wrote is
+// checked against its stored length as a whole; one from anywhere else is
+// checked part by part against the bytes given.
+class DefinitionReader {
+public:
+    DefinitionReader(const Bytes& def, std::uint32_t page, const TableDefDecoding& how)
+        : def_(def), page_(page), how_(how)
+    {}
+
+    [[noreturn]] void Fail(const std::string& what) const
+    {
+        Error e(how_.table.empty() ? what : "table '" + how_.table + "': " + what);
+        e.AtPage(page_);
+        if (!how_.table.empty())
+            e.InTable(how_.table);
+        throw e;
+    }
+    // Fails unless `length` bytes from `at` are there to read.
+    void Need(std::size_t at, std::size_t length, const char* what) const
+    {
+        if (!how_.exactLength && !InRange(at, length, def_.size()))
+            Fail(std::string("the definition is cut short reading ") + what + " (needs " +
+                 std::to_string(at + length) + " bytes, has " + std::to_string(def_.size()) + ")");
+    }
+    // Fails unless `count` entries of `size` bytes fit from `at`.
+    void NeedCount(std::size_t at, std::uint64_t count, std::size_t size, const char* what) const
+    {
+        if (!how_.exactLength && (at > def_.size() || count > (def_.size() - at) / size))
+            Fail(std::to_string(count) + " " + what + " do not fit its definition (damaged file)");
+    }
+    // The name at `at`; advances `at` past it.
+    std::string Name(std::size_t& at, const char* what) const
+    {
+        const std::size_t width = how_.format->nameLengthWidth;
+        Need(at, width, what);
+        const std::size_t len = width == 1 ? GetU8(def_, at) : GetU16(def_, at);
+        at += width;
+        Need(at, len, what);
+        std::string name;
+        if (!how_.decodeName) {
+            name = ReadUtf16Name(def_, at, len);
+        } else {
+            const std::size_t present = at < def_.size() ? std::min(len, def_.size() - at) : 0;
+            name = how_.decodeName(reinterpret_cast<const std::uint8_t*>(def_.data()) + at, present);
+        }
+        at += len;
+        return name;
+    }
+
+private:
+    const Bytes& def_;
+    std::uint32_t page_;
+    const TableDefDecoding& how_;
+};
 
 }  // namespace
 
@@ -66,6 +121,14 @@ const ColumnDef* TableDef::Column(std::uint16_t number) const
         if (c.number == number)
             return &c;
     return nullptr;
+}
+
+int TableDef::FindColumn(std::uint16_t number) const
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].number == number)
+            return static_cast<int>(i);
+    return -1;
 }
 
 std::uint16_t TableDef::FixedAreaSize() const
@@ -166,83 +229,102 @@ Bytes SerializeTableDef(const TableDef& def)
     return b;
 }
 
-void DecodeTableDef(const Bytes& def, std::uint32_t tdefPage, TableDef* out,
+void DecodeTableDef(const Bytes& def, std::uint32_t tdefPage, const TableDefDecoding& how, TableDef* out,
                     std::vector<std::uint32_t>* realRowCounts,
                     std::map<std::uint16_t, SortOrder>* textSortOrders)
 {
-    const std::uint32_t len = GetU32(def, kFormat.tdefLength);
-    if (len > def.size())
-        throw Error("table definition length beyond its pages");
+    const Format& f = *how.format;
+    const DefinitionReader r(def, tdefPage, how);
+    r.Need(0, f.tdefHeaderSize, "the header");
+    const std::uint32_t len = GetU32(def, f.tdefLength);
+    if (how.exactLength && len > def.size())
+        r.Fail("table definition length beyond its pages");
     *out = TableDef();
-    textSortOrders->clear();
+    if (textSortOrders)
+        textSortOrders->clear();
     TableDef& t = *out;
-    t.rowCount = GetU32(def, kFormat.tdefRowCount);
-    t.autoNumber = GetU32(def, kFormat.tdefAutoNumber);
-    t.tableType = GetU8(def, kFormat.tdefTableType);
-    t.maxCols = GetU16(def, kFormat.tdefMaxCols);
-    t.numVarCols = GetU16(def, kFormat.tdefNumVarCols);
-    const std::uint16_t numCols = GetU16(def, kFormat.tdefNumCols);
-    const std::uint32_t numLidx = GetU32(def, kFormat.tdefNumLogIdx);
-    const std::uint32_t numRidx = GetU32(def, kFormat.tdefNumRealIdx);
-    t.ownedRef = GetU32(def, kFormat.tdefOwnedMap);
-    t.freeRef = GetU32(def, kFormat.tdefFreeMap);
-    std::size_t at = kFormat.tdefHeaderSize;
-    const std::uint64_t fixedParts =
-        std::uint64_t{numRidx} * (kFormat.realIdxCounterSize + kFormat.realIdxSize) +
-        std::uint64_t{numCols} * kFormat.colSize + std::uint64_t{numLidx} * kFormat.logIdxSize;
-    if (at + fixedParts > len)
-        throw Error("table definition on page " + std::to_string(tdefPage) + " counts " +
-                    std::to_string(numCols) + " columns and " + std::to_string(numRidx) + "+" +
-                    std::to_string(numLidx) + " indexes, more than its length holds")
-            .AtPage(tdefPage);
+    t.rowCount = GetU32(def, f.tdefRowCount);
+    t.autoNumber = GetU32(def, f.tdefAutoNumber);
+    t.tableType = GetU8(def, f.tdefTableType);
+    t.maxCols = GetU16(def, f.tdefMaxCols);
+    t.numVarCols = GetU16(def, f.tdefNumVarCols);
+    const std::uint16_t numCols = GetU16(def, f.tdefNumCols);
+    const std::uint32_t numLidx = GetU32(def, f.tdefNumLogIdx);
+    const std::uint32_t numRidx = GetU32(def, f.tdefNumRealIdx);
+    t.ownedRef = GetU32(def, f.tdefOwnedMap);
+    t.freeRef = GetU32(def, f.tdefFreeMap);
+    std::size_t at = f.tdefHeaderSize;
+    const std::uint64_t fixedParts = std::uint64_t{numRidx} * (f.realIdxCounterSize + f.realIdxSize) +
+                                     std::uint64_t{numCols} * f.colSize +
+                                     std::uint64_t{numLidx} * f.logIdxSize;
+    if (how.exactLength && at + fixedParts > len)
+        r.Fail("table definition on page " + std::to_string(tdefPage) + " counts " + std::to_string(numCols) +
+               " columns and " + std::to_string(numRidx) + "+" + std::to_string(numLidx) +
+               " indexes, more than its length holds");
+
+    r.NeedCount(at, numRidx, f.realIdxCounterSize, "index counters");
     t.real.assign(numRidx, {});
-    realRowCounts->assign(numRidx, 0);
-    for (std::uint32_t r = 0; r < numRidx; ++r, at += kFormat.realIdxCounterSize) {
-        (*realRowCounts)[r] = GetU32(def, at);
-        t.real[r].distinctKeys = GetU32(def, at + 4);
+    if (realRowCounts)
+        realRowCounts->assign(numRidx, 0);
+    for (std::uint32_t i = 0; i < numRidx; ++i, at += f.realIdxCounterSize) {
+        if (realRowCounts)
+            (*realRowCounts)[i] = GetU32(def, at);
+        t.real[i].distinctKeys = GetU32(def, at + 4);
     }
-    for (std::uint16_t c = 0; c < numCols; ++c, at += kFormat.colSize) {
+
+    r.NeedCount(at, numCols, f.colSize, "column descriptors");
+    t.columns.reserve(numCols);
+    for (std::uint16_t c = 0; c < numCols; ++c, at += f.colSize) {
         ColumnDef col;
-        col.type = static_cast<JetType>(GetU8(def, at + kFormat.colType));
-        col.number = GetU16(def, at + kFormat.colNumber);
-        col.varIndex = GetU16(def, at + kFormat.colVarIndex);
-        col.ordinal = GetU16(def, at + kFormat.colOrdinal);
-        col.flags = GetU8(def, at + kFormat.colFlags);
-        col.extFlags = GetU8(def, at + kFormat.colExtFlags);
-        col.fixedOffset = GetU16(def, at + kFormat.colFixedOffset);
-        col.length = GetU16(def, at + kFormat.colLength);
-        if (col.type == JetType::Decimal) {
-            col.precision = GetU8(def, at + kFormat.colPrecision);
-            col.scale = GetU8(def, at + kFormat.colScale);
-        }
-        if (col.type == JetType::Text || col.type == JetType::Memo)
+        col.type = static_cast<JetType>(GetU8(def, at + f.colType));
+        col.number = GetU16(def, at + f.colNumber);
+        col.varIndex = GetU16(def, at + f.colVarIndex);
+        col.ordinal = GetU16(def, at + f.colOrdinal);
+        col.precision = GetU8(def, at + f.colPrecision);
+        col.scale = GetU8(def, at + f.colScale);
+        if (f.jet3)
+            col.codePage = GetU16(def, at + f.colCodePage);
+        col.flags = GetU8(def, at + f.colFlags);
+        if (f.colExtFlags != 0)
+            col.extFlags = GetU8(def, at + f.colExtFlags);
+        col.fixedOffset = GetU16(def, at + f.colFixedOffset);
+        col.length = GetU16(def, at + f.colLength);
+        if (textSortOrders && !f.jet3 && (col.type == JetType::Text || col.type == JetType::Memo))
             (*textSortOrders)[col.number] = {GetU16(def, at + kColSortOrder),
                                              GetU8(def, at + kColSortOrder + kSortOrderVersion)};
         t.columns.push_back(col);
     }
     for (ColumnDef& c : t.columns)
-        c.name = ReadName(def, at);
-    for (std::uint32_t r = 0; r < numRidx; ++r, at += kFormat.realIdxSize) {
-        RealIndexDef& ri = t.real[r];
+        c.name = r.Name(at, "column names");
+
+    r.NeedCount(at, numRidx, f.realIdxSize, "real indexes");
+    for (std::uint32_t i = 0; i < numRidx; ++i, at += f.realIdxSize) {
+        RealIndexDef& ri = t.real[i];
         for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
-            const std::size_t slotAt = at + kFormat.realIdxColumns + 3 * slot;
+            const std::size_t slotAt = at + f.realIdxColumns + 3 * slot;
             const std::uint16_t col = GetU16(def, slotAt);
             if (col != kUnusedIndexColumn)
-                ri.columns.push_back({col, GetU8(def, slotAt + 2) != 0});
+                ri.columns.push_back({col, GetU8(def, slotAt + 2) == kIndexOrderAscending});
         }
-        ri.umapRef = GetU32(def, at + kFormat.realIdxMap);
-        ri.rootPage = GetU32(def, at + kFormat.realIdxRoot);
-        ri.flags = GetU8(def, at + kFormat.realIdxFlags);
+        ri.umapRef = GetU32(def, at + f.realIdxMap);
+        ri.rootPage = GetU32(def, at + f.realIdxRoot);
+        ri.flags = GetU8(def, at + f.realIdxFlags);
     }
-    for (std::uint32_t l = 0; l < numLidx; ++l, at += kFormat.logIdxSize) {
+
+    r.NeedCount(at, numLidx, f.logIdxSize, "logical indexes");
+    t.logical.reserve(numLidx);
+    for (std::uint32_t l = 0; l < numLidx; ++l, at += f.logIdxSize) {
         LogicalIndexDef li;
-        li.number = GetU32(def, at + kFormat.logIdxNumber);
-        li.realNumber = GetU32(def, at + kFormat.logIdxRealIndex);
-        li.type = GetU8(def, at + kFormat.logIdxType);
+        li.number = GetU32(def, at + f.logIdxNumber);
+        li.realNumber = GetU32(def, at + f.logIdxRealIndex);
+        li.type = GetU8(def, at + f.logIdxType);
         t.logical.push_back(li);
     }
     for (LogicalIndexDef& li : t.logical)
-        li.name = ReadName(def, at);
+        li.name = r.Name(at, "index names");
+
+    if (!how.exactLength)
+        return;
     while (at + 2 <= len && GetU16(def, at) != kTdefEnd) {
         LongValueMapsDef m;
         m.column = GetU16(def, at);
@@ -252,9 +334,15 @@ void DecodeTableDef(const Bytes& def, std::uint32_t tdefPage, TableDef* out,
         at += kLvMapPairSize;
     }
     if (at + 2 != len)
-        throw Error("table definition on page " + std::to_string(tdefPage) +
-                    " does not end where its length says")
-            .AtPage(tdefPage);
+        r.Fail("table definition on page " + std::to_string(tdefPage) +
+               " does not end where its length says");
+}
+
+void DecodeTableDef(const Bytes& definition, std::uint32_t tdefPage, TableDef* out,
+                    std::vector<std::uint32_t>* realRowCounts,
+                    std::map<std::uint16_t, SortOrder>* textSortOrders)
+{
+    DecodeTableDef(definition, tdefPage, TableDefDecoding{}, out, realRowCounts, textSortOrders);
 }
 
 std::uint32_t TdefPageCount(std::size_t definitionLength)
@@ -302,4 +390,4 @@ void SortLogicalIndexes(std::vector<LogicalIndexDef>& logical)
     });
 }
 
-}  // namespace jet::write
+}  // namespace jet

@@ -247,7 +247,7 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
         c.flags = d.flags;
         c.precision = d.precision;
         c.scale = d.scale;
-        c.fixedLength = d.fixed;
+        c.fixedLength = d.fixed();
         c.calculated = d.Calculated();
         c.autoNumber = (d.type == JetType::Long && (d.flags & kColAutoLong)) ||
                        (d.type == JetType::Guid && (d.flags & kColAutoGuid));
@@ -273,11 +273,11 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
         }
     }
 
-    for (const LogicalIndexDef& li : def.logicalIndexes) {
-        if (li.realIndex >= def.realIndexes.size())
+    for (const LogicalIndexDef& li : def.logical) {
+        if (li.realNumber >= def.real.size())
             store_->Fail("table '" + entry.name + "': index '" + li.name + "' names real index " +
-                         std::to_string(li.realIndex) + " of " + std::to_string(def.realIndexes.size()));
-        const RealIndexDef& ri = def.realIndexes[li.realIndex];
+                         std::to_string(li.realNumber) + " of " + std::to_string(def.real.size()));
+        const RealIndexDef& ri = def.real[li.realNumber];
         Index ix;
         ix.name = li.name;
         ix.primary = li.type == kLogicalPrimary;
@@ -286,10 +286,10 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
         ix.ignoreNulls = (ri.flags & kIdxIgnoreNulls) != 0;
         ix.required = (ri.flags & kIdxRequired) != 0;
         for (const IndexColumnDef& ic : ri.columns) {
-            int ci = def.FindColumn(ic.number);
+            int ci = def.FindColumn(ic.column);
             if (ci < 0)
                 store_->Fail("table '" + entry.name + "': index '" + li.name + "' names column number " +
-                             std::to_string(ic.number) + ", which the table does not have");
+                             std::to_string(ic.column) + ", which the table does not have");
             ix.columns.push_back({def.columns[size_t(ci)].name, ic.ascending});
         }
         t->indexes_.push_back(std::move(ix));

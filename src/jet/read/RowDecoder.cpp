@@ -162,7 +162,7 @@ void RowDecoder::Split(const uint8_t* row, size_t size, uint32_t page, uint32_t 
         fl.present = bit;
         if (!bit)
             continue;
-        if (c.fixed) {
+        if (c.fixed()) {
             size_t natural = c.Calculated() ? 0 : NaturalSize(c.type);
             size_t len = natural ? natural : c.length;
             size_t start = FixedColumnPosition(f, c.fixedOffset);

@@ -20,7 +20,7 @@ std::string MapName(const TableDef& def)
 }  // namespace
 
 TableScan::TableScan(std::shared_ptr<Store> store, std::shared_ptr<const TableDef> def)
-    : store_(std::move(store)), def_(std::move(def)), map_(*store_, def_->ownedMap, MapName(*def_).c_str()),
+    : store_(std::move(store)), def_(std::move(def)), map_(*store_, def_->ownedRef, MapName(*def_).c_str()),
       decoder_(*store_, def_)
 {}
 

@@ -251,7 +251,7 @@ void DatabaseWriter::CreateIndex(const std::string& tableName, const NewIndex& w
         if (number < 0)
             throw Error(ErrorKind::Misuse,
                         "index " + wanted.name + ": table " + tableName + " has no column " + k.column);
-        for (const IndexColumn& ic : index.def.columns)
+        for (const IndexColumnDef& ic : index.def.columns)
             if (ic.column == number)
                 throw Error(ErrorKind::Misuse,
                             "index " + wanted.name + " names column " + k.column + " twice");

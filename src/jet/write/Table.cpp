@@ -25,7 +25,7 @@ bool SkipsRow(const IndexState& index, const std::vector<TypedValue>& typed)
 {
     if (!(index.def.flags & kIdxIgnoreNulls))
         return false;
-    for (const IndexColumn& ic : index.def.columns)
+    for (const IndexColumnDef& ic : index.def.columns)
         if (!typed.at(ic.column).null)
             return false;
     return true;
@@ -37,7 +37,7 @@ bool UniqueChecked(const IndexState& index, const std::vector<TypedValue>& typed
 {
     if (!(index.def.flags & kIdxUnique))
         return false;
-    for (const IndexColumn& ic : index.def.columns)
+    for (const IndexColumnDef& ic : index.def.columns)
         if (typed.at(ic.column).null)
             return false;
     return true;
@@ -70,7 +70,7 @@ int Table::FindColumn(const std::string& name) const
 void Table::KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const
 {
     key->clear();
-    for (const IndexColumn& ic : index.def.columns) {
+    for (const IndexColumnDef& ic : index.def.columns) {
         const ColumnDef* c = def_.Column(ic.column);
         const TypedValue& v = typed.at(ic.column);
         if (v.null && (index.def.flags & kIdxRequired))
@@ -232,7 +232,7 @@ void Table::ReadRows(PageFile& file,
 
 void Table::AddIndex(PageFile& file, IndexState index, std::size_t budget)
 {
-    for (const IndexColumn& ic : index.def.columns) {
+    for (const IndexColumnDef& ic : index.def.columns) {
         const ColumnDef* c = def_.Column(ic.column);
         if (c == nullptr || !IsIndexableType(c->type))
             throw Error(ErrorKind::Misuse, "index " + index.name + ": column " +
@@ -241,7 +241,7 @@ void Table::AddIndex(PageFile& file, IndexState index, std::size_t budget)
     }
     std::vector<TypedValue> typed(def_.maxCols);
     ReadRows(file, [&](const Bytes& row, std::uint32_t page, std::uint8_t slot) {
-        for (const IndexColumn& ic : index.def.columns) {
+        for (const IndexColumnDef& ic : index.def.columns) {
             const ColumnDef& c = *def_.Column(ic.column);
             typed[ic.column] = DecodeColumn(c, row);
             if (c.type == JetType::Memo && !typed[ic.column].null) {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "jet/format/Error.h"
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
 
 ColumnDef Column(const char* name, JetType type, std::uint16_t number, std::uint8_t flags,
@@ -87,8 +89,10 @@ TEST(TableDefCodec, ADefinitionReadsBackAsItWasWritten)
         EXPECT_EQ(b.length, a.length);
         EXPECT_EQ(b.ordinal, a.ordinal);
         EXPECT_EQ(b.flags, a.flags);
-        EXPECT_EQ(b.precision, a.precision);
-        EXPECT_EQ(b.scale, a.scale);
+        if (a.type == JetType::Decimal) {  // the others keep their sort order there
+            EXPECT_EQ(b.precision, a.precision);
+            EXPECT_EQ(b.scale, a.scale);
+        }
     }
     ASSERT_EQ(back.real.size(), 2u);
     for (std::size_t r = 0; r < 2; ++r) {
@@ -135,6 +139,59 @@ TEST(TableDefCodec, ADefinitionThatDoesNotFitItsBytesIsRefused)
         std::vector<std::uint32_t> rowCounts;
         std::map<std::uint16_t, SortOrder> sortOrders;
         EXPECT_THROW(DecodeTableDef(*damaged, 2, &back, &rowCounts, &sortOrders), jet::Error);
+    }
+}
+
+// A definition from a file written elsewhere (Access's own, a Jet 3 file) need
+// not end where its length says; it is read as far as its parts go, with the
+// file's name decoder, and refused, naming table and page, only where a part
+// runs past its bytes.
+TEST(TableDefCodec, ADefinitionFromElsewhereIsCheckedPartByPart)
+{
+    const Bytes whole = SerializeTableDef(Rooms());
+    TableDefDecoding how;
+    how.exactLength = false;
+    how.table = "Rooms";
+    int names = 0;
+    how.decodeName = [&names](const std::uint8_t*, std::size_t n) {
+        ++names;
+        return "name of " + std::to_string(n) + " bytes";
+    };
+
+    Bytes longer = whole;
+    SetU32(longer, jet::kJet4.tdefLength, static_cast<std::uint32_t>(whole.size() + 100));
+    TableDef back;
+    DecodeTableDef(longer, 2, how, &back);
+    ASSERT_EQ(back.columns.size(), 4u);
+    EXPECT_EQ(back.columns[0].name, "name of 4 bytes");  // "Id" in UTF-16LE
+    EXPECT_EQ(back.columns[1].precision, 18);
+    EXPECT_EQ(back.real.size(), 2u);
+    EXPECT_EQ(back.logical[1].name, "name of 20 bytes");  // "PrimaryKey"
+    EXPECT_EQ(names, 6);
+    EXPECT_TRUE(back.lvMaps.empty());
+
+    const std::size_t namesAt =
+        jet::kJet4.tdefHeaderSize + 2 * jet::kJet4.realIdxCounterSize + 4 * jet::kJet4.colSize;
+    Bytes tooManyColumns = whole;
+    SetU16(tooManyColumns, jet::kJet4.tdefNumCols, 200);
+    const struct {
+        Bytes bytes;
+        const char* says;
+    } damaged[] = {
+        {tooManyColumns, "200 column descriptors do not fit"},
+        {whole.substr(0, namesAt + 3), "cut short reading column names"},
+        {whole.substr(0, jet::kJet4.tdefHeaderSize - 1), "cut short reading the header"},
+    };
+    for (const auto& d : damaged) {
+        try {
+            DecodeTableDef(d.bytes, 2, how, &back);
+            ADD_FAILURE() << d.says;
+        } catch (const jet::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("table 'Rooms': "), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(d.says), std::string::npos) << e.what();
+            EXPECT_EQ(e.Table(), "Rooms");
+            EXPECT_EQ(e.Page(), 2u);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace jet::write;
+using jet::ColumnDef;
 
 ColumnDef Column(JetType type, std::uint16_t length = 0, bool fixed = false)
 {

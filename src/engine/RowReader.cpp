@@ -46,24 +46,10 @@ std::string Describe(const Variant& value)
 // that has an integer form.
 std::optional<std::int32_t> RecordNumberOf(const Variant& value)
 {
-    if (value.IsNull())
-        return std::nullopt;
-    if (value.IsString()) {
-        if (!IsIntegerText(value.RawText()))
+    try {
+        if (value.IsNull() || (value.IsString() && !IsIntegerText(value.RawText())))
             return std::nullopt;
         return VarToIntDef(value, 0);
-    }
-    try {
-        return VarToIntDef(value, 0);
-    } catch (const EVariantError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<std::int32_t> RecordNumberOfValue(const Variant& value)
-{
-    try {
-        return RecordNumberOf(value);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -211,7 +197,7 @@ void RowReader::PrepareField(int index, PreparedValue& out, PreparedRow& row)
         if (!plan.fitted) {
             field.ReadValue(value);  // Null for a null field: no separate look first
             if (index == 0)
-                row.recordNumber = RecordNumberOfValue(value);
+                row.recordNumber = RecordNumberOf(value);
         } else {
             if (storedDiffers_)
                 source_.ReadStoredValue(column, value);

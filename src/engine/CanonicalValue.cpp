@@ -106,13 +106,19 @@ void AppendCanonicalValue(std::string& Out, const TZQuery& Query, int Index, boo
     }
     // A value as the store holds it is null exactly where the field is.
     Query.ReadStoredValue(column, Stored);
+    AppendCanonicalForm(Out, field, Stored, ClearDeleted);
+}
+
+void AppendCanonicalForm(std::string& Out, const TField& Field, const Variant& Stored, bool ClearDeleted)
+{
+    TFieldType type = Field.DataType();
     const Variant& stored = Stored;
     if (stored.IsNull()) {
         AppendStandIn(Out, type);
         return;
     }
     if (type == ftBoolean) {
-        if (ClearDeleted && field.FieldName() == "Deleted") {
+        if (ClearDeleted && Field.FieldName() == "Deleted") {
             AppendInteger(Out, 'n', 0);
             return;
         }

@@ -3,13 +3,11 @@
 #include "engine/CanonicalValue.h"
 #include "engine/DBConvert.h"
 #include "engine/SqlNames.h"
+#include "engine/TableDigest.h"
 #include "platform/Paths.h"
 #include "util/AsciiCase.h"
 
 #include <algorithm>
-#include <cstring>
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -69,108 +67,29 @@ struct SideReader {
 
 // ---- the digest ---------------------------------------------------------
 
-std::uint64_t Finish(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
-}
-
-// Two independent 64-bit hashes of a row's text, taken eight bytes at a
-// step; the length goes in too, so texts differing only in trailing zero
-// bytes differ.  The final mix keeps sums of hashes from cancelling in
-// simple ways.
-std::pair<std::uint64_t, std::uint64_t> HashRow(const std::string& bytes)
-{
-    std::uint64_t a = 0xcbf29ce484222325ULL ^ bytes.size();
-    std::uint64_t b = 0x84222325cbf29ce4ULL + bytes.size();
-    auto step = [&a, &b](std::uint64_t word) {
-        a = (a ^ word) * 0x9e3779b97f4a7c15ULL;
-        a ^= a >> 29;
-        b = (b + word) * 0xc2b2ae3d27d4eb4fULL;
-        b = (b << 31) | (b >> 33);
-    };
-    std::size_t whole = bytes.size() / 8 * 8;
-    for (std::size_t at = 0; at < whole; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + at, 8);
-        step(word);
-    }
-    if (whole < bytes.size()) {  // the last bytes, the rest of their word 0
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + whole, bytes.size() - whole);
-        step(word);
-    }
-    return {Finish(a), Finish(b)};
-}
-
-// A field of the row's text: its length (four bytes) before it, so that no
-// two rows of different fields share a text.
-void AppendField(std::string& row, const std::string& value)
-{
-    auto size = static_cast<std::uint32_t>(value.size());
-    row.append(reinterpret_cast<const char*>(&size), sizeof size);
-    row += value;
-}
-
-// The same for a form appended in place by `append`.
-template <typename Append>
-void AppendFieldIn(std::string& row, Append append)
-{
-    std::size_t at = row.size();
-    row.append(sizeof(std::uint32_t), '\0');
-    append(row);
-    auto size = static_cast<std::uint32_t>(row.size() - at - sizeof(std::uint32_t));
-    std::memcpy(row.data() + at, &size, sizeof size);
-}
-
-// Walks the table once.  Rows are summed as hashes (two independent ones),
-// so their order does not matter and a repeated row counts twice.  The
-// columns go in by their folded names, so a column order or letter case of
-// its own is a difference of the structure, not of every value: each row's
-// text is the folded names, then the values in the same order.
-TableSide ReadSide(SideReader& side, bool repairRules)
+// Walks the table once, summing its rows into its digest (TableDigest.h).
+// Where `known` holds the table's digest, taken by the run's own read of
+// the same map, the rows are not walked again: the structure is read, and
+// the rows and digest come from it.
+TableSide ReadSide(SideReader& side, bool repairRules, const TSourceDigest* known)
 {
     TableSide read;
     read.Present = true;
     read.Name = side.name;
-    read.Rows = 0;
     side.Open();
     TZQuery& query = side.query;
     read.StoredCount = query.RecordCount();
     read.Schema = ReadTableSchema(side.connection, side.name, query, repairRules);
-
-    std::vector<std::pair<std::string, int>> order;  // folded name, field index
-    for (int i = 0; i < query.FieldCount(); ++i)
-        order.emplace_back(AsciiLower(query.Fields(i).FieldName()), i);
-    std::sort(order.begin(), order.end());
-    std::string names;
-    for (const auto& entry : order)
-        AppendField(names, entry.first);
-
-    std::uint64_t sumA = 0, sumB = 0;
-    std::string row;
-    Variant stored;  // each value read into it in turn
-    for (query.First(); !query.Eof(); query.Next()) {
-        row = names;
-        for (const auto& entry : order) {
-            int index = entry.second;
-            AppendFieldIn(row, [&](std::string& out) {
-                AppendCanonicalValue(out, query, index, side.clearDeleted, stored);
-            });
-        }
-        auto [a, b] = HashRow(row);
-        sumA += a;
-        sumB += b;
-        ++read.Rows;
+    if (known) {
+        read.Rows = known->Rows;
+        read.Digest = known->Digest;
+        return read;
     }
-    char text[33];
-    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(sumA),
-                  static_cast<unsigned long long>(sumB));
-    read.Digest = text;
+    TTableDigest digest(query, side.clearDeleted);
+    for (query.First(); !query.Eof(); query.Next())
+        digest.AddRow(query);
+    read.Rows = digest.Rows();
+    read.Digest = digest.Text();
     return read;
 }
 
@@ -232,7 +151,7 @@ std::string KeyOf(const Row& row, const std::vector<std::size_t>& key)
 {
     std::string text;
     for (std::size_t k : key)
-        AppendField(text, row[k]);
+        AppendFramedField(text, row[k]);
     return text;
 }
 
@@ -338,8 +257,15 @@ void Compare(TableComparison& table, SideReader* first, SideReader* second, MapR
     }
     if (table.First.Digest != table.Second.Digest) {
         std::vector<std::string> values = ValueDifferences(table, *first, *second);
-        if (!values.empty())
+        // Rows that differ only where their columns differ name no value.
+        // With the same columns, the digests differ because the values do,
+        // even where a read now finds them alike: the first map's digest
+        // came from a run's read of it, and the map has changed since.
+        if (!values.empty() || results.empty()) {
             results.push_back("values differ");
+            if (values.empty())
+                values.push_back("digest of the rows " + table.First.Digest + " / " + table.Second.Digest);
+        }
         table.Differences.insert(table.Differences.end(), values.begin(), values.end());
     }
     table.Result = results.empty() ? kSame : results.front();
@@ -389,7 +315,8 @@ bool MapComparison::Differs() const
 }
 
 MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, const std::string& SecondFile,
-                          MapFormat SecondFormat, MapRelation Relation, const TPasswordRequest& Passwords)
+                          MapFormat SecondFormat, MapRelation Relation, const TPasswordRequest& Passwords,
+                          const std::vector<TSourceDigest>& FirstDigests)
 {
     OpenMap first = Open(FirstFile, FirstFormat, Passwords);
     OpenMap second = Open(SecondFile, SecondFormat, Passwords);
@@ -422,11 +349,16 @@ MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, c
     auto readSecond = std::async(std::launch::async, [&] {
         for (std::size_t at = 0; at < secondSides.size(); ++at)
             if (secondSides[at])
-                comparison.Tables[at].Second = ReadSide(*secondSides[at], false);
+                comparison.Tables[at].Second = ReadSide(*secondSides[at], false, nullptr);
     });
     for (std::size_t at = 0; at < firstSides.size(); ++at)
-        if (firstSides[at])
-            comparison.Tables[at].First = ReadSide(*firstSides[at], repair);
+        if (firstSides[at]) {
+            const std::string& name = firstSides[at]->name;
+            auto known = std::find_if(FirstDigests.begin(), FirstDigests.end(),
+                                      [&name](const TSourceDigest& d) { return d.Table == name; });
+            comparison.Tables[at].First =
+                ReadSide(*firstSides[at], repair, known == FirstDigests.end() ? nullptr : &*known);
+        }
     readSecond.get();
     for (std::size_t at = 0; at < comparison.Tables.size(); ++at)
         Compare(comparison.Tables[at], firstSides[at].get(), secondSides[at].get(), Relation);

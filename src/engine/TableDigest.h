@@ -1,0 +1,60 @@
+#pragma once
+// The order-independent digest of a table's rows, by which two maps are
+// compared (MapComparison.h).  Each row's text is the table's column names,
+// folded and sorted, then the row's values in the same order, each in its
+// canonical form (CanonicalValue.h) and framed by its length; rows are
+// summed as two independent 64-bit hashes of their texts, so their order
+// does not matter and a repeated row counts twice.  The digest is exact
+// only within one program: it is compared, never stored.
+//
+//   TTableDigest digest(query, clearDeleted);
+//   for (query.First(); !query.Eof(); query.Next())
+//       digest.AddRow(query);
+//   if (digest.Text() == other.Text()) ...
+
+#include "db/TZQuery.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TTableDigest {
+public:
+    // Takes the columns of `Query`, which must stay open with them.
+    // `ClearDeleted`: as for CanonicalValue.
+    TTableDigest(const TZQuery& Query, bool ClearDeleted);
+
+    // Adds the query's current row.
+    void AddRow(const TZQuery& Query);
+
+    // The same in steps, for a reader that holds some of the row's values
+    // already: BeginRow, then TakeValue for each value at hand, then
+    // FinishRow, which reads the others from the query's current row.
+    void BeginRow();
+    // `Stored`: field `Index`'s value (no blob) as the query's
+    // ReadStoredValue reads it.  A value this cannot put in its form is left
+    // to FinishRow.
+    void TakeValue(int Index, const TField& Field, const Variant& Stored) noexcept;
+    void FinishRow(const TZQuery& Query);
+
+    long long Rows() const { return rows_; }
+    // 32 hexadecimal digits.
+    std::string Text() const;
+
+private:
+    std::vector<int> order_;  // field indexes by folded column name
+    std::string names_;       // the framed folded names, the start of every row's text
+    bool clearDeleted_;
+    std::uint64_t sumA_ = 0;
+    std::uint64_t sumB_ = 0;
+    long long rows_ = 0;
+    std::vector<std::string> forms_;  // the current row's, by field index
+    std::vector<char> taken_;         // forms_[i] holds field i's form
+    std::string row_;                 // kept for its room
+    Variant stored_;                  // each value read into it in turn
+};
+
+// `Value` appended to `Out` after its length (four bytes), so that no two
+// sequences of different fields share a text.
+void AppendFramedField(std::string& Out, std::string_view Value);

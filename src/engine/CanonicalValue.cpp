@@ -53,6 +53,14 @@ void AppendDate(std::string& out, double days)
 // keeps it as a number (a Harrow map) then agree.
 void AppendText(std::string& out, std::string_view text)
 {
+    // A number's shortest text starts with a digit or '-', or is "inf" or
+    // "nan": no other text needs reading as one.
+    char first = text.empty() ? ' ' : text.front();
+    if (!(first == '-' || (first >= '0' && first <= '9') || first == 'i' || first == 'n')) {
+        out += 't';
+        out += text;
+        return;
+    }
     double value;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     char buffer[64];
@@ -120,6 +128,12 @@ void AppendCanonicalForm(std::string& Out, const TField& Field, const Variant& S
     if (type == ftBoolean) {
         if (ClearDeleted && Field.FieldName() == "Deleted") {
             AppendInteger(Out, 'n', 0);
+            return;
+        }
+        // A Boolean or a whole number is true where it is not 0, as
+        // FitStoredValue takes it; other forms are left to that.
+        if (stored.Type() == varBoolean || stored.IsInteger()) {
+            AppendInteger(Out, 'n', stored.ToDouble() != 0 ? 1 : 0);
             return;
         }
         TFittedValue flag = FitStoredValue(ftBoolean, kHarrowFormat, stored);

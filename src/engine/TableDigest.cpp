@@ -20,32 +20,37 @@ std::uint64_t Finish(std::uint64_t h)
     return h;
 }
 
-// Two independent 64-bit hashes of a row's text, taken eight bytes at a
-// step; the length goes in too, so texts differing only in trailing zero
-// bytes differ.  The final mix keeps sums of hashes from cancelling in
-// simple ways.
-std::pair<std::uint64_t, std::uint64_t> HashRow(const std::string& bytes)
-{
-    std::uint64_t a = 0xcbf29ce484222325ULL ^ bytes.size();
-    std::uint64_t b = 0x84222325cbf29ce4ULL + bytes.size();
-    auto step = [&a, &b](std::uint64_t word) {
+// Two independent 64-bit hashes, fed eight bytes at a step.
+struct HashPair {
+    std::uint64_t a;
+    std::uint64_t b;
+
+    void Step(std::uint64_t word)
+    {
         a = (a ^ word) * 0x9e3779b97f4a7c15ULL;
         a ^= a >> 29;
         b = (b + word) * 0xc2b2ae3d27d4eb4fULL;
         b = (b << 31) | (b >> 33);
-    };
+    }
+};
+
+// A field's bytes, their length first, so that fields differing only in
+// trailing zero bytes differ.
+HashPair HashField(std::string_view bytes)
+{
+    HashPair h{0xcbf29ce484222325ULL ^ bytes.size(), 0x84222325cbf29ce4ULL + bytes.size()};
     std::size_t whole = bytes.size() / 8 * 8;
     for (std::size_t at = 0; at < whole; at += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + at, 8);
-        step(word);
+        h.Step(word);
     }
     if (whole < bytes.size()) {  // the last bytes, the rest of their word 0
         std::uint64_t word = 0;
         std::memcpy(&word, bytes.data() + whole, bytes.size() - whole);
-        step(word);
+        h.Step(word);
     }
-    return {Finish(a), Finish(b)};
+    return h;
 }
 
 }  // namespace
@@ -69,7 +74,10 @@ TTableDigest::TTableDigest(const TZQuery& Query, bool ClearDeleted) : clearDelet
         AppendFramedField(names_, entry.first);
         order_.push_back(entry.second);
     }
-    forms_.resize(order_.size());
+    HashPair names = HashField(names_);
+    namesA_ = names.a;
+    namesB_ = names.b;
+    fields_.resize(order_.size());
     taken_.assign(order_.size(), 0);
 }
 
@@ -88,27 +96,36 @@ void TTableDigest::TakeValue(int Index, const TField& Field, const Variant& Stor
 {
     auto at = static_cast<std::size_t>(Index);
     try {
-        forms_[at].clear();
-        AppendCanonicalForm(forms_[at], Field, Stored, clearDeleted_);
+        form_.clear();
+        AppendCanonicalForm(form_, Field, Stored, clearDeleted_);
+        HashPair h = HashField(form_);
+        fields_[at] = {h.a, h.b};
         taken_[at] = 1;
     } catch (...) {
         taken_[at] = 0;
     }
 }
 
+// A row's hashes go through its names' hashes, then through each field's
+// in the names' order; the final mix keeps sums of hashes from cancelling
+// in simple ways.
 void TTableDigest::FinishRow(const TZQuery& Query)
 {
-    for (std::size_t at = 0; at < forms_.size(); ++at)
+    for (std::size_t at = 0; at < fields_.size(); ++at)
         if (!taken_[at]) {
-            forms_[at].clear();
-            AppendCanonicalValue(forms_[at], Query, static_cast<int>(at), clearDeleted_, stored_);
+            form_.clear();
+            AppendCanonicalValue(form_, Query, static_cast<int>(at), clearDeleted_, stored_);
+            HashPair h = HashField(form_);
+            fields_[at] = {h.a, h.b};
         }
-    row_ = names_;
-    for (int index : order_)
-        AppendFramedField(row_, forms_[static_cast<std::size_t>(index)]);
-    auto [a, b] = HashRow(row_);
-    sumA_ += a;
-    sumB_ += b;
+    HashPair row{namesA_, namesB_};
+    for (int index : order_) {
+        const auto& field = fields_[static_cast<std::size_t>(index)];
+        row.Step(field.first);
+        row.Step(field.second);
+    }
+    sumA_ += Finish(row.a);
+    sumB_ += Finish(row.b);
     ++rows_;
 }
 

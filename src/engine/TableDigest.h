@@ -1,10 +1,10 @@
 #pragma once
 // The order-independent digest of a table's rows, by which two maps are
-// compared (MapComparison.h).  Each row's text is the table's column names,
-// folded and sorted, then the row's values in the same order, each in its
-// canonical form (CanonicalValue.h) and framed by its length; rows are
-// summed as two independent 64-bit hashes of their texts, so their order
-// does not matter and a repeated row counts twice.  The digest is exact
+// compared (MapComparison.h).  Each value is taken in its canonical form
+// (CanonicalValue.h) and hashed with its length; a row is hashed as the
+// table's column names, folded and sorted, then its values' hashes in the
+// same order; rows are summed as two independent 64-bit hashes, so their
+// order does not matter and a repeated row counts twice.  The digest is exact
 // only within one program: it is compared, never stored.
 //
 //   TTableDigest digest(query, clearDeleted);
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TTableDigest {
@@ -49,10 +50,12 @@ private:
     std::uint64_t sumA_ = 0;
     std::uint64_t sumB_ = 0;
     long long rows_ = 0;
-    std::vector<std::string> forms_;  // the current row's, by field index
-    std::vector<char> taken_;         // forms_[i] holds field i's form
-    std::string row_;                 // kept for its room
-    Variant stored_;                  // each value read into it in turn
+    std::uint64_t namesA_ = 0;  // the names' hashes, each row's start
+    std::uint64_t namesB_ = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> fields_;  // the current row's hashes, by field index
+    std::vector<char> taken_;                                      // fields_[i] holds field i's
+    std::string form_;                                             // kept for its room
+    Variant stored_;                                               // each value read into it in turn
 };
 
 // `Value` appended to `Out` after its length (four bytes), so that no two

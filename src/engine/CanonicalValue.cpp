@@ -2,6 +2,7 @@
 
 #include "db/sqlite/SqliteValues.h"
 #include "engine/ValueFit.h"
+#include "util/AsciiCase.h"
 
 #include <charconv>
 #include <cmath>
@@ -130,11 +131,19 @@ void AppendCanonicalForm(std::string& Out, const TField& Field, const Variant& S
             AppendInteger(Out, 'n', 0);
             return;
         }
-        // A Boolean or a whole number is true where it is not 0, as
-        // FitStoredValue takes it; other forms are left to that.
+        // A Boolean or a whole number is true where it is not 0, and a
+        // Y or an N in either case is what it says, as FitStoredValue takes
+        // them; other forms are left to that.
         if (stored.Type() == varBoolean || stored.IsInteger()) {
             AppendInteger(Out, 'n', stored.ToDouble() != 0 ? 1 : 0);
             return;
+        }
+        if (stored.IsString() && stored.RawText().size() == 1) {
+            char letter = AsciiLower(stored.RawText().front());
+            if (letter == 'y' || letter == 'n') {
+                AppendInteger(Out, 'n', letter == 'y' ? 1 : 0);
+                return;
+            }
         }
         TFittedValue flag = FitStoredValue(ftBoolean, kHarrowFormat, stored);
         if (!flag.Exact) {  // no Boolean form: it stays what it is

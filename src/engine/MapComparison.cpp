@@ -8,9 +8,11 @@
 #include "util/AsciiCase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -44,14 +46,25 @@ OpenMap Open(const std::string& file, MapFormat format, const TPasswordRequest& 
     return map;
 }
 
+// A second connection to an open map, with the password found for it: a
+// thread of its own reads some of its tables.
+OpenMap Reopen(const OpenMap& map, const std::string& file)
+{
+    OpenMap again{CreateMapConnection(file, map.format), map.format, map.tables};
+    again.connection->ReadOnly = true;
+    again.connection->Password = map.connection->Password;
+    ConnectMap(*again.connection, file, {});
+    return again;
+}
+
 // One side of a table being compared: the map, its open query and how its
 // values are read.
 struct SideReader {
     SideReader(TZConnection& c, MapFormat f, std::string n, bool clear)
-        : connection(c), format(f), name(std::move(n)), clearDeleted(clear)
+        : connection(&c), format(f), name(std::move(n)), clearDeleted(clear)
     {}
 
-    TZConnection& connection;
+    TZConnection* connection;  // the map's, or another of its own to the same file
     MapFormat format;
     std::string name;
     bool clearDeleted;
@@ -59,7 +72,7 @@ struct SideReader {
 
     void Open()
     {
-        query.Connection = &connection;
+        query.Connection = connection;
         query.SetSQL("SELECT * FROM " + QuoteTableName(format, name));
         query.Open();
     }
@@ -79,7 +92,7 @@ TableSide ReadSide(SideReader& side, bool repairRules, const TSourceDigest* know
     side.Open();
     TZQuery& query = side.query;
     read.StoredCount = query.RecordCount();
-    read.Schema = ReadTableSchema(side.connection, side.name, query, repairRules);
+    read.Schema = ReadTableSchema(*side.connection, side.name, query, repairRules);
     if (known) {
         read.Rows = known->Rows;
         read.Digest = known->Digest;
@@ -344,13 +357,26 @@ MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, c
         std::size_t at = entry(name);
         secondSides[at] = std::make_unique<SideReader>(*second.connection, SecondFormat, name, false);
     }
-    // Each map is read once, the second on a thread of its own: the two
-    // share nothing but their places in the table list, made above.
-    auto readSecond = std::async(std::launch::async, [&] {
-        for (std::size_t at = 0; at < secondSides.size(); ++at)
-            if (secondSides[at])
+    // Each map is read once.  The second map's tables are shared out, as
+    // each thread comes free, between two threads with a connection each;
+    // this thread reads the first map's beside them (little, where a run
+    // summed its source's rows already).  The threads share nothing but
+    // their places in the table list, made above, and the next table's.
+    std::optional<OpenMap> secondAgain;
+    if (second.tables.size() > 1)
+        secondAgain = Reopen(second, SecondFile);
+    std::atomic<std::size_t> nextSecond{0};
+    auto readSecond = [&](TZConnection* connection) {
+        for (std::size_t at = nextSecond++; at < secondSides.size(); at = nextSecond++)
+            if (secondSides[at]) {
+                secondSides[at]->connection = connection;
                 comparison.Tables[at].Second = ReadSide(*secondSides[at], false, nullptr);
-    });
+            }
+    };
+    auto readSecondHere = std::async(std::launch::async, readSecond, second.connection.get());
+    std::future<void> readSecondAgain;
+    if (secondAgain)
+        readSecondAgain = std::async(std::launch::async, readSecond, secondAgain->connection.get());
     for (std::size_t at = 0; at < firstSides.size(); ++at)
         if (firstSides[at]) {
             const std::string& name = firstSides[at]->name;
@@ -359,7 +385,9 @@ MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, c
             comparison.Tables[at].First =
                 ReadSide(*firstSides[at], repair, known == FirstDigests.end() ? nullptr : &*known);
         }
-    readSecond.get();
+    readSecondHere.get();
+    if (readSecondAgain.valid())
+        readSecondAgain.get();
     for (std::size_t at = 0; at < comparison.Tables.size(); ++at)
         Compare(comparison.Tables[at], firstSides[at].get(), secondSides[at].get(), Relation);
     return comparison;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -78,32 +79,134 @@ struct SideReader {
     }
 };
 
-// ---- the digest ---------------------------------------------------------
+// ---- reading a side ------------------------------------------------------
 
-// Walks the table once, summing its rows into its digest (TableDigest.h).
-// Where `known` holds the table's digest, taken by the run's own read of
-// the same map, the rows are not walked again: the structure is read, and
-// the rows and digest come from it.
-TableSide ReadSide(SideReader& side, bool repairRules, const TSourceDigest* known)
+// The table's structure, and the count of rows its store keeps.
+TableSide ReadStructure(SideReader& side, bool repairRules)
 {
     TableSide read;
     read.Present = true;
     read.Name = side.name;
     side.Open();
-    TZQuery& query = side.query;
-    read.StoredCount = query.RecordCount();
-    read.Schema = ReadTableSchema(*side.connection, side.name, query, repairRules);
+    read.StoredCount = side.query.RecordCount();
+    read.Schema = ReadTableSchema(*side.connection, side.name, side.query, repairRules);
+    return read;
+}
+
+// Sums the rows of an open query into a digest (TableDigest.h).
+TTableDigest DigestRows(TZQuery& query, bool clearDeleted)
+{
+    TTableDigest digest(query, clearDeleted);
+    for (query.First(); !query.Eof(); query.Next())
+        digest.AddRow(query);
+    return digest;
+}
+
+// Reads the table's structure and walks its rows once.  Where `known`
+// holds the table's digest, taken by the run's own read of the same map,
+// the rows are not walked again: the rows and digest come from it.
+TableSide ReadSide(SideReader& side, bool repairRules, const TSourceDigest* known)
+{
+    TableSide read = ReadStructure(side, repairRules);
     if (known) {
         read.Rows = known->Rows;
         read.Digest = known->Digest;
         return read;
     }
-    TTableDigest digest(query, side.clearDeleted);
-    for (query.First(); !query.Eof(); query.Next())
-        digest.AddRow(query);
+    TTableDigest digest = DigestRows(side.query, side.clearDeleted);
     read.Rows = digest.Rows();
     read.Digest = digest.Text();
     return read;
+}
+
+// ---- a table read in parts -------------------------------------------------
+
+// A Tessel map's table of this many rowids or more is read in two halves,
+// one per thread.
+constexpr long long kRowidsWorthSplitting = 4096;
+
+// Part of the reading of a map's tables: a whole table, or the rows of a
+// Tessel map's table whose rowid lies in (after, upTo].  The first part of
+// a table reads its structure too.
+struct ReadPart {
+    std::size_t table;
+    bool first = true;
+    bool whole = true;
+    long long after = 0;
+    long long upTo = 0;
+    std::optional<TTableDigest> digest;
+};
+
+// A Tessel map's table's first and last rowids; nothing where the table is
+// empty, has no rowid, or has a column that hides it.
+std::optional<std::pair<long long, long long>> RowidBounds(SideReader& side)
+{
+    if (side.format != kTesselFormat)
+        return std::nullopt;
+    try {
+        const std::string table = QuoteTableName(side.format, side.name);
+        TZQuery query;
+        query.Connection = side.connection;
+        query.SetSQL("SELECT * FROM " + table + " LIMIT 0");  // the names
+        query.Open();
+        for (int i = 0; i < query.FieldCount(); ++i)
+            if (AsciiLower(query.Fields(i).FieldName()) == "_rowid_")
+                return std::nullopt;
+        query.Close();
+        // Each on its own, so that SQLite finds it at an end of the table
+        // instead of walking it.
+        query.SetSQL("SELECT (SELECT min(_rowid_) FROM " + table + "), (SELECT max(_rowid_) FROM " + table +
+                     ")");
+        query.Open();
+        if (query.Eof() || query.IsNull(1) || query.IsNull(2))
+            return std::nullopt;
+        long long first = 0, last = 0;
+        std::string low = query.GetString(1), high = query.GetString(2);
+        if (std::from_chars(low.data(), low.data() + low.size(), first).ec != std::errc() ||
+            std::from_chars(high.data(), high.data() + high.size(), last).ec != std::errc())
+            return std::nullopt;
+        return std::make_pair(first, last);
+    } catch (const std::exception&) {
+        return std::nullopt;  // no rowid: read whole
+    }
+}
+
+// The parts the second map's tables are read in.
+std::vector<ReadPart> PartsOf(std::vector<std::unique_ptr<SideReader>>& sides)
+{
+    std::vector<ReadPart> parts;
+    for (std::size_t at = 0; at < sides.size(); ++at) {
+        if (!sides[at])
+            continue;
+        auto bounds = RowidBounds(*sides[at]);
+        if (!bounds || bounds->second - bounds->first < kRowidsWorthSplitting) {
+            parts.push_back({at});
+            continue;
+        }
+        long long middle = bounds->first + (bounds->second - bounds->first) / 2;
+        parts.push_back({at, true, false, bounds->first - 1, middle});
+        parts.push_back({at, false, false, middle, bounds->second});
+    }
+    return parts;
+}
+
+// Reads one part on `connection`.
+void ReadPartOf(ReadPart& part, SideReader& side, TableSide& read, TZConnection* connection)
+{
+    if (part.first) {
+        side.connection = connection;
+        read = ReadStructure(side, false);
+    }
+    if (part.whole) {
+        part.digest = DigestRows(side.query, side.clearDeleted);
+        return;
+    }
+    TZQuery query;
+    query.Connection = connection;
+    query.SetSQL("SELECT * FROM " + QuoteTableName(side.format, side.name) + " WHERE _rowid_ > " +
+                 std::to_string(part.after) + " AND _rowid_ <= " + std::to_string(part.upTo));
+    query.Open();
+    part.digest = DigestRows(query, side.clearDeleted);
 }
 
 // ---- naming the differing values -----------------------------------------
@@ -357,21 +460,22 @@ MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, c
         std::size_t at = entry(name);
         secondSides[at] = std::make_unique<SideReader>(*second.connection, SecondFormat, name, false);
     }
-    // Each map is read once.  The second map's tables are shared out, as
-    // each thread comes free, between two threads with a connection each;
-    // this thread reads the first map's beside them (little, where a run
-    // summed its source's rows already).  The threads share nothing but
-    // their places in the table list, made above, and the next table's.
+    // Each map is read once.  The second map's tables, a large table of a
+    // Tessel map in two halves by rowid, are shared out as each comes free
+    // between two threads with a connection each; this thread reads the
+    // first map's beside them (little, where a run summed its source's
+    // rows already).  The threads share nothing but the parts, made here,
+    // and the next part's number.
+    std::vector<ReadPart> parts = PartsOf(secondSides);
     std::optional<OpenMap> secondAgain;
-    if (second.tables.size() > 1)
+    if (parts.size() > 1)
         secondAgain = Reopen(second, SecondFile);
-    std::atomic<std::size_t> nextSecond{0};
+    std::atomic<std::size_t> nextPart{0};
     auto readSecond = [&](TZConnection* connection) {
-        for (std::size_t at = nextSecond++; at < secondSides.size(); at = nextSecond++)
-            if (secondSides[at]) {
-                secondSides[at]->connection = connection;
-                comparison.Tables[at].Second = ReadSide(*secondSides[at], false, nullptr);
-            }
+        for (std::size_t at = nextPart++; at < parts.size(); at = nextPart++) {
+            ReadPart& part = parts[at];
+            ReadPartOf(part, *secondSides[part.table], comparison.Tables[part.table].Second, connection);
+        }
     };
     auto readSecondHere = std::async(std::launch::async, readSecond, second.connection.get());
     std::future<void> readSecondAgain;
@@ -388,6 +492,15 @@ MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, c
     readSecondHere.get();
     if (readSecondAgain.valid())
         readSecondAgain.get();
+    // A table's parts, summed in the order they were made.
+    for (std::size_t at = 0; at < parts.size(); ++at) {
+        std::size_t first = at;
+        while (at + 1 < parts.size() && !parts[at + 1].first)
+            parts[first].digest->Add(*parts[++at].digest);
+        TableSide& read = comparison.Tables[parts[first].table].Second;
+        read.Rows = parts[first].digest->Rows();
+        read.Digest = parts[first].digest->Text();
+    }
     for (std::size_t at = 0; at < comparison.Tables.size(); ++at)
         Compare(comparison.Tables[at], firstSides[at].get(), secondSides[at].get(), Relation);
     return comparison;

@@ -129,6 +129,13 @@ void TTableDigest::FinishRow(const TZQuery& Query)
     ++rows_;
 }
 
+void TTableDigest::Add(const TTableDigest& Other)
+{
+    sumA_ += Other.sumA_;
+    sumB_ += Other.sumB_;
+    rows_ += Other.rows_;
+}
+
 std::string TTableDigest::Text() const
 {
     char text[33];

@@ -39,6 +39,9 @@ public:
     void TakeValue(int Index, const TField& Field, const Variant& Stored) noexcept;
     void FinishRow(const TZQuery& Query);
 
+    // Adds the rows of `Other`, a digest of other rows of the same table.
+    void Add(const TTableDigest& Other);
+
     long long Rows() const { return rows_; }
     // 32 hexadecimal digits.
     std::string Text() const;

@@ -209,9 +209,9 @@ void RowReader::PrepareField(int index, PreparedValue& out, PreparedRow& row)
         value = Variant::FromString(source_.GetString(column));
     } else {
         // A fitted field is read as it is stored, and converted only where
-        // its column does not hold it exactly.
-        // Where the value is read as the source stores it (always, but for
-        // a SQLite map's plain fields), the digest takes it as it is read.
+        // its column does not hold it exactly.  Where the value is read as
+        // the source stores it (always, but for a SQLite map's plain
+        // fields), the digest takes it as it is read, before any change.
         if (!plan.fitted) {
             field.ReadValue(value);  // Null for a null field: no separate look first
             if (digest_ && !storedDiffers_)

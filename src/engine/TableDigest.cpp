@@ -70,11 +70,12 @@ TTableDigest::TTableDigest(const TZQuery& Query, bool ClearDeleted) : clearDelet
     for (int i = 0; i < Query.FieldCount(); ++i)
         order.emplace_back(AsciiLower(Query.Fields(i).FieldName()), i);
     std::sort(order.begin(), order.end());
+    std::string framed;
     for (const auto& entry : order) {
-        AppendFramedField(names_, entry.first);
+        AppendFramedField(framed, entry.first);
         order_.push_back(entry.second);
     }
-    HashPair names = HashField(names_);
+    HashPair names = HashField(framed);
     namesA_ = names.a;
     namesB_ = names.b;
     fields_.resize(order_.size());

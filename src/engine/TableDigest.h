@@ -4,8 +4,8 @@
 // (CanonicalValue.h) and hashed with its length; a row is hashed as the
 // table's column names, folded and sorted, then its values' hashes in the
 // same order; rows are summed as two independent 64-bit hashes, so their
-// order does not matter and a repeated row counts twice.  The digest is exact
-// only within one program: it is compared, never stored.
+// order does not matter and a repeated row counts twice.  Digests are
+// compared within one program, never stored.
 //
 //   TTableDigest digest(query, clearDeleted);
 //   for (query.First(); !query.Eof(); query.Next())
@@ -48,7 +48,6 @@ public:
 
 private:
     std::vector<int> order_;  // field indexes by folded column name
-    std::string names_;       // the framed folded names, the start of every row's text
     bool clearDeleted_;
     std::uint64_t sumA_ = 0;
     std::uint64_t sumB_ = 0;

@@ -109,8 +109,15 @@ std::string Utf16ToUtf8(const std::u16string& text)
 
 Bytes EncodeUtf16(const std::u16string& text)
 {
+    Bytes b;
+    EncodeUtf16(text, b);
+    return b;
+}
+
+void EncodeUtf16(const std::u16string& text, Bytes& out)
+{
     static_assert(std::endian::native == std::endian::little, "the units are copied as they lie in memory");
-    return Bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    out.assign(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
 Bytes EncodeUtf16(const std::string& utf8)
@@ -118,34 +125,33 @@ Bytes EncodeUtf16(const std::string& utf8)
     return EncodeUtf16(Utf8ToUtf16(utf8));
 }
 
-Bytes EncodeTextValue(const std::u16string& text, bool compressionAllowed)
+void EncodeTextValue(const std::u16string& text, bool compressionAllowed, Bytes& out)
 {
     if (!compressionAllowed || text.size() < kMinCompressedLength)
-        return EncodeUtf16(text);
+        return EncodeUtf16(text, out);
     // Written as compressed while every unit is in U+0001..U+00FF, four units at a time.
     constexpr std::uint64_t kHighBytes = 0xFF00FF00FF00FF00ull;
     constexpr std::uint64_t kOnes = 0x0001000100010001ull;
     constexpr std::uint64_t kTops = 0x8000800080008000ull;
-    Bytes b(text.size() + 2, '\0');
-    b[0] = static_cast<char>(0xFF);
-    b[1] = static_cast<char>(0xFE);
-    char* dst = b.data() + 2;
+    out.resize(text.size() + 2);
+    out[0] = static_cast<char>(0xFF);
+    out[1] = static_cast<char>(0xFE);
+    char* dst = out.data() + 2;
     std::size_t i = 0;
     for (; i + 4 <= text.size(); i += 4, dst += 4) {
         std::uint64_t four;
         std::memcpy(&four, text.data() + i, 8);
         if ((four & kHighBytes) != 0 || ((four - kOnes) & ~four & kTops) != 0)
-            return EncodeUtf16(text);  // a unit above U+00FF, or U+0000
+            return EncodeUtf16(text, out);  // a unit above U+00FF, or U+0000
         four = (four | (four >> 8)) & 0x0000FFFF0000FFFFull;
         const auto packed = static_cast<std::uint32_t>(four | (four >> 16));
         std::memcpy(dst, &packed, 4);
     }
     for (; i < text.size(); ++i) {
         if (text[i] == 0 || text[i] > 0xFF)
-            return EncodeUtf16(text);
+            return EncodeUtf16(text, out);
         *dst++ = static_cast<char>(text[i]);
     }
-    return b;
 }
 
 }  // namespace jet::write

@@ -17,9 +17,12 @@ std::string Utf16ToUtf8(const std::u16string& text);
 // UTF-16LE bytes of a UTF-8 string.
 Bytes EncodeUtf16(const std::string& utf8);
 Bytes EncodeUtf16(const std::u16string& text);
+// The same into `out` (replacing what it held, keeping its room).
+void EncodeUtf16(const std::u16string& text, Bytes& out);
 
 // The compressed form (FF FE + one byte per character) when Access would use
 // it: more than 2 characters, all in U+0001..U+00FF.  Otherwise the plain form.
-Bytes EncodeTextValue(const std::u16string& text, bool compressionAllowed);
+// Into `out` (replacing what it held, keeping its room).
+void EncodeTextValue(const std::u16string& text, bool compressionAllowed, Bytes& out);
 
 }  // namespace jet::write

@@ -154,4 +154,50 @@ void EncodeTextValue(const std::u16string& text, bool compressionAllowed, Bytes&
     }
 }
 
+bool EncodeCompressedTextValue(std::string_view utf8, bool compressionAllowed, Bytes& out)
+{
+    // At most one byte a character, written in place, then cut to size.
+    constexpr std::uint64_t kTops = 0x8080808080808080ull;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr unsigned char kLatin1Lead = 0xC2;  // C2 80..C3 BF: U+0080..U+00FF
+    if (!compressionAllowed || utf8.size() < kMinCompressedLength)
+        return false;
+    out.resize(utf8.size() + 2);
+    char* const start = out.data();
+    char* dst = start + 2;
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::uint64_t eight;  // eight ASCII bytes, none zero, copied as they are
+        if (i + 8 <= n && (std::memcpy(&eight, utf8.data() + i, 8),
+                           (eight & kTops) == 0 && ((eight - kOnes) & ~eight & kTops) == 0)) {
+            std::memcpy(dst, &eight, 8);
+            dst += 8;
+            i += 8;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c != 0 && c < 0x80) {
+            *dst++ = static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const auto next = i + 1 < n ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        if ((c != kLatin1Lead && c != kLatin1Lead + 1) || (next & 0xC0) != 0x80) {
+            out.clear();
+            return false;
+        }
+        *dst++ = static_cast<char>(((c & 0x03) << 6) | (next & 0x3F));
+        i += 2;
+    }
+    if (static_cast<std::size_t>(dst - start - 2) < kMinCompressedLength) {
+        out.clear();
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(dst - start));
+    out[0] = static_cast<char>(0xFF);
+    out[1] = static_cast<char>(0xFE);
+    return true;
+}
+
 }  // namespace jet::write

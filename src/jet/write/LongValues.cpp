@@ -35,13 +35,18 @@ void Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t page, std::
 
 std::size_t LongValueColumn::CellSize(const Bytes& inlineValue)
 {
-    return kLvDescriptorSize + (inlineValue.size() <= kMaxInlineLongValue ? inlineValue.size() : 0);
+    return kLvDescriptorSize + (StoredInline(inlineValue) ? inlineValue.size() : 0);
+}
+
+bool LongValueColumn::StoredInline(const Bytes& inlineValue)
+{
+    return inlineValue.size() <= kMaxInlineLongValue;
 }
 
 void LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue,
                             const Bytes& value, Bytes* cell)
 {
-    if (inlineValue.size() <= kMaxInlineLongValue) {
+    if (StoredInline(inlineValue)) {
         Descriptor(inlineValue.size(), kLvInline, 0, 0, cell);
         cell->append(inlineValue);
         return;

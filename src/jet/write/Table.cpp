@@ -92,14 +92,21 @@ void Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Valu
     // Everything that can refuse the row comes before anything is written.
     ConvertRow(values);
     MakeKeys();
-    MakeCells();
+    MakeCells(values);
     std::vector<Cell>& cells = scratch_.cells;
     for (LongValueColumn& lv : longValues_) {
         Cell& cell = cells[lv.column()];
         if (!cell.present)
             continue;
-        const auto& forms = scratch_.longForms[lv.column()];
-        lv.Store(file, reserve, forms.first, forms.second, &cell.data);
+        auto& [inlineForm, storedForm] = scratch_.longForms[lv.column()];
+        if (!LongValueColumn::StoredInline(inlineForm)) {
+            const TypedValue& v = scratch_.typed[lv.column()];
+            if (def_.Column(lv.column())->type == JetType::Memo)
+                EncodeUtf16(v.text, storedForm);
+            else
+                storedForm = v.bytes;
+        }
+        lv.Store(file, reserve, inlineForm, storedForm, &cell.data);
     }
     const std::size_t rowSize = scratch_.rowSize;
     std::uint8_t slot = 0;
@@ -125,9 +132,9 @@ void Table::ConvertRow(const std::vector<Value>& values)
     // Per-row work space, kept from row to row with the room its strings took.
     std::vector<TypedValue>& typed = scratch_.typed;
     typed.resize(def_.maxCols);
+    Value next;  // an AutoNumber column's next number
     for (const ColumnDef& c : def_.columns) {
         const Value* v = &values[c.number];
-        Value next;
         if (extras_[c.number].autoNumber && v->isNull()) {
             next = Value::Int(static_cast<std::int64_t>(def_.autoNumber) + 1);
             v = &next;
@@ -159,7 +166,7 @@ void Table::MakeKeys()
     }
 }
 
-void Table::MakeCells()
+void Table::MakeCells(const std::vector<Value>& values)
 {
     // Long values get a placeholder of the right size first so that an
     // over-long row is refused before anything is written.
@@ -180,20 +187,23 @@ void Table::MakeCells()
         if (v.null)
             continue;
         cell.present = true;
+        // A text given as text is encoded from its UTF-8 where it can be.
+        const Value& given = values[c.number];
+        const bool givenText = given.kind == Value::Kind::Text || given.kind == Value::Kind::Binary;
         if (c.isLongValue()) {
-            auto& [inlineForm, storedForm] = longForms[c.number];
-            if (c.type == JetType::Memo) {
-                EncodeTextValue(v.text, true, inlineForm);
-                EncodeUtf16(v.text, storedForm);
-            } else {
+            // The form stored apart from the row is made by Insert when the value does not fit in it.
+            Bytes& inlineForm = longForms[c.number].first;
+            if (c.type != JetType::Memo)
                 inlineForm = v.bytes;
-                storedForm = v.bytes;
-            }
+            else if (!givenText || !EncodeCompressedTextValue(given.s, true, inlineForm))
+                EncodeTextValue(v.text, true, inlineForm);
             cell.data.assign(LongValueColumn::CellSize(inlineForm), '\0');
         } else if (c.fixed()) {
             FixedBytes(c, v, cell.data);
         } else if (c.type == JetType::Text) {
-            EncodeTextValue(v.text, (c.extFlags & kColExtCompress) != 0, cell.data);
+            const bool compress = (c.extFlags & kColExtCompress) != 0;
+            if (!givenText || !EncodeCompressedTextValue(given.s, compress, cell.data))
+                EncodeTextValue(v.text, compress, cell.data);
         } else {
             cell.data = v.bytes;
         }

@@ -90,7 +90,7 @@ private:
     // the key of each index (or that the index skips the row),
     void MakeKeys();
     // and the row's cells in their stored forms.
-    void MakeCells();
+    void MakeCells(const std::vector<Value>& values);
     // Makes room for a row of `rowSize` bytes on the data page being filled
     // (a new one when it is full): returns where to write it, and its row
     // number there in `slot`.

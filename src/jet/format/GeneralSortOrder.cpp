@@ -267,7 +267,6 @@ namespace {
 
 void AppendKeyByRule(std::u16string_view text, const std::vector<CharCode>& codes, Bytes& out)
 {
-
     Bytes extra, unprintable, flags;
     bool haveExtra = false;
     std::size_t extraChars = 0;   // characters the extra part accounts for

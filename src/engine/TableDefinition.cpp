@@ -14,6 +14,7 @@
 #include "engine/DefaultTranslation.h"
 #include "engine/EngineError.h"
 #include "engine/SqlNames.h"
+#include "engine/PlanAhead.h"
 #include "engine/TablePlan.h"
 #include "log/Log.h"
 
@@ -116,7 +117,10 @@ void CreateTableFromSource(ConversionContext& Context, const std::string& TableN
     TZQuery& query = *Context.SourceQuery;
     query.Last();
 
-    TTablePlan plan = PlanTable(Context, TableName);
+    std::optional<TTablePlan> ahead = Context.Planner ? Context.Planner->Take(TableName) : std::nullopt;
+    TTablePlan plan = ahead ? std::move(*ahead) : PlanTable(Context, TableName);
+    for (const std::string& note : plan.Notes)
+        log.LogMessage(note);
     Context.ColumnKinds = plan.Kinds;
     Context.KeyField = plan.KeyField;
     int fieldCount = query.FieldCount();

@@ -68,9 +68,12 @@ TablePlanner::~TablePlanner()
     thread_.join();
 }
 
-std::optional<TTablePlan> TablePlanner::Take(const std::string& Table)
+TTablePlan TablePlanner::Plan(const std::string& Table, const std::function<TTablePlan()>& PlanHere)
 {
-    std::optional<TTablePlan> plan = handOver_.Take(Table);
+    std::optional<TTablePlan> ahead = handOver_.Take(Table);
+    // Made here only when it was not made ahead, before the next is begun:
+    // one survey at a time holds its key values.
+    TTablePlan plan = ahead ? std::move(*ahead) : PlanHere();
     auto at = std::find(tables_.begin(), tables_.end(), Table);
     if (at != tables_.end() && at + 1 != tables_.end())
         handOver_.Ask(*(at + 1));

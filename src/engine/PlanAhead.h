@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,9 +62,10 @@ public:
     TablePlanner(const TablePlanner&) = delete;
     TablePlanner& operator=(const TablePlanner&) = delete;
 
-    // The plan of `Table`, made ahead (waiting for it if it is under way),
-    // or nothing when it was not; the plan of the table after it is begun.
-    std::optional<TTablePlan> Take(const std::string& Table);
+    // The plan of `Table`: made ahead (waiting for it if it is under way),
+    // or else by `PlanHere` on this thread, whose failure is the caller's.
+    // Then the plan of the table after it is begun.
+    TTablePlan Plan(const std::string& Table, const std::function<TTablePlan()>& PlanHere);
 
 private:
     void Work(std::string password);

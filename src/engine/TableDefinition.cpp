@@ -117,8 +117,8 @@ void CreateTableFromSource(ConversionContext& Context, const std::string& TableN
     TZQuery& query = *Context.SourceQuery;
     query.Last();
 
-    std::optional<TTablePlan> ahead = Context.Planner ? Context.Planner->Take(TableName) : std::nullopt;
-    TTablePlan plan = ahead ? std::move(*ahead) : PlanTable(Context, TableName);
+    auto planHere = [&Context, &TableName] { return PlanTable(Context, TableName); };
+    TTablePlan plan = Context.Planner ? Context.Planner->Plan(TableName, planHere) : planHere();
     for (const std::string& note : plan.Notes)
         log.LogMessage(note);
     Context.ColumnKinds = plan.Kinds;

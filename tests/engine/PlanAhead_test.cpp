@@ -8,6 +8,7 @@
 #include "engine/PlanAhead.h"
 #include "engine/SqlNames.h"
 #include "support/DamagedLongValue.h"
+#include "support/Fixtures.h"
 
 #include "engine/ValueSurvey.h"
 
@@ -96,6 +97,20 @@ protected:
     }
 };
 
+// Per table, in order, whether the planner made its plan ahead.
+std::vector<bool> MadeAhead(TablePlanner& planner, const std::vector<std::string>& tables)
+{
+    std::vector<bool> made;
+    for (const std::string& table : tables) {
+        made.push_back(true);
+        planner.Plan(table, [&] {
+            made.back() = false;
+            return TTablePlan{};
+        });
+    }
+    return made;
+}
+
 struct Direction {
     const char* name;
     bool harrowSource;
@@ -120,17 +135,21 @@ TEST_F(PlanAhead, TheAheadPlanIsTheWritingThreadsPlan)
         std::size_t notes = 0, repeats = 0;
         for (const std::string& table : kPlannedTables) {
             SCOPED_TRACE(table);
-            std::optional<TTablePlan> ahead = planner.Take(table);
+            bool madeAhead = true;
+            TTablePlan ahead = planner.Plan(table, [&] {
+                madeAhead = false;
+                return TTablePlan{};
+            });
             TZQuery query;
             query.Connection = source.get();
             query.SetSQL("SELECT * FROM " + QuoteTableName(format, table));
             query.Open();
             TTablePlan here = PlanTable(*source, query, d.destination, table);
-            ASSERT_TRUE(ahead.has_value());
-            EXPECT_EQ(ahead->KeyField, here.KeyField);
-            EXPECT_EQ(ahead->Sizes, here.Sizes);
-            EXPECT_EQ(ahead->Kinds, here.Kinds);
-            EXPECT_EQ(ahead->Notes, here.Notes);
+            ASSERT_TRUE(madeAhead);
+            EXPECT_EQ(ahead.KeyField, here.KeyField);
+            EXPECT_EQ(ahead.Sizes, here.Sizes);
+            EXPECT_EQ(ahead.Kinds, here.Kinds);
+            EXPECT_EQ(ahead.Notes, here.Notes);
             notes += here.Notes.size();
             for (const std::string& note : here.Notes)
                 repeats += note.find("more than once") != std::string::npos;
@@ -194,8 +213,7 @@ TEST_F(PlanAhead, AFailedReadAheadSurfacesWhenItsTableComesUp)
     {
         std::unique_ptr<TZConnection> source = Open(File("bad.dbm"), kTesselFormat);
         TablePlanner planner(*source, File("bad.dbm"), kTesselFormat, kHarrowFormat, {"First", "Broken"});
-        EXPECT_TRUE(planner.Take("First").has_value());
-        EXPECT_FALSE(planner.Take("Broken").has_value());
+        EXPECT_EQ(MadeAhead(planner, {"First", "Broken"}), (std::vector<bool>{true, false}));
     }
     std::vector<std::string> progress;
     run.OnProgress = [&](const std::string& text, int, int) {
@@ -254,6 +272,35 @@ TEST_F(PlanAhead, CancelAtEveryQuestionLeavesNoThreadAndNoChange)
         EXPECT_EQ(ThreadCount(), threads);
         EXPECT_EQ(Folder(dir.Path()), before);
     }
+}
+
+// A protected Harrow map is planned ahead over a second connection with the
+// password the run found: the front end is asked for it once.
+TEST_F(PlanAhead, AProtectedMapIsPlannedAheadAndItsPasswordAskedOnce)
+{
+    const std::string map = File("guarded.mdb");
+    fs::copy_file(qmtest::Fixture("mdb-reader__V2000_with-password.mdb"), map);
+    struct Asking : enginetest::RunRecorder {
+        int asked = 0;
+        std::optional<std::string> PasswordRequest(const std::string&, bool) override
+        {
+            ++asked;
+            return std::string("password");
+        }
+    } asking;
+    EXPECT_EQ(ConvertMap({map, File("out.dbm"), kHarrowFormat, kTesselFormat, false}, asking).Outcome,
+              RunOutcome::Finished);
+    EXPECT_EQ(asking.asked, 1);
+
+    std::unique_ptr<TZConnection> source = CreateMapConnection(map, kHarrowFormat);
+    source->ReadOnly = true;
+    source->Password = "password";
+    source->Connect();
+    std::vector<std::string> tables;
+    GetTableNames(*source, tables);
+    ASSERT_FALSE(tables.empty());
+    TablePlanner planner(*source, map, kHarrowFormat, kTesselFormat, tables);
+    EXPECT_EQ(MadeAhead(planner, tables), std::vector<bool>(tables.size(), true));
 }
 
 // A survey told to stop ends at the next row, whatever it has found.

@@ -275,7 +275,8 @@ TEST_F(PlanAhead, CancelAtEveryQuestionLeavesNoThreadAndNoChange)
 }
 
 // A protected Harrow map is planned ahead over a second connection with the
-// password the run found: the front end is asked for it once.
+// password the run found: the front end is asked for it once.  A source
+// that will not open again is planned on the writing thread.
 TEST_F(PlanAhead, AProtectedMapIsPlannedAheadAndItsPasswordAskedOnce)
 {
     const std::string map = File("guarded.mdb");
@@ -299,8 +300,14 @@ TEST_F(PlanAhead, AProtectedMapIsPlannedAheadAndItsPasswordAskedOnce)
     std::vector<std::string> tables;
     GetTableNames(*source, tables);
     ASSERT_FALSE(tables.empty());
+    {
+        TablePlanner planner(*source, map, kHarrowFormat, kTesselFormat, tables);
+        EXPECT_EQ(MadeAhead(planner, tables), std::vector<bool>(tables.size(), true));
+    }
+    // A second connection that cannot open: every plan is made on the writing thread.
+    source->Password = "wrong";
     TablePlanner planner(*source, map, kHarrowFormat, kTesselFormat, tables);
-    EXPECT_EQ(MadeAhead(planner, tables), std::vector<bool>(tables.size(), true));
+    EXPECT_EQ(MadeAhead(planner, tables), std::vector<bool>(tables.size(), false));
 }
 
 // A survey told to stop ends at the next row, whatever it has found.

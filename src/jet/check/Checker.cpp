@@ -90,9 +90,9 @@ bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawC
     return true;
 }
 
-TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell)
+StoredValue Checker::Typed(const ColumnDef& c, const RawCell& cell)
 {
-    TypedValue v;
+    StoredValue v;
     v.null = !cell.present;
     if (c.type == JetType::Boolean) {
         v.null = false;

@@ -32,7 +32,7 @@ std::string SortOrderText(SortOrder order)
     return std::string("LCID 0x") + lcid + " version " + std::to_string(order.version);
 }
 
-std::string ValueText(const ColumnDef& c, const TypedValue& v)
+std::string ValueText(const ColumnDef& c, const StoredValue& v)
 {
     if (v.null)
         return "NULL";
@@ -173,7 +173,7 @@ DerivedEntries Checker::DeriveEntries(const ParsedTable& t, const RealIndexDef& 
         bool allNull = true, anyNull = false;
         for (const IndexColumnDef& ic : ri.columns) {
             const ColumnDef* c = t.def.Column(ic.column);
-            const TypedValue v = Typed(*c, row.cells[ic.column]);
+            const StoredValue v = Typed(*c, row.cells[ic.column]);
             allNull = allNull && v.null;
             anyNull = anyNull || v.null;
             AppendKeyColumn(key, c->type, v, ic.ascending);  // every type here is indexable

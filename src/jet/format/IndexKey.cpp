@@ -67,7 +67,7 @@ bool IsIndexableType(JetType type)
     }
 }
 
-void AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending)
+void AppendKeyColumn(Bytes& key, JetType type, const StoredValue& value, bool ascending)
 {
     if (value.null && type != JetType::Boolean) {
         PutU8(key, ascending ? kNullAscending : kNullDescending);

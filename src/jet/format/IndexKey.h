@@ -10,7 +10,7 @@ namespace jet::write {
 
 // Appends one key column (flag byte + value bytes) for a value of `type`.
 // Fails only for a type that cannot be indexed.
-void AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending);
+void AppendKeyColumn(Bytes& key, JetType type, const StoredValue& value, bool ascending);
 
 // True if the type can be part of an index.
 bool IsIndexableType(JetType type);

@@ -14,7 +14,7 @@
 
 namespace jet::write {
 
-Bytes FixedBytes(const ColumnDef& column, const TypedValue& v)
+Bytes FixedBytes(const ColumnDef& column, const StoredValue& v)
 {
     Bytes b;
     switch (column.type) {
@@ -85,7 +85,7 @@ std::u16string DecodeStoredText(const Bytes& stored)
     return out;
 }
 
-void DecodeStoredValue(JetType type, const Bytes& bytes, TypedValue* v)
+void DecodeStoredValue(JetType type, const Bytes& bytes, StoredValue* v)
 {
     auto u64 = [&]() { return GetU32(bytes, 0) | (static_cast<std::uint64_t>(GetU32(bytes, 4)) << 32); };
     switch (type) {
@@ -136,9 +136,9 @@ void DecodeStoredValue(JetType type, const Bytes& bytes, TypedValue* v)
     }
 }
 
-TypedValue DecodeColumn(const ColumnDef& column, const Bytes& row)
+StoredValue DecodeColumn(const ColumnDef& column, const Bytes& row)
 {
-    TypedValue v;
+    StoredValue v;
     const std::uint16_t columnCount = GetU16(row, 0);
     const std::size_t maskAt = row.size() - NullMaskLength(columnCount);
     const bool present =

@@ -94,7 +94,7 @@ private:
     // Puts an encoded row on the data page being filled (a new one when it
     // is full); returns its row number there.
     std::uint8_t AddToDataPage(PageFile& file, std::uint32_t reserve, Bytes row);
-    void KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const;
+    void KeyOf(const IndexState& index, const std::vector<StoredValue>& typed, Bytes* key) const;
     // Whether a unique index already holds `key`.
     void HasKey(IndexState& index, std::string_view key, bool* found);
     void ReadRows(PageFile& file,
@@ -113,7 +113,7 @@ private:
     bool lastHasRoom_ = false;
     std::uint32_t firstDataPage_ = 0;
     struct Scratch {
-        std::vector<TypedValue> typed;
+        std::vector<StoredValue> typed;
         std::vector<Bytes> keys;
         std::vector<bool> skip;
         std::vector<Cell> cells;

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace jet::write;
+using jet::Value;
 using namespace jet::check;
 
 // `step` is refused as a misuse, with a message holding `part`.

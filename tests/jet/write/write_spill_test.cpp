@@ -19,6 +19,7 @@
 namespace {
 
 using namespace jet::write;
+using jet::Value;
 using jet::check::CheckDatabase;
 using jet::check::CheckResult;
 

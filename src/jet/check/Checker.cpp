@@ -16,9 +16,6 @@
 
 namespace jet::check {
 
-using write::DecodeStoredValue;
-using write::Utf16ToUtf8;
-
 std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& what)
 {
     std::vector<std::uint32_t> pages, bitmaps;

@@ -16,10 +16,6 @@
 
 namespace jet::check {
 
-using write::AppendKeyColumn;
-using write::IsIndexableType;
-using write::Utf16ToUtf8;
-
 namespace {
 
 // Problems reported per index before the rest are only counted.
@@ -84,7 +80,7 @@ std::uint32_t EntryRow(const Bytes& e)
 {
     return e.size() < kIndexRowPointerSize
                ? 0u
-               : write::RowPointer(GetU32BE(e, e.size() - kIndexRowPointerSize) >> 8, GetU8(e, e.size() - 1));
+               : RowPointer(GetU32BE(e, e.size() - kIndexRowPointerSize) >> 8, GetU8(e, e.size() - 1));
 }
 
 }  // namespace
@@ -165,7 +161,7 @@ DerivedEntries Checker::DeriveEntries(const ParsedTable& t, const RealIndexDef& 
 {
     DerivedEntries d;
     for (const LiveRow& row : rows) {
-        const std::uint32_t at = write::RowPointer(row.page, row.row);
+        const std::uint32_t at = RowPointer(row.page, row.row);
         d.byRow[at] = &row;
         if (!derivable)
             continue;

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-namespace jet::write {
+namespace jet {
 namespace {
 
 constexpr std::size_t kMaxKeyCharacters = 255;
@@ -300,4 +300,4 @@ void AppendGeneralSortKey(const std::u16string& input, Bytes& out)
     }
 }
 
-}  // namespace jet::write
+}  // namespace jet

@@ -7,11 +7,11 @@
 #include "jet/format/ByteString.h"
 #include "jet/format/Error.h"
 
-namespace jet::write {
+namespace jet {
 
 // Appends the collation bytes of `text` (without the column's flag byte and
 // without the final 00).  Every UTF-16 code unit has a key, the halves of a
 // character outside the Basic Multilingual Plane included.
 void AppendGeneralSortKey(const std::u16string& text, Bytes& out);
 
-}  // namespace jet::write
+}  // namespace jet

@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace jet::write {
+namespace jet {
 namespace {
 
 constexpr std::uint8_t kFlagAscending = 0x7F;
@@ -135,4 +135,4 @@ void AppendKeyColumn(Bytes& key, JetType type, const StoredValue& value, bool as
         Invert(key, from);
 }
 
-}  // namespace jet::write
+}  // namespace jet

@@ -6,7 +6,7 @@
 #include "jet/format/Error.h"
 #include "jet/format/Value.h"
 
-namespace jet::write {
+namespace jet {
 
 // Appends one key column (flag byte + value bytes) for a value of `type`.
 // Fails only for a type that cannot be indexed.
@@ -15,4 +15,4 @@ void AppendKeyColumn(Bytes& key, JetType type, const StoredValue& value, bool as
 // True if the type can be part of an index.
 bool IsIndexableType(JetType type);
 
-}  // namespace jet::write
+}  // namespace jet

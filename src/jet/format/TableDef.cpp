@@ -34,7 +34,10 @@
 
 namespace jet {
 
-using namespace write;
+// The definitions this library writes are Jet 4's.
+using write::kFormat;
+using write::kPageSize;
+
 namespace {
 
 constexpr std::uint8_t kAutoNumberByte = 0x01;

@@ -9,7 +9,7 @@
 
 #include "util/Utf8.h"
 
-namespace jet::write {
+namespace jet {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
@@ -148,4 +148,4 @@ Bytes EncodeTextValue(const std::u16string& text, bool compressionAllowed)
     return b;
 }
 
-}  // namespace jet::write
+}  // namespace jet

@@ -6,7 +6,7 @@
 
 #include "jet/format/ByteString.h"
 
-namespace jet::write {
+namespace jet {
 
 // UTF-8 to UTF-16 code units; invalid sequences become U+FFFD.
 std::u16string Utf8ToUtf16(const std::string& utf8);
@@ -22,4 +22,4 @@ Bytes EncodeUtf16(const std::u16string& text);
 // it: more than 2 characters, all in U+0001..U+00FF.  Otherwise the plain form.
 Bytes EncodeTextValue(const std::u16string& text, bool compressionAllowed);
 
-}  // namespace jet::write
+}  // namespace jet

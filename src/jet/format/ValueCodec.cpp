@@ -12,7 +12,7 @@
 #include "jet/format/RowLayout.h"
 #include "jet/format/TextEncode.h"
 
-namespace jet::write {
+namespace jet {
 
 Bytes FixedBytes(const ColumnDef& column, const StoredValue& v)
 {
@@ -168,4 +168,4 @@ StoredValue DecodeColumn(const ColumnDef& column, const Bytes& row)
     return v;
 }
 
-}  // namespace jet::write
+}  // namespace jet

@@ -5,7 +5,7 @@
 #include "jet/format/TableDef.h"
 #include "jet/format/Value.h"
 
-namespace jet::write {
+namespace jet {
 
 // Stored bytes of a non-null fixed-width value (not Boolean).
 Bytes FixedBytes(const ColumnDef& column, const StoredValue& v);
@@ -21,4 +21,4 @@ std::u16string DecodeStoredText(const Bytes& stored);
 // dates of the fixed types, text decoded, anything else as its bytes.
 void DecodeStoredValue(JetType type, const Bytes& bytes, StoredValue* v);
 
-}  // namespace jet::write
+}  // namespace jet

@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t kMaxTdefPages = 1024;
 
-write::Bytes ReadDefinitionBytes(Store& store, uint32_t page, const std::string& name)
+Bytes ReadDefinitionBytes(Store& store, uint32_t page, const std::string& name)
 {
     const uint32_t pageSize = store.PageSize();
     const uint8_t* p = store.Page(page, ("table '" + name + "'").c_str());
@@ -21,7 +21,7 @@ write::Bytes ReadDefinitionBytes(Store& store, uint32_t page, const std::string&
         store.Fail("table '" + name + "': page " + std::to_string(page) +
                    " is not a table definition (type " + std::to_string(p[0]) + ")");
     size_t declared = Get32(p + store.Fmt().tdefLength);
-    write::Bytes buf(reinterpret_cast<const char*>(p), pageSize);
+    Bytes buf(reinterpret_cast<const char*>(p), pageSize);
     std::vector<uint32_t> visited{page};
     uint32_t next = Get32(p + kTdefNextPage);
     while (next != 0 && buf.size() < declared + kTdefContinuationHeader) {
@@ -45,7 +45,7 @@ write::Bytes ReadDefinitionBytes(Store& store, uint32_t page, const std::string&
 
 std::shared_ptr<const TableDef> ReadTableDef(Store& store, uint32_t page, const std::string& name)
 {
-    const write::Bytes bytes = ReadDefinitionBytes(store, page, name);
+    const Bytes bytes = ReadDefinitionBytes(store, page, name);
     TableDefDecoding how;
     how.format = &store.Fmt();
     how.exactLength = false;

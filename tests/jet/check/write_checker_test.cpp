@@ -16,7 +16,7 @@
 
 namespace {
 
-using jet::Value;
+using namespace jet;
 using namespace jet::write;
 using namespace jet::check;
 constexpr std::size_t kPage = 4096;

@@ -14,8 +14,8 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
-using jet::Value;
 using namespace jet::check;
 
 // `step` is refused as a misuse, with a message holding `part`.

@@ -15,10 +15,8 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
-using jet::StoredValue;
-using jet::Uint128;
-using jet::Value;
 using namespace jet::check;
 
 std::string Hex(const Bytes& b)

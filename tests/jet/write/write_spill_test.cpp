@@ -18,8 +18,8 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
-using jet::Value;
 using jet::check::CheckDatabase;
 using jet::check::CheckResult;
 

@@ -16,8 +16,8 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
-using jet::Value;
 using namespace jet::check;
 using jetwritetest::Quote;
 using jetwritetest::Shell;

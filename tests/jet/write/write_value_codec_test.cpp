@@ -11,11 +11,9 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
 using jet::ColumnDef;
-using jet::StoredValue;
-using jet::Uint128;
-using jet::Value;
 
 ColumnDef Column(JetType type, std::uint16_t length = 0, bool fixed = false)
 {

@@ -104,8 +104,8 @@ struct TableDefDecoding {
     // A definition this library wrote: its stored length lies within the bytes
     // given, and the definition ends there with its Memo/OLE map pairs and
     // FF FF.  Otherwise (a file from anywhere) it is read as far as its parts
-    // go, the map pairs are not read, and it fails where a part runs past the
-    // bytes given.
+    // go, the map pairs up to FF FF or its stored length, and it fails where a
+    // part runs past the bytes given.
     bool exactLength = true;
     std::string table;  // named in messages when set
 };

@@ -115,14 +115,17 @@ int Compare(const CliOptions& options, PasswordSource& passwords)
 
 // Compares the run's source and destination and prints what differs: true
 // when they match, nothing when they cannot be compared (said on standard
-// error).
-std::optional<bool> Verify(const CliOptions& options, const RunSummary& summary, PasswordSource& passwords)
+// error).  The source's tables the run summed as it read them are not read
+// again.
+std::optional<bool> Verify(const CliOptions& options, const RunResult& result, PasswordSource& passwords)
 {
+    const RunSummary& summary = result.Summary;
     const bool repair = options.action == CliOptions::Action::Repair;
     try {
         MapComparison comparison =
             CompareMaps(summary.SourceFile, options.sourceFormat, summary.DestinationFile, options.destFormat,
-                        repair ? MapRelation::Repair : MapRelation::Conversion, PasswordsFrom(passwords));
+                        repair ? MapRelation::Repair : MapRelation::Conversion, PasswordsFrom(passwords),
+                        result.SourceDigests);
         bool verified =
             PrintComparison(comparison, "source", summary.SourceFile, "destination", summary.DestinationFile);
         // A changed value is a difference the run made, whether or not
@@ -162,7 +165,7 @@ int ReportRun(const CliOptions& options, const RunResult& result, const ConsoleO
                      options.source.c_str(), summary.DestinationFile.c_str());
     bool verified = true;
     if (options.verify) {
-        std::optional<bool> matched = Verify(options, summary, passwords);
+        std::optional<bool> matched = Verify(options, result, passwords);
         if (!matched)
             return kFailed;
         verified = *matched;
@@ -183,10 +186,11 @@ int ConvertOrRepair(const CliOptions& options, PasswordSource& passwords)
     RunResult result;
     try {
         if (options.action == CliOptions::Action::Repair)
-            result = RepairMap(options.source, options.sourceFormat, observer);
+            result = RepairMap(options.source, options.sourceFormat, observer, options.verify);
         else
-            result = ConvertMap(
-                {options.source, options.destination, options.sourceFormat, options.destFormat}, observer);
+            result = ConvertMap({options.source, options.destination, options.sourceFormat,
+                                 options.destFormat, false, options.verify},
+                                observer);
     } catch (const EPasswordError& e) {
         observer.FinishProgress();
         return ReportPasswordError(e, passwords);

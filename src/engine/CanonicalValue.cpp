@@ -2,6 +2,7 @@
 
 #include "db/sqlite/SqliteValues.h"
 #include "engine/ValueFit.h"
+#include "util/AsciiCase.h"
 
 #include <charconv>
 #include <cmath>
@@ -53,6 +54,14 @@ void AppendDate(std::string& out, double days)
 // keeps it as a number (a Harrow map) then agree.
 void AppendText(std::string& out, std::string_view text)
 {
+    // A number's shortest text starts with a digit or '-', or is "inf" or
+    // "nan": no other text needs reading as one.
+    char first = text.empty() ? ' ' : text.front();
+    if (!(first == '-' || (first >= '0' && first <= '9') || first == 'i' || first == 'n')) {
+        out += 't';
+        out += text;
+        return;
+    }
     double value;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     char buffer[64];
@@ -106,15 +115,35 @@ void AppendCanonicalValue(std::string& Out, const TZQuery& Query, int Index, boo
     }
     // A value as the store holds it is null exactly where the field is.
     Query.ReadStoredValue(column, Stored);
+    AppendCanonicalForm(Out, field, Stored, ClearDeleted);
+}
+
+void AppendCanonicalForm(std::string& Out, const TField& Field, const Variant& Stored, bool ClearDeleted)
+{
+    TFieldType type = Field.DataType();
     const Variant& stored = Stored;
     if (stored.IsNull()) {
         AppendStandIn(Out, type);
         return;
     }
     if (type == ftBoolean) {
-        if (ClearDeleted && field.FieldName() == "Deleted") {
+        if (ClearDeleted && Field.FieldName() == "Deleted") {
             AppendInteger(Out, 'n', 0);
             return;
+        }
+        // A Boolean or a whole number is true where it is not 0, and a
+        // Y or an N in either case is what it says, as FitStoredValue takes
+        // them; other forms are left to that.
+        if (stored.Type() == varBoolean || stored.IsInteger()) {
+            AppendInteger(Out, 'n', stored.ToDouble() != 0 ? 1 : 0);
+            return;
+        }
+        if (stored.IsString() && stored.RawText().size() == 1) {
+            char letter = AsciiLower(stored.RawText().front());
+            if (letter == 'y' || letter == 'n') {
+                AppendInteger(Out, 'n', letter == 'y' ? 1 : 0);
+                return;
+            }
         }
         TFittedValue flag = FitStoredValue(ftBoolean, kHarrowFormat, stored);
         if (!flag.Exact) {  // no Boolean form: it stays what it is

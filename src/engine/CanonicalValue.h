@@ -29,5 +29,9 @@ std::string CanonicalValue(const TZQuery& Query, int Index, bool ClearDeleted);
 void AppendCanonicalValue(std::string& Out, const TZQuery& Query, int Index, bool ClearDeleted,
                           Variant& Stored);
 
+// The form of a value of `Field` (no blob) already read as the store holds
+// it, as Query.ReadStoredValue reads it.
+void AppendCanonicalForm(std::string& Out, const TField& Field, const Variant& Stored, bool ClearDeleted);
+
 // A form as a person reads it: a text in quotes, a number, a date, a byte count.
 std::string ShowCanonicalValue(const std::string& Form);

@@ -294,6 +294,7 @@ RunResult ConvertMap(const RunRequest& Request, RunObserver& Observer)
     context.Observer = &Observer;
     context.DestinationFormat = Request.DestinationFormat;
     context.Repair = Request.Repair;
+    context.DigestSource = Request.DigestSource;
     context.Summary.SourceFile = paths.source;
     context.Summary.DestinationFile = paths.destination;
     RunResult result;
@@ -304,11 +305,13 @@ RunResult ConvertMap(const RunRequest& Request, RunObserver& Observer)
         throw;
     }
     result.Summary = std::move(context.Summary);
+    if (result.Outcome == RunOutcome::Finished)
+        result.SourceDigests = std::move(context.SourceDigests);
     Observer.RunEnded(result.Summary);
     return result;
 }
 
-RunResult RepairMap(const std::string& FileName, MapFormat Format, RunObserver& Observer)
+RunResult RepairMap(const std::string& FileName, MapFormat Format, RunObserver& Observer, bool DigestSource)
 {
-    return ConvertMap({FileName, FileName, Format, Format, true}, Observer);
+    return ConvertMap({FileName, FileName, Format, Format, true, DigestSource}, Observer);
 }

@@ -46,6 +46,11 @@ struct ConversionContext {
     TZQuery* SourceQuery = nullptr;  // open on the current table
     bool FirstTable = true;
     long long RowsWritten = 0;  // by the row transfer, over all tables
+    // The row transfer sums each table's source rows into a digest as it
+    // reads them (RunRequest::DigestSource); a table copied again replaces
+    // its entry.
+    bool DigestSource = false;
+    std::vector<TSourceDigest> SourceDigests;
     // Of the current table, as its definition was written: the kind of each
     // column (a field's own, or wider to hold its values) and the key field.
     std::vector<TFieldType> ColumnKinds;
@@ -81,5 +86,7 @@ void CreateIndexes(ConversionContext& Context, const std::string& TableName);
 // as it was.  `Observer` follows the run and answers its questions.
 RunResult ConvertMap(const RunRequest& Request, RunObserver& Observer);
 // Rebuilds a map in place: a new map written from it takes its name, the
-// old one goes to its backup name.  The result as for ConvertMap.
-RunResult RepairMap(const std::string& FileName, MapFormat Format, RunObserver& Observer);
+// old one goes to its backup name.  The result as for ConvertMap;
+// `DigestSource` as RunRequest's.
+RunResult RepairMap(const std::string& FileName, MapFormat Format, RunObserver& Observer,
+                    bool DigestSource = false);

@@ -3,16 +3,17 @@
 #include "engine/CanonicalValue.h"
 #include "engine/DBConvert.h"
 #include "engine/SqlNames.h"
+#include "engine/TableDigest.h"
 #include "platform/Paths.h"
 #include "util/AsciiCase.h"
 
 #include <algorithm>
-#include <cstring>
-#include <cstdint>
-#include <cstdio>
+#include <atomic>
+#include <charconv>
 #include <filesystem>
 #include <future>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -46,14 +47,25 @@ OpenMap Open(const std::string& file, MapFormat format, const TPasswordRequest& 
     return map;
 }
 
+// A second connection to an open map, with the password found for it: a
+// thread of its own reads some of its tables.
+OpenMap Reopen(const OpenMap& map, const std::string& file)
+{
+    OpenMap again{CreateMapConnection(file, map.format), map.format, map.tables};
+    again.connection->ReadOnly = true;
+    again.connection->Password = map.connection->Password;
+    ConnectMap(*again.connection, file, {});
+    return again;
+}
+
 // One side of a table being compared: the map, its open query and how its
 // values are read.
 struct SideReader {
     SideReader(TZConnection& c, MapFormat f, std::string n, bool clear)
-        : connection(c), format(f), name(std::move(n)), clearDeleted(clear)
+        : connection(&c), format(f), name(std::move(n)), clearDeleted(clear)
     {}
 
-    TZConnection& connection;
+    TZConnection* connection;  // the map's, or another of its own to the same file
     MapFormat format;
     std::string name;
     bool clearDeleted;
@@ -61,117 +73,140 @@ struct SideReader {
 
     void Open()
     {
-        query.Connection = &connection;
+        query.Connection = connection;
         query.SetSQL("SELECT * FROM " + QuoteTableName(format, name));
         query.Open();
     }
 };
 
-// ---- the digest ---------------------------------------------------------
+// ---- reading a side ------------------------------------------------------
 
-std::uint64_t Finish(std::uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
-}
-
-// Two independent 64-bit hashes of a row's text, taken eight bytes at a
-// step; the length goes in too, so texts differing only in trailing zero
-// bytes differ.  The final mix keeps sums of hashes from cancelling in
-// simple ways.
-std::pair<std::uint64_t, std::uint64_t> HashRow(const std::string& bytes)
-{
-    std::uint64_t a = 0xcbf29ce484222325ULL ^ bytes.size();
-    std::uint64_t b = 0x84222325cbf29ce4ULL + bytes.size();
-    auto step = [&a, &b](std::uint64_t word) {
-        a = (a ^ word) * 0x9e3779b97f4a7c15ULL;
-        a ^= a >> 29;
-        b = (b + word) * 0xc2b2ae3d27d4eb4fULL;
-        b = (b << 31) | (b >> 33);
-    };
-    std::size_t whole = bytes.size() / 8 * 8;
-    for (std::size_t at = 0; at < whole; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + at, 8);
-        step(word);
-    }
-    if (whole < bytes.size()) {  // the last bytes, the rest of their word 0
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + whole, bytes.size() - whole);
-        step(word);
-    }
-    return {Finish(a), Finish(b)};
-}
-
-// A field of the row's text: its length (four bytes) before it, so that no
-// two rows of different fields share a text.
-void AppendField(std::string& row, const std::string& value)
-{
-    auto size = static_cast<std::uint32_t>(value.size());
-    row.append(reinterpret_cast<const char*>(&size), sizeof size);
-    row += value;
-}
-
-// The same for a form appended in place by `append`.
-template <typename Append>
-void AppendFieldIn(std::string& row, Append append)
-{
-    std::size_t at = row.size();
-    row.append(sizeof(std::uint32_t), '\0');
-    append(row);
-    auto size = static_cast<std::uint32_t>(row.size() - at - sizeof(std::uint32_t));
-    std::memcpy(row.data() + at, &size, sizeof size);
-}
-
-// Walks the table once.  Rows are summed as hashes (two independent ones),
-// so their order does not matter and a repeated row counts twice.  The
-// columns go in by their folded names, so a column order or letter case of
-// its own is a difference of the structure, not of every value: each row's
-// text is the folded names, then the values in the same order.
-TableSide ReadSide(SideReader& side, bool repairRules)
+// The table's structure, and the count of rows its store keeps.
+TableSide ReadStructure(SideReader& side, bool repairRules)
 {
     TableSide read;
     read.Present = true;
     read.Name = side.name;
-    read.Rows = 0;
     side.Open();
-    TZQuery& query = side.query;
-    read.StoredCount = query.RecordCount();
-    read.Schema = ReadTableSchema(side.connection, side.name, query, repairRules);
-
-    std::vector<std::pair<std::string, int>> order;  // folded name, field index
-    for (int i = 0; i < query.FieldCount(); ++i)
-        order.emplace_back(AsciiLower(query.Fields(i).FieldName()), i);
-    std::sort(order.begin(), order.end());
-    std::string names;
-    for (const auto& entry : order)
-        AppendField(names, entry.first);
-
-    std::uint64_t sumA = 0, sumB = 0;
-    std::string row;
-    Variant stored;  // each value read into it in turn
-    for (query.First(); !query.Eof(); query.Next()) {
-        row = names;
-        for (const auto& entry : order) {
-            int index = entry.second;
-            AppendFieldIn(row, [&](std::string& out) {
-                AppendCanonicalValue(out, query, index, side.clearDeleted, stored);
-            });
-        }
-        auto [a, b] = HashRow(row);
-        sumA += a;
-        sumB += b;
-        ++read.Rows;
-    }
-    char text[33];
-    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(sumA),
-                  static_cast<unsigned long long>(sumB));
-    read.Digest = text;
+    read.StoredCount = side.query.RecordCount();
+    read.Schema = ReadTableSchema(*side.connection, side.name, side.query, repairRules);
     return read;
+}
+
+// Sums the rows of an open query into a digest (TableDigest.h).
+TTableDigest DigestRows(TZQuery& query, bool clearDeleted)
+{
+    TTableDigest digest(query, clearDeleted);
+    for (query.First(); !query.Eof(); query.Next())
+        digest.AddRow(query);
+    return digest;
+}
+
+// Reads the table's structure and walks its rows once.  Where `known`
+// holds the table's digest, taken by the run's own read of the same map,
+// the rows are not walked again: the rows and digest come from it.
+TableSide ReadSide(SideReader& side, bool repairRules, const TSourceDigest* known)
+{
+    TableSide read = ReadStructure(side, repairRules);
+    if (known) {
+        read.Rows = known->Rows;
+        read.Digest = known->Digest;
+        return read;
+    }
+    TTableDigest digest = DigestRows(side.query, side.clearDeleted);
+    read.Rows = digest.Rows();
+    read.Digest = digest.Text();
+    return read;
+}
+
+// ---- a table read in parts -------------------------------------------------
+
+// A Tessel map's table of this many rowids or more is read in two halves,
+// one per thread.
+constexpr long long kRowidsWorthSplitting = 4096;
+
+// Part of the reading of a map's tables: a whole table, or the rows of a
+// Tessel map's table whose rowid lies in (after, upTo].  The first part of
+// a table reads its structure too.
+struct ReadPart {
+    std::size_t table;
+    bool first = true;
+    bool whole = true;
+    long long after = 0;
+    long long upTo = 0;
+    std::optional<TTableDigest> digest;
+};
+
+// A Tessel map's table's first and last rowids; nothing where the table is
+// empty, has no rowid, or has a column that hides it.
+std::optional<std::pair<long long, long long>> RowidBounds(SideReader& side)
+{
+    if (side.format != kTesselFormat)
+        return std::nullopt;
+    try {
+        const std::string table = QuoteTableName(side.format, side.name);
+        TZQuery query;
+        query.Connection = side.connection;
+        query.SetSQL("SELECT * FROM " + table + " LIMIT 0");  // the names
+        query.Open();
+        for (int i = 0; i < query.FieldCount(); ++i)
+            if (AsciiLower(query.Fields(i).FieldName()) == "_rowid_")
+                return std::nullopt;
+        query.Close();
+        // Each on its own, so that SQLite finds it at an end of the table
+        // instead of walking it.
+        query.SetSQL("SELECT (SELECT min(_rowid_) FROM " + table + "), (SELECT max(_rowid_) FROM " + table +
+                     ")");
+        query.Open();
+        if (query.Eof() || query.IsNull(1) || query.IsNull(2))
+            return std::nullopt;
+        long long first = 0, last = 0;
+        std::string low = query.GetString(1), high = query.GetString(2);
+        if (std::from_chars(low.data(), low.data() + low.size(), first).ec != std::errc() ||
+            std::from_chars(high.data(), high.data() + high.size(), last).ec != std::errc())
+            return std::nullopt;
+        return std::make_pair(first, last);
+    } catch (const std::exception&) {
+        return std::nullopt;  // no rowid: read whole
+    }
+}
+
+// The parts the second map's tables are read in.
+std::vector<ReadPart> PartsOf(std::vector<std::unique_ptr<SideReader>>& sides)
+{
+    std::vector<ReadPart> parts;
+    for (std::size_t at = 0; at < sides.size(); ++at) {
+        if (!sides[at])
+            continue;
+        auto bounds = RowidBounds(*sides[at]);
+        if (!bounds || bounds->second - bounds->first < kRowidsWorthSplitting) {
+            parts.push_back({at});
+            continue;
+        }
+        long long middle = bounds->first + (bounds->second - bounds->first) / 2;
+        parts.push_back({at, true, false, bounds->first - 1, middle});
+        parts.push_back({at, false, false, middle, bounds->second});
+    }
+    return parts;
+}
+
+// Reads one part on `connection`.
+void ReadPartOf(ReadPart& part, SideReader& side, TableSide& read, TZConnection* connection)
+{
+    if (part.first) {
+        side.connection = connection;
+        read = ReadStructure(side, false);
+    }
+    if (part.whole) {
+        part.digest = DigestRows(side.query, side.clearDeleted);
+        return;
+    }
+    TZQuery query;
+    query.Connection = connection;
+    query.SetSQL("SELECT * FROM " + QuoteTableName(side.format, side.name) + " WHERE _rowid_ > " +
+                 std::to_string(part.after) + " AND _rowid_ <= " + std::to_string(part.upTo));
+    query.Open();
+    part.digest = DigestRows(query, side.clearDeleted);
 }
 
 // ---- naming the differing values -----------------------------------------
@@ -232,7 +267,7 @@ std::string KeyOf(const Row& row, const std::vector<std::size_t>& key)
 {
     std::string text;
     for (std::size_t k : key)
-        AppendField(text, row[k]);
+        AppendFramedField(text, row[k]);
     return text;
 }
 
@@ -338,8 +373,15 @@ void Compare(TableComparison& table, SideReader* first, SideReader* second, MapR
     }
     if (table.First.Digest != table.Second.Digest) {
         std::vector<std::string> values = ValueDifferences(table, *first, *second);
-        if (!values.empty())
+        // Rows that differ only where their columns differ name no value.
+        // With the same columns, the digests differ because the values do,
+        // even where a read now finds them alike: the first map's digest
+        // came from a run's read of it, and the map has changed since.
+        if (!values.empty() || results.empty()) {
             results.push_back("values differ");
+            if (values.empty())
+                values.push_back("digest of the rows " + table.First.Digest + " / " + table.Second.Digest);
+        }
         table.Differences.insert(table.Differences.end(), values.begin(), values.end());
     }
     table.Result = results.empty() ? kSame : results.front();
@@ -389,7 +431,8 @@ bool MapComparison::Differs() const
 }
 
 MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, const std::string& SecondFile,
-                          MapFormat SecondFormat, MapRelation Relation, const TPasswordRequest& Passwords)
+                          MapFormat SecondFormat, MapRelation Relation, const TPasswordRequest& Passwords,
+                          const std::vector<TSourceDigest>& FirstDigests)
 {
     OpenMap first = Open(FirstFile, FirstFormat, Passwords);
     OpenMap second = Open(SecondFile, SecondFormat, Passwords);
@@ -417,17 +460,47 @@ MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, c
         std::size_t at = entry(name);
         secondSides[at] = std::make_unique<SideReader>(*second.connection, SecondFormat, name, false);
     }
-    // Each map is read once, the second on a thread of its own: the two
-    // share nothing but their places in the table list, made above.
-    auto readSecond = std::async(std::launch::async, [&] {
-        for (std::size_t at = 0; at < secondSides.size(); ++at)
-            if (secondSides[at])
-                comparison.Tables[at].Second = ReadSide(*secondSides[at], false);
-    });
+    // Each map is read once.  The second map's tables, a large table of a
+    // Tessel map in two halves by rowid, are shared out as each comes free
+    // between two threads with a connection each; this thread reads the
+    // first map's beside them (little, where a run summed its source's
+    // rows already).  The threads share nothing but the parts, made here,
+    // and the next part's number.
+    std::vector<ReadPart> parts = PartsOf(secondSides);
+    std::optional<OpenMap> secondAgain;
+    if (parts.size() > 1)
+        secondAgain = Reopen(second, SecondFile);
+    std::atomic<std::size_t> nextPart{0};
+    auto readSecond = [&](TZConnection* connection) {
+        for (std::size_t at = nextPart++; at < parts.size(); at = nextPart++) {
+            ReadPart& part = parts[at];
+            ReadPartOf(part, *secondSides[part.table], comparison.Tables[part.table].Second, connection);
+        }
+    };
+    auto readSecondHere = std::async(std::launch::async, readSecond, second.connection.get());
+    std::future<void> readSecondAgain;
+    if (secondAgain)
+        readSecondAgain = std::async(std::launch::async, readSecond, secondAgain->connection.get());
     for (std::size_t at = 0; at < firstSides.size(); ++at)
-        if (firstSides[at])
-            comparison.Tables[at].First = ReadSide(*firstSides[at], repair);
-    readSecond.get();
+        if (firstSides[at]) {
+            const std::string& name = firstSides[at]->name;
+            auto known = std::find_if(FirstDigests.begin(), FirstDigests.end(),
+                                      [&name](const TSourceDigest& d) { return d.Table == name; });
+            comparison.Tables[at].First =
+                ReadSide(*firstSides[at], repair, known == FirstDigests.end() ? nullptr : &*known);
+        }
+    readSecondHere.get();
+    if (readSecondAgain.valid())
+        readSecondAgain.get();
+    // A table's parts, summed in the order they were made.
+    for (std::size_t at = 0; at < parts.size(); ++at) {
+        std::size_t first = at;
+        while (at + 1 < parts.size() && !parts[at + 1].first)
+            parts[first].digest->Add(*parts[++at].digest);
+        TableSide& read = comparison.Tables[parts[first].table].Second;
+        read.Rows = parts[first].digest->Rows();
+        read.Digest = parts[first].digest->Text();
+    }
     for (std::size_t at = 0; at < comparison.Tables.size(); ++at)
         Compare(comparison.Tables[at], firstSides[at].get(), secondSides[at].get(), Relation);
     return comparison;

@@ -56,10 +56,14 @@ struct MapComparison {
 // `Passwords`) and compares them.  `Relation`: how the second map came
 // from the first, which decides what of the structure may differ by design
 // (TableSchema.h) and whether Deleted flags count as cleared (a repair).
-// Raises when a map cannot be read.
+// Raises when a map cannot be read.  The rows of a table of the first map
+// with a digest in `FirstDigests` (a run's own read of its source,
+// RunResult::SourceDigests) are not read again: their count and digest are
+// taken from there, and only the table's structure is read.
 MapComparison CompareMaps(const std::string& FirstFile, MapFormat FirstFormat, const std::string& SecondFile,
                           MapFormat SecondFormat, MapRelation Relation,
-                          const TPasswordRequest& Passwords = {});
+                          const TPasswordRequest& Passwords = {},
+                          const std::vector<TSourceDigest>& FirstDigests = {});
 
 // A short table, one line per table, with a heading naming the two maps by
 // `FirstLabel` and `SecondLabel`; then the differences found, each with its

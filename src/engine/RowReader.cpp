@@ -116,6 +116,7 @@ void RowReader::ReadBatch(RowBatch& batch, std::size_t capacity)
             inRow = true;
             ReadRow(batch.rows[batch.count]);
             inRow = false;
+            SumRow();
             ++batch.count;
         }
     } catch (...) {
@@ -130,6 +131,8 @@ void RowReader::ReadRow(PreparedRow& row)
     row.prepared = 0;
     row.failure.clear();
     row.changes.clear();
+    if (digest_)
+        digest_->BeginRow();
     auto count = static_cast<std::size_t>(source_.FieldCount());
     if (row.values.size() < count)
         row.values.resize(count);
@@ -149,6 +152,19 @@ void RowReader::ReadRow(PreparedRow& row)
             row.failure = RecordErrorText(tableName_, row, e.what());
             return;
         }
+    }
+}
+
+void RowReader::SumRow()
+{
+    if (!digest_)
+        return;
+    try {
+        digest_->FinishRow(source_);
+    } catch (...) {
+        // A comparison reads the table again and meets the fault itself.
+        digestLost_ = true;
+        digest_ = nullptr;
     }
 }
 
@@ -193,9 +209,13 @@ void RowReader::PrepareField(int index, PreparedValue& out, PreparedRow& row)
         value = Variant::FromString(source_.GetString(column));
     } else {
         // A fitted field is read as it is stored, and converted only where
-        // its column does not hold it exactly.
+        // its column does not hold it exactly.  Where the value is read as
+        // the source stores it (always, but for a SQLite map's plain
+        // fields), the digest takes it as it is read, before any change.
         if (!plan.fitted) {
             field.ReadValue(value);  // Null for a null field: no separate look first
+            if (digest_ && !storedDiffers_)
+                digest_->TakeValue(index, field, value);
             if (index == 0)
                 row.recordNumber = RecordNumberOf(value);
         } else {
@@ -203,6 +223,8 @@ void RowReader::PrepareField(int index, PreparedValue& out, PreparedRow& row)
                 source_.ReadStoredValue(column, value);
             else
                 field.ReadValue(value);
+            if (digest_)
+                digest_->TakeValue(index, field, value);
             if (plan.asStored || value.IsNull()) {
                 ownKind = plan.asStored && !value.IsNull();
             } else {

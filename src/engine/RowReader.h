@@ -5,6 +5,7 @@
 // insert it on another thread without touching the source again.
 
 #include "engine/DBConvert.h"
+#include "engine/TableDigest.h"
 #include "util/Variant.h"
 
 #include <cstdint>
@@ -64,6 +65,12 @@ public:
     // (or one that must end the run) in `fault` after the rows before it.
     void ReadBatch(RowBatch& batch, std::size_t capacity);
 
+    // Sums every row read from here on into `digest` too, each row as the
+    // source holds it, whatever becomes of it on the way.  A value with no
+    // canonical form loses the digest (DigestLost), never the row.
+    void SumInto(TTableDigest& digest) { digest_ = &digest; }
+    bool DigestLost() const { return digestLost_; }
+
 private:
     struct FieldPlan {
         TFieldType kind;
@@ -75,6 +82,7 @@ private:
     };
 
     void ReadRow(PreparedRow& row);
+    void SumRow();
     void PrepareField(int index, PreparedValue& out, PreparedRow& row);
     std::string RowName() const;
 
@@ -85,4 +93,6 @@ private:
     bool storedDiffers_ = false;  // the source keeps values apart from their kinds (SQLite)
     bool started_ = false;
     long long position_ = 0;
+    TTableDigest* digest_ = nullptr;
+    bool digestLost_ = false;
 };

@@ -13,7 +13,8 @@
 // records.  A record that fails is reported to the run's observer and
 // the next is copied; a failure of the destination file, or of the source
 // file, ends the run.  Values changed to fit their columns are logged and
-// counted here too.
+// counted here too.  A run that verifies itself has the reader thread sum
+// the source rows into the table's digest as well (TableDigest.h).
 
 #include "engine/DBConvert.h"
 
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -63,6 +65,17 @@ void LogStaleRowCount(TZConnection& source, const std::string& tableName, long l
     if (counted && *counted != rowsFound)
         SiMain().LogMessage("Table ", tableName, ": ", std::to_string(rowsFound),
                             " rows found, its definition counts ", std::to_string(*counted));
+}
+
+// The digest of a table's source rows, all read; one copied again replaces
+// the one before.
+void KeepDigest(ConversionContext& context, const std::string& tableName, const TTableDigest& digest)
+{
+    auto& kept = context.SourceDigests;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&tableName](const TSourceDigest& d) { return d.Table == tableName; }),
+               kept.end());
+    kept.push_back({tableName, digest.Rows(), digest.Text()});
 }
 
 void BindValue(TParam& param, PreparedValue& value)
@@ -184,6 +197,11 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
     std::string progressText = "Converting " + TableName + "...";
     source.First();
     RowReader reader(Context, TableName, source);
+    std::optional<TTableDigest> digest;
+    if (Context.DigestSource) {
+        digest.emplace(source, Context.Repair);
+        reader.SumInto(*digest);
+    }
     bool reachedEnd = false;
     {
         ReaderThread rows(reader);
@@ -223,5 +241,7 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
         ExecuteDestinationSQL(Context, "COMMIT TRANSACTION");
     if (reachedEnd)
         LogStaleRowCount(*Context.SourceConnection, TableName, recordsStarted);
+    if (reachedEnd && digest && !reader.DigestLost())
+        KeepDigest(Context, TableName, *digest);
     log.LeaveMethod("Leave Transfer");
 }

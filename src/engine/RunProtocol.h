@@ -33,6 +33,10 @@ struct RunRequest {
     // A rebuild in place: Boolean defaults normalised and Deleted flags
     // cleared on the way.
     bool Repair = false;
+    // Sum each table's source rows, as the run reads them to copy them,
+    // into the digest a comparison of the two maps takes (RunResult's
+    // SourceDigests), so that a check of the run reads only the destination.
+    bool DigestSource = false;
 };
 
 // What a run did, for the front end's closing summary and a check of its
@@ -56,9 +60,22 @@ enum class RunOutcome {
     Cancelled,      // stopped at a check: every file as it was
 };
 
+// A source table's rows as a run read them: how many, and their digest
+// (TableDigest.h, with Deleted flags counted as cleared in a repair).
+struct TSourceDigest {
+    std::string Table;  // as the source spells it
+    long long Rows = 0;
+    std::string Digest;
+};
+
 struct RunResult {
     RunOutcome Outcome = RunOutcome::SourceMissing;
     RunSummary Summary;
+    // After a finished run asked for them (RunRequest::DigestSource): one
+    // per table whose rows were all read and summed.  A table missing here
+    // (skipped, or a value that has no canonical form) is read again by a
+    // comparison.
+    std::vector<TSourceDigest> SourceDigests;
 };
 
 // Asks for the password of the protected map `FileName`; `Wrong` when the one

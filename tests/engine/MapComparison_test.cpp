@@ -387,3 +387,60 @@ TEST(MapComparison, TheDigestTellsApartEveryValueThatDiffers)
 }
 
 }  // namespace
+
+// A large table of a Tessel map is read in two halves by rowid, on two
+// threads: its rows are all counted once, and a change in either half, or
+// at the edge between them, is found.  A table without a rowid, or with a
+// column that hides it, is read whole.
+TEST(MapComparison, ALargeTesselTableReadInHalvesIsComparedWhole)
+{
+    const std::string rows =
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 9000) ";
+    const std::vector<std::string> make = {
+        "CREATE TABLE Big (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Weight FLOAT)",
+        "INSERT INTO Big " + rows + "SELECT x, 'room ' || x, x / 8.0 FROM c",
+        "CREATE TABLE Keyed (Code INTEGER PRIMARY KEY, Name VARCHAR(20)) WITHOUT ROWID",
+        "INSERT INTO Keyed " + rows + "SELECT x, 'k' || x FROM c",
+        "CREATE TABLE Hidden (_rowid_ INTEGER, Name VARCHAR(20))",
+        "INSERT INTO Hidden " + rows + "SELECT 9001 - x, 'h' || x FROM c",
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> change;  // on the second map
+        const char* table;                // the table that differs, or none
+        const char* result;
+    };
+    const Case cases[] = {
+        {"the same rows", {}, nullptr, "same"},
+        {"a value in the first half", {"UPDATE Big SET Name='x' WHERE Id=7"}, "Big", "values differ"},
+        {"a value in the second half", {"UPDATE Big SET Weight=0 WHERE Id=8990"}, "Big", "values differ"},
+        {"a row at the edge", {"DELETE FROM Big WHERE Id=4500"}, "Big", "rows differ"},
+        {"a row more at the end", {"INSERT INTO Big VALUES (9001, 'room 9001', 1)"}, "Big", "rows differ"},
+        {"a value of a table without rowid",
+         {"UPDATE Keyed SET Name='x' WHERE Code=8000"},
+         "Keyed",
+         "values differ"},
+        {"a value of a table whose rowid is hidden",
+         {"UPDATE Hidden SET Name='x' WHERE _rowid_=3"},
+         "Hidden",
+         "values differ"},
+    };
+    TempDir dir;
+    const std::string first = dir.File("a.dbm");
+    qmtest::RunSqlite(first, make);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string second = dir.File(std::string(c.name) + ".dbm");
+        qmtest::RunSqlite(second, make);
+        qmtest::RunSqlite(second, c.change);
+        MapComparison comparison =
+            CompareMaps(first, kTesselFormat, second, kTesselFormat, MapRelation::None);
+        std::string text = FormatComparison(comparison, "first", "second");
+        for (const TableComparison& t : comparison.Tables) {
+            bool differs = c.table && t.Name == c.table;
+            EXPECT_EQ(t.Result, differs ? c.result : "same") << t.Name << "\n" << text;
+            if (!differs)
+                EXPECT_EQ(t.Second.Rows, 9000) << t.Name;
+        }
+    }
+}

@@ -246,7 +246,12 @@ void AdoWriteSession::Insert(const AdoInsert& insert, const jet::write::Table*& 
         const auto number = static_cast<std::uint16_t>(columnNumbers[i]);
         FillValue(t->def().Column(number)->type, *values[i], row_[number]);
     }
-    CallJet([&] { writer_->Insert(*t, row_); }, Writing(path_));
+    // The context of a failure is made only when a row fails: this runs for every row.
+    try {
+        writer_->Insert(*t, row_);
+    } catch (const jet::Error& e) {
+        ThrowDatabaseError(e, Writing(path_));
+    }
 }
 
 void AdoWriteSession::StartTransaction()

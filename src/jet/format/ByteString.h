@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace jet {
 
@@ -64,6 +65,19 @@ inline std::uint16_t GetU16(const Bytes& b, std::size_t at)
     return static_cast<std::uint16_t>(GetU8(b, at) | (GetU8(b, at + 1) << 8));
 }
 inline std::uint32_t GetU32(const Bytes& b, std::size_t at)
+{
+    return GetU16(b, at) | (static_cast<std::uint32_t>(GetU16(b, at + 2)) << 16);
+}
+// The same over a view (a row within its page, a value within its row).
+inline std::uint8_t GetU8(std::string_view b, std::size_t at)
+{
+    return at < b.size() ? static_cast<std::uint8_t>(b[at]) : 0;
+}
+inline std::uint16_t GetU16(std::string_view b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(GetU8(b, at) | (GetU8(b, at + 1) << 8));
+}
+inline std::uint32_t GetU32(std::string_view b, std::size_t at)
 {
     return GetU16(b, at) | (static_cast<std::uint32_t>(GetU16(b, at + 2)) << 16);
 }

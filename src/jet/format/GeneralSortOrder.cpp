@@ -24,10 +24,13 @@
 
 #include "jet/format/GeneralSortOrder.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace jet {
@@ -211,15 +214,59 @@ const std::vector<CharCode>& Codes()
     return codes;
 }
 
+// The characters a key is made of: at most the first 255, less trailing spaces.
+std::u16string_view KeyCharacters(const std::u16string& input)
+{
+    std::u16string_view text(input.data(), std::min(input.size(), kMaxKeyCharacters));
+    while (!text.empty() && text.back() == u' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// The key of a text whose characters all have primary bytes only: those
+// bytes, then the end of the primary part (the other parts stay empty).
+// False, with `out` as it was, for a text with any other character.
+bool AppendSimpleKey(std::u16string_view text, const std::vector<CharCode>& codes, Bytes& out)
+{
+    constexpr std::size_t kMaxPrimary = std::tuple_size_v<decltype(CharCode::primary)>;
+    const std::size_t start = out.size();
+    out.resize(start + kMaxPrimary * text.size() + 1);
+    char* at = out.data() + start;
+    for (char16_t ch : text) {
+        const CharCode& c = codes[ch];
+        if (c.cls != 'S') {
+            out.resize(start);
+            return false;
+        }
+        std::memcpy(at, c.primary.data(), kMaxPrimary);  // the unused bytes are overwritten or cut
+        at += c.primaryLen;
+    }
+    *at++ = static_cast<char>(kEndText);
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return true;
+}
+
+void AppendKeyByRule(std::u16string_view text, const std::vector<CharCode>& codes, Bytes& out);
+
 }  // namespace
 
 void AppendGeneralSortKey(const std::u16string& input, Bytes& out)
 {
-    std::u16string text = input.substr(0, kMaxKeyCharacters);
-    while (!text.empty() && text.back() == u' ')
-        text.pop_back();
+    const std::u16string_view text = KeyCharacters(input);
     const std::vector<CharCode>& codes = Codes();
+    if (!AppendSimpleKey(text, codes, out))
+        AppendKeyByRule(text, codes, out);
+}
 
+void AppendGeneralSortKeyByRule(const std::u16string& input, Bytes& out)
+{
+    AppendKeyByRule(KeyCharacters(input), Codes(), out);
+}
+
+namespace {
+
+void AppendKeyByRule(std::u16string_view text, const std::vector<CharCode>& codes, Bytes& out)
+{
     Bytes extra, unprintable, flags;
     bool haveExtra = false;
     std::size_t extraChars = 0;   // characters the extra part accounts for
@@ -300,4 +347,5 @@ void AppendGeneralSortKey(const std::u16string& input, Bytes& out)
     }
 }
 
+}  // namespace
 }  // namespace jet

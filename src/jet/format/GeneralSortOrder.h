@@ -14,4 +14,9 @@ namespace jet {
 // character outside the Basic Multilingual Plane included.
 void AppendGeneralSortKey(const std::u16string& text, Bytes& out);
 
+// The same, every character taken through the whole rule: what
+// AppendGeneralSortKey gives for any text, which it reaches sooner for a text
+// of characters that have primary bytes only (most names).
+void AppendGeneralSortKeyByRule(const std::u16string& text, Bytes& out);
+
 }  // namespace jet

@@ -34,8 +34,10 @@ constexpr std::uint8_t kDecimalNegativeSign = 0x00;
 
 void PutBigEndian(Bytes& key, std::uint64_t bits, int bytes)
 {
-    for (int k = bytes - 1; k >= 0; --k)
-        PutU8(key, static_cast<std::uint8_t>(bits >> (8 * k)));
+    char be[8];
+    for (int k = 0; k < bytes; ++k)
+        be[k] = static_cast<char>(bits >> (8 * (bytes - 1 - k)));
+    key.append(be, static_cast<std::size_t>(bytes));
 }
 
 void Invert(Bytes& b, std::size_t from)

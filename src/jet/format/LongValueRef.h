@@ -52,9 +52,11 @@ inline void EncodeLongValueRef(const LongValueRef& ref, std::string& out)
 {
     const std::uint32_t words[3] = {(ref.length & kLvLengthMask) | (std::uint32_t(ref.kind) << 24),
                                     ref.kind == kLvInline ? 0 : (ref.page << 8) | ref.row, ref.stamp};
-    for (std::uint32_t w : words)
-        for (int b = 0; b < 4; ++b)
-            out.push_back(static_cast<char>((w >> (8 * b)) & 0xFF));
+    char bytes[kLvDescriptorSize];
+    for (std::size_t w = 0; w < 3; ++w)
+        for (std::size_t b = 0; b < 4; ++b)
+            bytes[4 * w + b] = static_cast<char>((words[w] >> (8 * b)) & 0xFF);
+    out.append(bytes, sizeof bytes);  // one append: a descriptor is written for every long value
 }
 
 }  // namespace jet

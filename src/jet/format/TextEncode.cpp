@@ -109,8 +109,15 @@ std::string Utf16ToUtf8(const std::u16string& text)
 
 Bytes EncodeUtf16(const std::u16string& text)
 {
+    Bytes b;
+    EncodeUtf16(text, b);
+    return b;
+}
+
+void EncodeUtf16(const std::u16string& text, Bytes& out)
+{
     static_assert(std::endian::native == std::endian::little, "the units are copied as they lie in memory");
-    return Bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    out.assign(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
 Bytes EncodeUtf16(const std::string& utf8)
@@ -118,34 +125,79 @@ Bytes EncodeUtf16(const std::string& utf8)
     return EncodeUtf16(Utf8ToUtf16(utf8));
 }
 
-Bytes EncodeTextValue(const std::u16string& text, bool compressionAllowed)
+void EncodeTextValue(const std::u16string& text, bool compressionAllowed, Bytes& out)
 {
     if (!compressionAllowed || text.size() < kMinCompressedLength)
-        return EncodeUtf16(text);
+        return EncodeUtf16(text, out);
     // Written as compressed while every unit is in U+0001..U+00FF, four units at a time.
     constexpr std::uint64_t kHighBytes = 0xFF00FF00FF00FF00ull;
     constexpr std::uint64_t kOnes = 0x0001000100010001ull;
     constexpr std::uint64_t kTops = 0x8000800080008000ull;
-    Bytes b(text.size() + 2, '\0');
-    b[0] = static_cast<char>(0xFF);
-    b[1] = static_cast<char>(0xFE);
-    char* dst = b.data() + 2;
+    out.resize(text.size() + 2);
+    out[0] = static_cast<char>(0xFF);
+    out[1] = static_cast<char>(0xFE);
+    char* dst = out.data() + 2;
     std::size_t i = 0;
     for (; i + 4 <= text.size(); i += 4, dst += 4) {
         std::uint64_t four;
         std::memcpy(&four, text.data() + i, 8);
         if ((four & kHighBytes) != 0 || ((four - kOnes) & ~four & kTops) != 0)
-            return EncodeUtf16(text);  // a unit above U+00FF, or U+0000
+            return EncodeUtf16(text, out);  // a unit above U+00FF, or U+0000
         four = (four | (four >> 8)) & 0x0000FFFF0000FFFFull;
         const auto packed = static_cast<std::uint32_t>(four | (four >> 16));
         std::memcpy(dst, &packed, 4);
     }
     for (; i < text.size(); ++i) {
         if (text[i] == 0 || text[i] > 0xFF)
-            return EncodeUtf16(text);
+            return EncodeUtf16(text, out);
         *dst++ = static_cast<char>(text[i]);
     }
-    return b;
+}
+
+bool EncodeCompressedTextValue(std::string_view utf8, bool compressionAllowed, Bytes& out)
+{
+    // At most one byte a character, written in place, then cut to size.
+    constexpr std::uint64_t kTops = 0x8080808080808080ull;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr unsigned char kLatin1Lead = 0xC2;  // C2 80..C3 BF: U+0080..U+00FF
+    if (!compressionAllowed || utf8.size() < kMinCompressedLength)
+        return false;
+    out.resize(utf8.size() + 2);
+    char* const start = out.data();
+    char* dst = start + 2;
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::uint64_t eight;  // eight ASCII bytes, none zero, copied as they are
+        if (i + 8 <= n && (std::memcpy(&eight, utf8.data() + i, 8),
+                           (eight & kTops) == 0 && ((eight - kOnes) & ~eight & kTops) == 0)) {
+            std::memcpy(dst, &eight, 8);
+            dst += 8;
+            i += 8;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c != 0 && c < 0x80) {
+            *dst++ = static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const auto next = i + 1 < n ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        if ((c != kLatin1Lead && c != kLatin1Lead + 1) || (next & 0xC0) != 0x80) {
+            out.clear();
+            return false;
+        }
+        *dst++ = static_cast<char>(((c & 0x03) << 6) | (next & 0x3F));
+        i += 2;
+    }
+    if (static_cast<std::size_t>(dst - start - 2) < kMinCompressedLength) {
+        out.clear();
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(dst - start));
+    out[0] = static_cast<char>(0xFF);
+    out[1] = static_cast<char>(0xFE);
+    return true;
 }
 
 }  // namespace jet

@@ -17,6 +17,13 @@ namespace jet {
 Bytes FixedBytes(const ColumnDef& column, const StoredValue& v)
 {
     Bytes b;
+    FixedBytes(column, v, b);
+    return b;
+}
+
+void FixedBytes(const ColumnDef& column, const StoredValue& v, Bytes& b)
+{
+    b.clear();
     switch (column.type) {
     case JetType::Byte:
         PutU8(b, static_cast<std::uint8_t>(v.i));
@@ -45,7 +52,7 @@ Bytes FixedBytes(const ColumnDef& column, const StoredValue& v)
         break;
     }
     case JetType::Text:
-        b = EncodeUtf16(v.text);
+        EncodeUtf16(v.text, b);
         break;
     case JetType::Decimal:
         PutU8(b, v.b ? kDecimalNegative : 0);
@@ -57,12 +64,11 @@ Bytes FixedBytes(const ColumnDef& column, const StoredValue& v)
         break;
     }
     b.resize(column.length, '\0');
-    return b;
 }
 
-std::u16string DecodeStoredText(const Bytes& stored)
+void DecodeStoredText(std::string_view stored, std::u16string& out)
 {
-    std::u16string out;
+    out.clear();
     if (stored.size() >= 2 && GetU8(stored, 0) == 0xFF && GetU8(stored, 1) == 0xFE) {
         bool compressed = true;
         for (std::size_t i = 2; i < stored.size();) {
@@ -78,14 +84,14 @@ std::u16string DecodeStoredText(const Bytes& stored)
                 break;
             }
         }
-        return out;
+        return;
     }
-    for (std::size_t i = 0; i + 1 < stored.size(); i += 2)
-        out.push_back(GetU16(stored, i));
-    return out;
+    out.resize(stored.size() / 2);
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = GetU16(stored, 2 * k);
 }
 
-void DecodeStoredValue(JetType type, const Bytes& bytes, StoredValue* v)
+void DecodeStoredValue(JetType type, std::string_view bytes, StoredValue* v)
 {
     auto u64 = [&]() { return GetU32(bytes, 0) | (static_cast<std::uint64_t>(GetU32(bytes, 4)) << 32); };
     switch (type) {
@@ -115,14 +121,14 @@ void DecodeStoredValue(JetType type, const Bytes& bytes, StoredValue* v)
         break;
     }
     case JetType::Text:
-        v->text = DecodeStoredText(bytes);
+        DecodeStoredText(bytes, v->text);
         break;
     case JetType::BigInt:
         v->i = static_cast<std::int64_t>(u64());
         break;
     case JetType::Decimal: {
         // A value cut short reads as if zero-filled.
-        Bytes full = bytes;
+        Bytes full(bytes);
         full.resize(TypeInfo(JetType::Decimal).fixedSize, '\0');
         v->b = (GetU8(full, 0) & kDecimalNegative) != 0;
         v->decimal = 0;
@@ -131,41 +137,46 @@ void DecodeStoredValue(JetType type, const Bytes& bytes, StoredValue* v)
         break;
     }
     default:
-        v->bytes = bytes;
+        v->bytes.assign(bytes);
         break;
     }
 }
 
-StoredValue DecodeColumn(const ColumnDef& column, const Bytes& row)
+void DecodeColumn(const ColumnDef& column, std::string_view row, StoredValue* v)
 {
-    StoredValue v;
+    v->null = true;
+    v->b = false;
+    v->decimal = 0;
+    v->i = 0;
+    v->d = 0;
+    v->text.clear();
+    v->bytes.clear();
     const std::uint16_t columnCount = GetU16(row, 0);
     const std::size_t maskAt = row.size() - NullMaskLength(columnCount);
     const bool present =
         column.number < columnCount &&
         NullMaskBit(reinterpret_cast<const std::uint8_t*>(row.data()) + maskAt, column.number);
     if (column.type == JetType::Boolean) {
-        v.null = false;
-        v.b = present;
-        return v;
+        v->null = false;
+        v->b = present;
+        return;
     }
     if (!present)
-        return v;
-    v.null = false;
+        return;
+    v->null = false;
     if (column.fixed()) {
         DecodeStoredValue(column.type,
-                          row.substr(FixedColumnPosition(kJet4, column.fixedOffset), column.length), &v);
-        return v;
+                          row.substr(FixedColumnPosition(kJet4, column.fixedOffset), column.length), v);
+        return;
     }
     const std::uint16_t nvar = GetU16(row, VarCountPosition(maskAt));
     if (column.varIndex >= nvar) {
-        v.null = true;
-        return v;
+        v->null = true;
+        return;
     }
     const std::size_t start = GetU16(row, VarOffsetPosition(maskAt, column.varIndex));
     const std::size_t end = GetU16(row, VarOffsetPosition(maskAt, column.varIndex + 1u));
-    DecodeStoredValue(column.type, row.substr(start, end - start), &v);
-    return v;
+    DecodeStoredValue(column.type, row.substr(start, end - start), v);
 }
 
 }  // namespace jet

@@ -4,6 +4,8 @@
 
 #include "jet/write/DataPage.h"
 
+#include <algorithm>
+
 #include "jet/format/Format.h"
 #include "jet/format/RowOffsets.h"
 
@@ -11,37 +13,43 @@ namespace jet::write {
 
 std::uint32_t DataPage::FreeSpace() const
 {
-    return static_cast<std::uint32_t>(kPageSize - RowTableEnd(kFormat, rows_.size()) - used_);
+    return static_cast<std::uint32_t>(kPageSize - RowTableEnd(kFormat, starts_.size()) - used_);
 }
 
 bool DataPage::Fits(std::size_t rowLength) const
 {
-    return rows_.size() < kMaxRowsPerPage && rowLength + 2 <= FreeSpace();
+    return starts_.size() < kMaxRowsPerPage && rowLength + 2 <= FreeSpace();
 }
 
-std::uint8_t DataPage::Add(Bytes row)
+std::uint8_t DataPage::Add(std::string_view row)
 {
-    used_ += row.size();
-    rows_.push_back(std::move(row));
-    return static_cast<std::uint8_t>(rows_.size() - 1);
+    std::uint8_t slot = 0;
+    char* at = AddRoom(row.size(), &slot);
+    std::copy(row.begin(), row.end(), at);
+    return slot;
+}
+
+char* DataPage::AddRoom(std::size_t length, std::uint8_t* slot)
+{
+    if (page_.empty())
+        page_.assign(kPageSize, '\0');
+    used_ += length;
+    starts_.push_back(static_cast<std::uint16_t>(kPageSize - used_));
+    *slot = static_cast<std::uint8_t>(starts_.size() - 1);
+    return page_.data() + starts_.back();
 }
 
 Bytes DataPage::Build() const
 {
-    Bytes page(kPageSize, '\0');
+    Bytes page = page_.empty() ? Bytes(kPageSize, '\0') : page_;
     page[0] = static_cast<char>(kPageData);
     page[1] = 0x01;
     SetU16(page, kDataFreeSpace, static_cast<std::uint16_t>(FreeSpace()));
     SetU32(page, kDataOwner, owner_);
     auto* bytes = reinterpret_cast<std::uint8_t*>(page.data());
-    EncodeRowCount(kFormat, bytes, static_cast<std::uint16_t>(rows_.size()));
-    std::size_t end = kPageSize;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const std::size_t start = end - rows_[i].size();
-        page.replace(start, rows_[i].size(), rows_[i]);
-        EncodeRowOffset(kFormat, bytes, static_cast<std::uint16_t>(i), start);
-        end = start;
-    }
+    EncodeRowCount(kFormat, bytes, static_cast<std::uint16_t>(starts_.size()));
+    for (std::size_t i = 0; i < starts_.size(); ++i)
+        EncodeRowOffset(kFormat, bytes, static_cast<std::uint16_t>(i), starts_[i]);
     return page;
 }
 

@@ -49,14 +49,11 @@ Bytes Render(const IndexDraft& d, std::uint8_t level, std::uint32_t owner, std::
 
 }  // namespace
 
-Bytes LeafEntry(const Bytes& key, std::uint32_t page, std::uint8_t row)
+void LeafEntry(const Bytes& key, std::uint32_t page, std::uint8_t row, Bytes* entry)
 {
-    Bytes e;
-    e.reserve(key.size() + 4);
-    e = key;
-    PutBE24(e, page);
-    PutU8(e, row);
-    return e;
+    entry->assign(key);
+    PutBE24(*entry, page);
+    PutU8(*entry, row);
 }
 
 IndexTreeBuilder::IndexTreeBuilder(std::uint32_t owner, std::uint32_t rootPage,

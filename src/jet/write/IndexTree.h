@@ -11,8 +11,9 @@
 
 namespace jet::write {
 
-// A leaf entry: key bytes, data page (3 bytes big-endian), row number.
-Bytes LeafEntry(const Bytes& key, std::uint32_t page, std::uint8_t row);
+// A leaf entry, into `entry` (replacing what it held, keeping its room): key
+// bytes, data page (3 bytes big-endian), row number.
+void LeafEntry(const Bytes& key, std::uint32_t page, std::uint8_t row, Bytes* entry);
 
 struct IndexDraft;
 

@@ -19,30 +19,36 @@ namespace {
 
 constexpr std::uint32_t kSharedRoomThreshold = 256;
 
-Bytes Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t page, std::uint8_t row)
+// Replaces `cell` with the descriptor (its room kept: a cell is refilled row after row).
+void Descriptor(std::size_t length, std::uint8_t kind, std::uint32_t page, std::uint8_t row, Bytes* cell)
 {
     LongValueRef ref;
     ref.length = static_cast<std::uint32_t>(length);
     ref.kind = kind;
     ref.page = page;
     ref.row = row;
-    Bytes d;
-    EncodeLongValueRef(ref, d);
-    return d;
+    cell->clear();
+    EncodeLongValueRef(ref, *cell);
 }
 
 }  // namespace
 
 std::size_t LongValueColumn::CellSize(const Bytes& inlineValue)
 {
-    return kLvDescriptorSize + (inlineValue.size() <= kMaxInlineLongValue ? inlineValue.size() : 0);
+    return kLvDescriptorSize + (StoredInline(inlineValue) ? inlineValue.size() : 0);
+}
+
+bool LongValueColumn::StoredInline(const Bytes& inlineValue)
+{
+    return inlineValue.size() <= kMaxInlineLongValue;
 }
 
 void LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes& inlineValue,
                             const Bytes& value, Bytes* cell)
 {
-    if (inlineValue.size() <= kMaxInlineLongValue) {
-        *cell = Descriptor(inlineValue.size(), kLvInline, 0, 0) + inlineValue;
+    if (StoredInline(inlineValue)) {
+        Descriptor(inlineValue.size(), kLvInline, 0, 0, cell);
+        cell->append(inlineValue);
         return;
     }
     if (value.size() > kMaxLongValueLength)
@@ -56,7 +62,7 @@ void LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes& 
             haveShared_ = true;
         }
         const std::uint8_t row = shared_.Add(value);
-        *cell = Descriptor(value.size(), kLvSingle, sharedPage_, row);
+        Descriptor(value.size(), kLvSingle, sharedPage_, row, cell);
         return;
     }
     const std::size_t chunks = (value.size() + kChainPayload - 1) / kChainPayload;
@@ -73,7 +79,7 @@ void LongValueColumn::Store(PageFile& file, std::uint32_t reserve, const Bytes& 
         page.Add(std::move(row));
         file.Write(chain[k], page.Build());
     }
-    *cell = Descriptor(value.size(), kLvChain, chain[0], 0);
+    Descriptor(value.size(), kLvChain, chain[0], 0, cell);
 }
 
 void LongValueColumn::Read(PageFile& file, const Bytes& cell, Bytes* value) const

@@ -35,6 +35,8 @@ public:
 
     // The cell size Store() will produce for these forms.
     static std::size_t CellSize(const Bytes& inlineValue);
+    // Whether Store() keeps the value in the row, leaving `value` unread.
+    static bool StoredInline(const Bytes& inlineValue);
 
     // Writes the partly filled shared page, if any.
     void Flush(PageFile& file);

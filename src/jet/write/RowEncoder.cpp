@@ -10,17 +10,24 @@ namespace jet::write {
 
 Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells)
 {
-    // Laid out in one buffer of the row's final length.
     const std::size_t size = EncodedRowSize(def, cells);
-    const std::size_t maskAt = size - NullMaskLength(def.maxCols);
     Bytes row(size, '\0');
-    auto put16 = [&row](std::size_t at, std::size_t value) {
+    EncodeRow(def, cells, size, row.data());
+    return row;
+}
+
+void EncodeRow(const TableDef& def, const std::vector<Cell>& cells, std::size_t size, char* row)
+{
+    // Laid out in place over zeros (the gaps of the fixed area and the mask stay zero).
+    const std::size_t maskAt = size - NullMaskLength(def.maxCols);
+    std::memset(row, 0, size);
+    auto put16 = [row](std::size_t at, std::size_t value) {
         row[at] = static_cast<char>(value & 0xFF);
         row[at + 1] = static_cast<char>((value >> 8) & 0xFF);
     };
     put16(0, def.maxCols);       // the column count
     const Cell* vars[256] = {};  // by var index (a table has at most 255 columns)
-    auto* mask = reinterpret_cast<std::uint8_t*>(row.data()) + maskAt;
+    auto* mask = reinterpret_cast<std::uint8_t*>(row) + maskAt;
     for (const ColumnDef& c : def.columns) {
         const Cell& cell = cells.at(c.number);
         if (cell.present)
@@ -28,7 +35,7 @@ Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells)
         if (!c.fixed())
             vars[c.varIndex] = &cell;
         else if (c.type != JetType::Boolean && cell.present)
-            std::memcpy(row.data() + FixedColumnPosition(kFormat, c.fixedOffset), cell.data.data(),
+            std::memcpy(row + FixedColumnPosition(kFormat, c.fixedOffset), cell.data.data(),
                         cell.data.size());
     }
     if (def.numVarCols > 0) {
@@ -39,14 +46,13 @@ Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells)
         for (std::size_t k = 0; k < def.numVarCols; ++k) {
             put16(VarOffsetPosition(maskAt, k), at);
             if (vars[k] != nullptr && vars[k]->present) {
-                std::memcpy(row.data() + at, vars[k]->data.data(), vars[k]->data.size());
+                std::memcpy(row + at, vars[k]->data.data(), vars[k]->data.size());
                 at += vars[k]->data.size();
             }
         }
         put16(VarOffsetPosition(maskAt, def.numVarCols), at);  // EOD
         put16(VarCountPosition(maskAt), def.numVarCols);
     }
-    return row;
 }
 
 std::size_t EncodedRowSize(const TableDef& def, const std::vector<Cell>& cells)

@@ -19,6 +19,8 @@ struct Cell {
 
 // `cells` is indexed by column number (size max_cols).
 Bytes EncodeRow(const TableDef& def, const std::vector<Cell>& cells);
+// The same into the `size` bytes at `out`, where `size` is EncodedRowSize(def, cells).
+void EncodeRow(const TableDef& def, const std::vector<Cell>& cells, std::size_t size, char* out);
 // The length of EncodeRow(def, cells), without building the row.
 std::size_t EncodedRowSize(const TableDef& def, const std::vector<Cell>& cells);
 

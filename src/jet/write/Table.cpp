@@ -92,22 +92,32 @@ void Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Valu
     // Everything that can refuse the row comes before anything is written.
     ConvertRow(values);
     MakeKeys();
-    MakeCells();
+    MakeCells(values);
     std::vector<Cell>& cells = scratch_.cells;
     for (LongValueColumn& lv : longValues_) {
         Cell& cell = cells[lv.column()];
         if (!cell.present)
             continue;
-        const auto& forms = scratch_.longForms[lv.column()];
-        lv.Store(file, reserve, forms.first, forms.second, &cell.data);
+        auto& [inlineForm, storedForm] = scratch_.longForms[lv.column()];
+        if (!LongValueColumn::StoredInline(inlineForm)) {
+            const StoredValue& v = scratch_.typed[lv.column()];
+            if (def_.Column(lv.column())->type == JetType::Memo)
+                EncodeUtf16(v.text, storedForm);
+            else
+                storedForm = v.bytes;
+        }
+        lv.Store(file, reserve, inlineForm, storedForm, &cell.data);
     }
-    const std::uint8_t slot = AddToDataPage(file, reserve, EncodeRow(def_, cells));
+    const std::size_t rowSize = scratch_.rowSize;
+    std::uint8_t slot = 0;
+    EncodeRow(def_, cells, rowSize, AddToDataPage(file, reserve, rowSize, &slot));
     const std::vector<StoredValue>& typed = scratch_.typed;
     for (std::size_t k = 0; k < indexes_.size(); ++k) {
         IndexState& index = indexes_[k];
         if (scratch_.skip[k])
             continue;
-        index.entries.Add(LeafEntry(scratch_.keys[k], currentPage_, slot));
+        LeafEntry(scratch_.keys[k], currentPage_, slot, &scratch_.entry);
+        index.entries.Add(scratch_.entry);
         if (UniqueChecked(index, typed))
             index.keys.Insert(scratch_.keys[k]);
     }
@@ -122,9 +132,9 @@ void Table::ConvertRow(const std::vector<Value>& values)
     // Per-row work space, kept from row to row with the room its strings took.
     std::vector<StoredValue>& typed = scratch_.typed;
     typed.resize(def_.maxCols);
+    Value next;  // an AutoNumber column's next number
     for (const ColumnDef& c : def_.columns) {
         const Value* v = &values[c.number];
-        Value next;
         if (extras_[c.number].autoNumber && v->IsNull()) {
             next = Value::Int(static_cast<std::int64_t>(def_.autoNumber) + 1);
             v = &next;
@@ -156,7 +166,7 @@ void Table::MakeKeys()
     }
 }
 
-void Table::MakeCells()
+void Table::MakeCells(const std::vector<Value>& values)
 {
     // Long values get a placeholder of the right size first so that an
     // over-long row is refused before anything is written.
@@ -177,28 +187,37 @@ void Table::MakeCells()
         if (v.null)
             continue;
         cell.present = true;
+        // A text given as text is encoded from its UTF-8 where it can be.
+        const Value& given = values[c.number];
+        const bool givenText = given.kind == Value::Kind::Text || given.kind == Value::Kind::Bytes;
         if (c.isLongValue()) {
-            if (c.type == JetType::Memo)
-                longForms[c.number] = {EncodeTextValue(v.text, true), EncodeUtf16(v.text)};
-            else
-                longForms[c.number] = {v.bytes, v.bytes};
-            cell.data.assign(LongValueColumn::CellSize(longForms[c.number].first), '\0');
+            // The form stored apart from the row is made by Insert when the value does not fit in it.
+            Bytes& inlineForm = longForms[c.number].first;
+            if (c.type != JetType::Memo)
+                inlineForm = v.bytes;
+            else if (!givenText || !EncodeCompressedTextValue(given.text, true, inlineForm))
+                EncodeTextValue(v.text, true, inlineForm);
+            cell.data.assign(LongValueColumn::CellSize(inlineForm), '\0');
         } else if (c.fixed()) {
-            cell.data = FixedBytes(c, v);
+            FixedBytes(c, v, cell.data);
         } else if (c.type == JetType::Text) {
-            cell.data = EncodeTextValue(v.text, (c.extFlags & kColExtCompress) != 0);
+            const bool compress = (c.extFlags & kColExtCompress) != 0;
+            if (!givenText || !EncodeCompressedTextValue(given.text, compress, cell.data))
+                EncodeTextValue(v.text, compress, cell.data);
         } else {
             cell.data = v.bytes;
         }
     }
-    if (EncodedRowSize(def_, cells) > kMaxRowSize)
+    // The long values' cells keep their size when stored: the row's size is known here.
+    scratch_.rowSize = EncodedRowSize(def_, cells);
+    if (scratch_.rowSize > kMaxRowSize)
         throw Error(ErrorKind::Misuse, "a row of table " + name_ + " is longer than the " +
                                            std::to_string(kMaxRowSize) + " bytes a Jet row can hold");
 }
 
-std::uint8_t Table::AddToDataPage(PageFile& file, std::uint32_t reserve, Bytes row)
+char* Table::AddToDataPage(PageFile& file, std::uint32_t reserve, std::size_t rowSize, std::uint8_t* slot)
 {
-    if (!haveCurrent_ || !current_.Fits(row.size())) {
+    if (!haveCurrent_ || !current_.Fits(rowSize)) {
         if (haveCurrent_)
             file.Write(currentPage_, current_.Build());
         if (dataPages_.empty() && firstDataPage_ != 0) {
@@ -210,14 +229,14 @@ std::uint8_t Table::AddToDataPage(PageFile& file, std::uint32_t reserve, Bytes r
         current_ = DataPage(tdefPage_);
         haveCurrent_ = true;
     }
-    return current_.Add(std::move(row));
+    return current_.AddRoom(rowSize, slot);
 }
 
 void Table::ReadRows(PageFile& file,
-                     const std::function<void(const Bytes&, std::uint32_t, std::uint8_t)>& visit)
+                     const std::function<void(std::string_view, std::uint32_t, std::uint8_t)>& visit)
 {
+    Bytes contents;  // one page at a time, in one buffer
     for (std::uint32_t page : dataPages_) {
-        Bytes contents;
         if (haveCurrent_ && page == currentPage_)
             contents = current_.Build();
         else
@@ -225,7 +244,8 @@ void Table::ReadRows(PageFile& file,
         const std::uint16_t count = DecodeRowCount(kFormat, contents);
         for (std::uint16_t r = 0; r < count; ++r) {
             const RowExtent e = DecodeRowExtent(kFormat, contents, r);
-            visit(contents.substr(e.start, e.end - e.start), page, static_cast<std::uint8_t>(r));
+            visit(std::string_view(contents).substr(e.start, e.end - e.start), page,
+                  static_cast<std::uint8_t>(r));
         }
     }
 }
@@ -239,22 +259,23 @@ void Table::AddIndex(PageFile& file, IndexState index, std::size_t budget)
                                                (c ? "[" + c->name + "]" : "?") + " of table " + name_ +
                                                " cannot be indexed");
     }
+    // Refilled row after row, keeping the room of their texts.
     std::vector<StoredValue> typed(def_.maxCols);
-    ReadRows(file, [&](const Bytes& row, std::uint32_t page, std::uint8_t slot) {
+    Bytes key, entry, stored;
+    ReadRows(file, [&](std::string_view row, std::uint32_t page, std::uint8_t slot) {
         for (const IndexColumnDef& ic : index.def.columns) {
             const ColumnDef& c = *def_.Column(ic.column);
-            typed[ic.column] = DecodeColumn(c, row);
+            DecodeColumn(c, row, &typed[ic.column]);
             if (c.type == JetType::Memo && !typed[ic.column].null) {
-                Bytes stored;
+                stored.clear();
                 for (const LongValueColumn& lv : longValues_)
                     if (lv.column() == c.number)
                         lv.Read(file, typed[ic.column].bytes, &stored);
-                typed[ic.column].text = DecodeStoredText(stored);
+                DecodeStoredText(stored, typed[ic.column].text);
             }
         }
         if (SkipsRow(index, typed))
             return;
-        Bytes key;
         KeyOf(index, typed, &key);
         bool duplicate = false;
         if (UniqueChecked(index, typed))
@@ -262,7 +283,8 @@ void Table::AddIndex(PageFile& file, IndexState index, std::size_t budget)
         if (duplicate)
             throw Error(ErrorKind::Misuse, "the rows of table " + name_ +
                                                " hold duplicate keys for the unique index " + index.name);
-        index.entries.Add(LeafEntry(key, page, slot));
+        LeafEntry(key, page, slot, &entry);
+        index.entries.Add(entry);
         if (UniqueChecked(index, typed))
             index.keys.Insert(key);
         if (spill_ != nullptr && index.entries.heldBytes() > budget)

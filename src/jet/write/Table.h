@@ -90,15 +90,16 @@ private:
     // the key of each index (or that the index skips the row),
     void MakeKeys();
     // and the row's cells in their stored forms.
-    void MakeCells();
-    // Puts an encoded row on the data page being filled (a new one when it
-    // is full); returns its row number there.
-    std::uint8_t AddToDataPage(PageFile& file, std::uint32_t reserve, Bytes row);
+    void MakeCells(const std::vector<Value>& values);
+    // Makes room for a row of `rowSize` bytes on the data page being filled
+    // (a new one when it is full): returns where to write it, and its row
+    // number there in `slot`.
+    char* AddToDataPage(PageFile& file, std::uint32_t reserve, std::size_t rowSize, std::uint8_t* slot);
     void KeyOf(const IndexState& index, const std::vector<StoredValue>& typed, Bytes* key) const;
     // Whether a unique index already holds `key`.
     void HasKey(IndexState& index, std::string_view key, bool* found);
     void ReadRows(PageFile& file,
-                  const std::function<void(const Bytes&, std::uint32_t, std::uint8_t)>& visit);
+                  const std::function<void(std::string_view, std::uint32_t, std::uint8_t)>& visit);
 
     std::string name_;
     TableDef def_;
@@ -118,7 +119,9 @@ private:
         std::vector<bool> skip;
         std::vector<Cell> cells;
         std::vector<std::pair<Bytes, Bytes>> longForms;
-    } scratch_;  // Insert's work space
+        std::size_t rowSize = 0;  // of the row the cells make
+        Bytes entry;              // an index entry being made
+    } scratch_;                   // Insert's work space
     SpillFile* spill_ = nullptr;
 };
 

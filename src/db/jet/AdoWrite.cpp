@@ -14,7 +14,7 @@
 namespace {
 
 using jet::JetType;
-using jet::write::Value;
+using jet::Value;
 
 // A writer step on the map at `path`; a fault names the map, not only the
 // file it is being written to.
@@ -29,10 +29,9 @@ JetErrorContext Writing(const std::string& path)
 void ClearValue(Value& out)
 {
     out.kind = Value::Kind::Null;
-    out.b = false;
-    out.i = 0;
-    out.d = 0;
-    out.s.clear();
+    out.integer = 0;
+    out.real = 0;
+    out.text.clear();
 }
 
 // A parameter's value in the form the column stores, refilled into `out`.
@@ -44,19 +43,19 @@ void FillValue(JetType type, const TParam& p, Value& out)
         return;
     auto text = [&out](Value::Kind kind, const std::string& s) {
         out.kind = kind;
-        out.s.assign(s);
+        out.text.assign(s);
     };
     auto number = [&out](Value::Kind kind, std::int64_t i, double d) {
         out.kind = kind;
-        out.i = i;
-        out.d = d;
+        out.integer = i;
+        out.real = d;
     };
     using C = jet::JetValueClass;
     using K = Value::Kind;
     const C valueClass = jet::TypeInfo(type).valueClass;
     try {
         if (v.IsBytes()) {
-            text(valueClass == C::Text ? K::Text : K::Binary, v.RawText());
+            text(valueClass == C::Text ? K::Text : K::Bytes, v.RawText());
             return;
         }
         switch (valueClass) {
@@ -64,11 +63,11 @@ void FillValue(JetType type, const TParam& p, Value& out)
             text(K::Text, v.IsString() ? v.RawText() : p.AsText());
             return;
         case C::Binary:
-            text(K::Binary, v.IsString() ? v.RawText() : p.AsBytes());
+            text(K::Bytes, v.IsString() ? v.RawText() : p.AsBytes());
             return;
         case C::Boolean:
             out.kind = K::Bool;
-            out.b = p.AsBool();
+            out.integer = p.AsBool() ? 1 : 0;
             return;
         case C::Integer:
             if (v.IsFloat() || v.Type() == varDate)
@@ -85,7 +84,7 @@ void FillValue(JetType type, const TParam& p, Value& out)
                 number(K::Double, 0, p.AsDouble());
             return;
         case C::DateTime:
-            number(K::Date, 0, p.AsDateTime());
+            number(K::DateTime, 0, p.AsDateTime());
             return;
         case C::Decimal:
             // Exactly: integers and amounts as they are, texts as written.

@@ -56,5 +56,5 @@ private:
     std::unique_ptr<jet::write::DatabaseWriter> writer_;
     bool inTransaction_ = false;
     bool finished_ = false;
-    std::vector<jet::write::Value> row_;  // refilled for every row, its texts keeping their room
+    std::vector<jet::Value> row_;  // refilled for every row, its texts keeping their room
 };

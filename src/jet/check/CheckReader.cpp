@@ -14,8 +14,6 @@
 
 namespace jet::check {
 
-using write::Utf16ToUtf8;
-
 namespace {
 
 constexpr const Format& f = kJet4;

@@ -15,15 +15,6 @@
 
 namespace jet::check {
 
-// What the checker takes from the format: bounded byte access and the plain
-// structures a table definition is decoded into.
-using write::Bytes;
-using write::GetU16;
-using write::GetU32;
-using write::GetU32BE;
-using write::GetU8;
-using write::RowPointer;
-
 struct ParsedTable {
     std::uint32_t tdefPage = 0;
     std::vector<std::uint32_t> tdefPages;      // first and continuation pages

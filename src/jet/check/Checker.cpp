@@ -16,9 +16,6 @@
 
 namespace jet::check {
 
-using write::DecodeStoredValue;
-using write::Utf16ToUtf8;
-
 std::vector<std::uint32_t> Checker::Map(std::uint32_t ref, const std::string& what)
 {
     std::vector<std::uint32_t> pages, bitmaps;
@@ -90,9 +87,9 @@ bool Checker::DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawC
     return true;
 }
 
-TypedValue Checker::Typed(const ColumnDef& c, const RawCell& cell)
+StoredValue Checker::Typed(const ColumnDef& c, const RawCell& cell)
 {
-    TypedValue v;
+    StoredValue v;
     v.null = !cell.present;
     if (c.type == JetType::Boolean) {
         v.null = false;

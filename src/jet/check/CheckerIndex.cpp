@@ -16,10 +16,6 @@
 
 namespace jet::check {
 
-using write::AppendKeyColumn;
-using write::IsIndexableType;
-using write::Utf16ToUtf8;
-
 namespace {
 
 // Problems reported per index before the rest are only counted.
@@ -32,7 +28,7 @@ std::string SortOrderText(SortOrder order)
     return std::string("LCID 0x") + lcid + " version " + std::to_string(order.version);
 }
 
-std::string ValueText(const ColumnDef& c, const TypedValue& v)
+std::string ValueText(const ColumnDef& c, const StoredValue& v)
 {
     if (v.null)
         return "NULL";
@@ -84,7 +80,7 @@ std::uint32_t EntryRow(const Bytes& e)
 {
     return e.size() < kIndexRowPointerSize
                ? 0u
-               : write::RowPointer(GetU32BE(e, e.size() - kIndexRowPointerSize) >> 8, GetU8(e, e.size() - 1));
+               : RowPointer(GetU32BE(e, e.size() - kIndexRowPointerSize) >> 8, GetU8(e, e.size() - 1));
 }
 
 }  // namespace
@@ -165,7 +161,7 @@ DerivedEntries Checker::DeriveEntries(const ParsedTable& t, const RealIndexDef& 
 {
     DerivedEntries d;
     for (const LiveRow& row : rows) {
-        const std::uint32_t at = write::RowPointer(row.page, row.row);
+        const std::uint32_t at = RowPointer(row.page, row.row);
         d.byRow[at] = &row;
         if (!derivable)
             continue;
@@ -173,7 +169,7 @@ DerivedEntries Checker::DeriveEntries(const ParsedTable& t, const RealIndexDef& 
         bool allNull = true, anyNull = false;
         for (const IndexColumnDef& ic : ri.columns) {
             const ColumnDef* c = t.def.Column(ic.column);
-            const TypedValue v = Typed(*c, row.cells[ic.column]);
+            const StoredValue v = Typed(*c, row.cells[ic.column]);
             allNull = allNull && v.null;
             anyNull = anyNull || v.null;
             AppendKeyColumn(key, c->type, v, ic.ascending);  // every type here is indexable

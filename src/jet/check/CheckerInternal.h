@@ -12,8 +12,6 @@
 
 namespace jet::check {
 
-using write::TypedValue;
-
 struct RawCell {
     bool present = false;
     Bytes bytes;
@@ -85,7 +83,7 @@ private:
     }
     bool DecodeRow(const ParsedTable& t, const Bytes& row, std::vector<RawCell>* cells,
                    const std::string& where);
-    TypedValue Typed(const ColumnDef& c, const RawCell& cell);
+    StoredValue Typed(const ColumnDef& c, const RawCell& cell);
     void CheckTable(const ParsedTable& t, const std::string& name, std::vector<LiveRow>* rowsOut);
     void CheckIndex(const ParsedTable& t, const std::string& name, std::size_t k,
                     const std::vector<LiveRow>& rows);

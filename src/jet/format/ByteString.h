@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace jet::write {
+namespace jet {
 
 using Bytes = std::string;  // raw bytes; std::string keeps appends cheap
 
@@ -88,13 +88,10 @@ inline std::uint32_t RowPointer(std::uint32_t page, std::uint8_t row)
     return (page << 8) | row;
 }
 
-}  // namespace jet::write
-
-namespace jet::write {
 inline std::uint32_t GetU32BE(const Bytes& b, std::size_t at)
 {
     return (static_cast<std::uint32_t>(GetU8(b, at)) << 24) |
            (static_cast<std::uint32_t>(GetU8(b, at + 1)) << 16) |
            (static_cast<std::uint32_t>(GetU8(b, at + 2)) << 8) | GetU8(b, at + 3);
 }
-}  // namespace jet::write
+}  // namespace jet

@@ -33,7 +33,7 @@
 #include <tuple>
 #include <vector>
 
-namespace jet::write {
+namespace jet {
 namespace {
 
 constexpr std::size_t kMaxKeyCharacters = 255;
@@ -348,4 +348,4 @@ void AppendKeyByRule(std::u16string_view text, const std::vector<CharCode>& code
 }
 
 }  // namespace
-}  // namespace jet::write
+}  // namespace jet

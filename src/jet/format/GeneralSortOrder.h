@@ -7,7 +7,7 @@
 #include "jet/format/ByteString.h"
 #include "jet/format/Error.h"
 
-namespace jet::write {
+namespace jet {
 
 // Appends the collation bytes of `text` (without the column's flag byte and
 // without the final 00).  Every UTF-16 code unit has a key, the halves of a
@@ -19,4 +19,4 @@ void AppendGeneralSortKey(const std::u16string& text, Bytes& out);
 // of characters that have primary bytes only (most names).
 void AppendGeneralSortKeyByRule(const std::u16string& text, Bytes& out);
 
-}  // namespace jet::write
+}  // namespace jet

@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace jet::write {
+namespace jet {
 namespace {
 
 constexpr std::uint8_t kFlagAscending = 0x7F;
@@ -69,7 +69,7 @@ bool IsIndexableType(JetType type)
     }
 }
 
-void AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending)
+void AppendKeyColumn(Bytes& key, JetType type, const StoredValue& value, bool ascending)
 {
     if (value.null && type != JetType::Boolean) {
         PutU8(key, ascending ? kNullAscending : kNullDescending);
@@ -137,4 +137,4 @@ void AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool asc
         Invert(key, from);
 }
 
-}  // namespace jet::write
+}  // namespace jet

@@ -6,13 +6,13 @@
 #include "jet/format/Error.h"
 #include "jet/format/Value.h"
 
-namespace jet::write {
+namespace jet {
 
 // Appends one key column (flag byte + value bytes) for a value of `type`.
 // Fails only for a type that cannot be indexed.
-void AppendKeyColumn(Bytes& key, JetType type, const TypedValue& value, bool ascending);
+void AppendKeyColumn(Bytes& key, JetType type, const StoredValue& value, bool ascending);
 
 // True if the type can be part of an index.
 bool IsIndexableType(JetType type);
 
-}  // namespace jet::write
+}  // namespace jet

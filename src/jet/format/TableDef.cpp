@@ -34,7 +34,10 @@
 
 namespace jet {
 
-using namespace write;
+// The definitions this library writes are Jet 4's.
+using write::kFormat;
+using write::kPageSize;
+
 namespace {
 
 constexpr std::uint8_t kAutoNumberByte = 0x01;
@@ -323,9 +326,14 @@ void DecodeTableDef(const Bytes& def, std::uint32_t tdefPage, const TableDefDeco
     for (LogicalIndexDef& li : t.logical)
         li.name = r.Name(at, "index names");
 
-    if (!how.exactLength)
-        return;
-    while (at + 2 <= len && GetU16(def, at) != kTdefEnd) {
+    // The Memo/OLE map pairs, up to FF FF within the stored length; in a
+    // definition from elsewhere each checked against the bytes, as the parts
+    // before them.
+    while (at + 2 <= len) {
+        r.Need(at, 2, "long-value maps");
+        if (GetU16(def, at) == kTdefEnd)
+            break;
+        r.Need(at, kLvMapPairSize, "long-value maps");
         LongValueMapsDef m;
         m.column = GetU16(def, at);
         m.ownedRef = GetU32(def, at + 2);
@@ -333,7 +341,7 @@ void DecodeTableDef(const Bytes& def, std::uint32_t tdefPage, const TableDefDeco
         t.lvMaps.push_back(m);
         at += kLvMapPairSize;
     }
-    if (at + 2 != len)
+    if (how.exactLength && at + 2 != len)
         r.Fail("table definition on page " + std::to_string(tdefPage) +
                " does not end where its length says");
 }

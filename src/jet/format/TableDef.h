@@ -94,7 +94,7 @@ struct SortOrder {
 inline constexpr SortOrder kGeneralLegacy{kGeneralSortOrder, 0};
 
 // The logical definition bytes (header through the final FF FF), without page splits.
-write::Bytes SerializeTableDef(const TableDef& def);
+Bytes SerializeTableDef(const TableDef& def);
 
 // How DecodeTableDef reads a definition.
 struct TableDefDecoding {
@@ -104,8 +104,8 @@ struct TableDefDecoding {
     // A definition this library wrote: its stored length lies within the bytes
     // given, and the definition ends there with its Memo/OLE map pairs and
     // FF FF.  Otherwise (a file from anywhere) it is read as far as its parts
-    // go, the map pairs are not read, and it fails where a part runs past the
-    // bytes given.
+    // go, the map pairs up to FF FF or its stored length, and it fails where a
+    // part runs past the bytes given.
     bool exactLength = true;
     std::string table;  // named in messages when set
 };
@@ -116,12 +116,12 @@ struct TableDefDecoding {
 // Also gives what TableDef does not keep, each when asked for: the first word
 // of each real index's counter block (`realRowCounts`) and the stored sort
 // order of each Jet 4 Text and Memo column by number (`textSortOrders`).
-void DecodeTableDef(const write::Bytes& definition, std::uint32_t tdefPage, const TableDefDecoding& how,
+void DecodeTableDef(const Bytes& definition, std::uint32_t tdefPage, const TableDefDecoding& how,
                     TableDef* out, std::vector<std::uint32_t>* realRowCounts = nullptr,
                     std::map<std::uint16_t, SortOrder>* textSortOrders = nullptr);
 
 // The same for a definition this library wrote.
-void DecodeTableDef(const write::Bytes& definition, std::uint32_t tdefPage, TableDef* out,
+void DecodeTableDef(const Bytes& definition, std::uint32_t tdefPage, TableDef* out,
                     std::vector<std::uint32_t>* realRowCounts,
                     std::map<std::uint16_t, SortOrder>* textSortOrders);
 
@@ -130,8 +130,7 @@ std::uint32_t TdefPageCount(std::size_t definitionLength);
 
 // Splits a definition over its first page and continuation pages `next`
 // (one entry per continuation page), filling the free-space and link fields.
-std::vector<write::Bytes> BuildTdefPages(const write::Bytes& definition,
-                                         const std::vector<std::uint32_t>& next);
+std::vector<Bytes> BuildTdefPages(const Bytes& definition, const std::vector<std::uint32_t>& next);
 
 // Sorts logical index entries by name as the engine stores them.
 void SortLogicalIndexes(std::vector<LogicalIndexDef>& logical);

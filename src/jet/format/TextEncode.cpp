@@ -9,7 +9,7 @@
 
 #include "util/Utf8.h"
 
-namespace jet::write {
+namespace jet {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
@@ -200,4 +200,4 @@ bool EncodeCompressedTextValue(std::string_view utf8, bool compressionAllowed, B
     return true;
 }
 
-}  // namespace jet::write
+}  // namespace jet

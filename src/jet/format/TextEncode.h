@@ -7,7 +7,7 @@
 
 #include "jet/format/ByteString.h"
 
-namespace jet::write {
+namespace jet {
 
 // UTF-8 to UTF-16 code units; invalid sequences become U+FFFD.
 std::u16string Utf8ToUtf16(const std::string& utf8);
@@ -32,4 +32,4 @@ void EncodeTextValue(const std::u16string& text, bool compressionAllowed, Bytes&
 // form encodes (`out` holds nothing of use then).
 bool EncodeCompressedTextValue(std::string_view utf8, bool compressionAllowed, Bytes& out);
 
-}  // namespace jet::write
+}  // namespace jet

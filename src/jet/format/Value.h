@@ -1,78 +1,64 @@
 #pragma once
-// A value handed to the writer for one column of a row.
+// One cell's value as the library's callers see it: what the reader decodes
+// from a row and what the writer is given for a row.  Its kinds are the
+// caller's, not a column's: the writer converts each to the column's own type
+// (see StoredValue), and the reader gives each column type's values one kind.
+//
+// A Value is meant to be refilled: the reader keeps one per column and refills
+// it for every row, and a writer's caller may do the same, so the text keeps
+// its capacity and neither side allocates per value once the first rows are
+// done.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
-namespace jet::write {
+namespace jet {
 
 struct Value {
-    enum class Kind { Null, Bool, Int, Double, Currency, Date, Text, Binary };
+    enum class Kind : uint8_t {
+        Null,
+        Int,       // integer: Byte (unsigned), Integer, Long, BigInt
+        Double,    // real: Single (widened) or Double
+        Currency,  // integer: the amount x 10 000, exact
+        Bool,      // integer: 0 or 1
+        DateTime,  // real: days since 1899-12-30 00:00, fraction = time of day;
+                   // text: a Date/Time Extended value exactly (see
+                   // FormatExtendedDateTime), empty for a plain Date/Time.
+                   // The writer reads `real` only.
+        Text,      // text: UTF-8 (Text, Memo)
+        Bytes,     // text: raw bytes (Binary, OLE Object)
+        Guid,      // text: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+        Decimal,   // text: exact decimal, e.g. "-12.50"
+    };
 
     Kind kind = Kind::Null;
-    bool b = false;
-    std::int64_t i = 0;  // Int; Currency scaled by 10 000
-    double d = 0;        // Double; Date as days since 1899-12-30
-    std::string s;       // Text (UTF-8) or Binary (raw bytes)
+    int64_t integer = 0;
+    double real = 0;
+    std::string text;
+
+    bool IsNull() const { return kind == Kind::Null; }
 
     static Value Null() { return {}; }
-    static Value Bool(bool v)
-    {
-        Value x;
-        x.kind = Kind::Bool;
-        x.b = v;
-        return x;
-    }
-    static Value Int(std::int64_t v)
-    {
-        Value x;
-        x.kind = Kind::Int;
-        x.i = v;
-        return x;
-    }
-    static Value Double(double v)
-    {
-        Value x;
-        x.kind = Kind::Double;
-        x.d = v;
-        return x;
-    }
-    static Value Currency(std::int64_t scaled)
-    {
-        Value x;
-        x.kind = Kind::Currency;
-        x.i = scaled;
-        return x;
-    }
-    static Value Date(double days)
-    {
-        Value x;
-        x.kind = Kind::Date;
-        x.d = days;
-        return x;
-    }
-    static Value Text(std::string utf8)
-    {
-        Value x;
-        x.kind = Kind::Text;
-        x.s = std::move(utf8);
-        return x;
-    }
-    static Value Binary(std::string bytes)
-    {
-        Value x;
-        x.kind = Kind::Binary;
-        x.s = std::move(bytes);
-        return x;
-    }
-
-    bool isNull() const { return kind == Kind::Null; }
+    static Value Bool(bool b) { return {Kind::Bool, b ? 1 : 0, 0, {}}; }
+    static Value Int(int64_t i) { return {Kind::Int, i, 0, {}}; }
+    static Value Double(double d) { return {Kind::Double, 0, d, {}}; }
+    static Value Currency(int64_t scaled) { return {Kind::Currency, scaled, 0, {}}; }
+    static Value DateTime(double days) { return {Kind::DateTime, 0, days, {}}; }
+    static Value Text(std::string utf8) { return {Kind::Text, 0, 0, std::move(utf8)}; }
+    static Value Bytes(std::string raw) { return {Kind::Bytes, 0, 0, std::move(raw)}; }
 };
 
 __extension__ typedef unsigned __int128 Uint128;
 
-// A value converted to the column's own type.
-struct TypedValue {
+// A value converted to its column's own type: the form the value codec
+// (FixedBytes, the text and long-value encoders) and the sort-key encoder take,
+// and the form DecodeStoredValue gives back.  Where a Value says what the
+// caller has ("the text 12"), a StoredValue says what the column holds (the
+// Integer 12, or a Decimal's magnitude at the column's scale); the writer makes
+// one from the other with ConvertValue, the checker decodes stored bytes into
+// one to rebuild the keys.
+struct StoredValue {
     bool null = true;
     bool b = false;       // Boolean; Decimal: negative
     Uint128 decimal = 0;  // Decimal: the magnitude x 10^scale
@@ -82,4 +68,25 @@ struct TypedValue {
     std::string bytes;    // Binary, OLE
 };
 
-}  // namespace jet::write
+// A Jet date split into calendar fields, to the millisecond.  Jet stores days
+// since 1899-12-30; for dates before that the whole-day part is negative while
+// the fraction still counts forward from midnight (-1.25 = 1899-12-29 06:00).
+struct DateTimeParts {
+    int year = 1899, month = 12, day = 30;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+DateTimeParts SplitDateTime(double jetDate);
+// "YYYY-MM-DD HH:MM:SS", with ".mmm" appended when the milliseconds are not 0.
+std::string FormatDateTime(double jetDate);
+// A Date/Time Extended value, given as whole days since 0001-01-01 and the
+// time of day in 100 ns ticks: "YYYY-MM-DD HH:MM:SS" followed by "." and the
+// fraction's digits when it is not 0, without trailing zeros.
+std::string FormatExtendedDateTime(int64_t days, int64_t ticks);
+// The same value as a Jet day count, the nearest double.
+double ExtendedToJetDate(int64_t days, int64_t ticks);
+// "-12.3400": the scaled amount with four decimals.
+std::string FormatCurrency(int64_t scaled);
+// A readable form of any value (dump tool, tests): NULL as "NULL", bytes in hex.
+std::string ValueToText(const Value& v);
+
+}  // namespace jet

@@ -12,16 +12,16 @@
 #include "jet/format/RowLayout.h"
 #include "jet/format/TextEncode.h"
 
-namespace jet::write {
+namespace jet {
 
-Bytes FixedBytes(const ColumnDef& column, const TypedValue& v)
+Bytes FixedBytes(const ColumnDef& column, const StoredValue& v)
 {
     Bytes b;
     FixedBytes(column, v, b);
     return b;
 }
 
-void FixedBytes(const ColumnDef& column, const TypedValue& v, Bytes& b)
+void FixedBytes(const ColumnDef& column, const StoredValue& v, Bytes& b)
 {
     b.clear();
     switch (column.type) {
@@ -91,7 +91,7 @@ void DecodeStoredText(std::string_view stored, std::u16string& out)
         out[k] = GetU16(stored, 2 * k);
 }
 
-void DecodeStoredValue(JetType type, std::string_view bytes, TypedValue* v)
+void DecodeStoredValue(JetType type, std::string_view bytes, StoredValue* v)
 {
     auto u64 = [&]() { return GetU32(bytes, 0) | (static_cast<std::uint64_t>(GetU32(bytes, 4)) << 32); };
     switch (type) {
@@ -142,7 +142,7 @@ void DecodeStoredValue(JetType type, std::string_view bytes, TypedValue* v)
     }
 }
 
-void DecodeColumn(const ColumnDef& column, std::string_view row, TypedValue* v)
+void DecodeColumn(const ColumnDef& column, std::string_view row, StoredValue* v)
 {
     v->null = true;
     v->b = false;
@@ -179,4 +179,4 @@ void DecodeColumn(const ColumnDef& column, std::string_view row, TypedValue* v)
     DecodeStoredValue(column.type, row.substr(start, end - start), v);
 }
 
-}  // namespace jet::write
+}  // namespace jet

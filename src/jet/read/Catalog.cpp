@@ -49,7 +49,8 @@ std::vector<CatalogEntry> ReadCatalog(const std::shared_ptr<Store>& store)
     int colConnect = FindByName(*def, "Connect");
     int colForeignName = FindByName(*def, "ForeignName");
     if (colId < 0 || colName < 0 || colType < 0)
-        store->Fail("the catalogue (MSysObjects) lacks its Id, Name or Type column");
+        store->Fail("the catalogue (MSysObjects) lacks its Id, Name or Type column", kCatalogTdefPage,
+                    "MSysObjects");
 
     std::vector<CatalogEntry> entries;
     TableScan scan(store, def);

@@ -7,23 +7,26 @@
 
 namespace jet {
 
-uint16_t DataRowCount(const Store& store, const uint8_t* page, uint32_t pageNo)
+uint16_t DataRowCount(const Store& store, const uint8_t* page, uint32_t pageNo, const std::string& table)
 {
     const Format& f = store.Fmt();
     uint16_t count = DecodeRowCount(f, page);
     if (!RowTableFits(f, count))
         store.Fail("page " + std::to_string(pageNo) + ": row count " + std::to_string(count) +
-                   " does not fit the page");
+                       " does not fit the page",
+                   pageNo, table);
     return count;
 }
 
-RowSlot DataRow(const Store& store, const uint8_t* page, uint32_t pageNo, uint16_t row)
+RowSlot DataRow(const Store& store, const uint8_t* page, uint32_t pageNo, uint16_t row,
+                const std::string& table)
 {
     const Format& f = store.Fmt();
     const RowExtent e = DecodeRowExtent(f, page, row);
     if (e.start < RowTableEnd(f, DecodeRowCount(f, page)) || e.end > f.pageSize || e.start > e.end)
         store.Fail("page " + std::to_string(pageNo) + ", row " + std::to_string(row) + ": row bytes " +
-                   std::to_string(e.start) + ".." + std::to_string(e.end) + " lie outside the page");
+                       std::to_string(e.start) + ".." + std::to_string(e.end) + " lie outside the page",
+                   pageNo, table);
     RowSlot slot;
     slot.flags = e.flags;
     slot.data = page + e.start;
@@ -63,12 +66,12 @@ bool TryRowAt(const Store& store, uint32_t pageNo, uint32_t row, RowSlot& slot, 
     return true;
 }
 
-RowSlot RowAt(const Store& store, uint32_t pageNo, uint32_t row, const char* what)
+RowSlot RowAt(const Store& store, uint32_t pageNo, uint32_t row, const char* what, const std::string& table)
 {
     RowSlot slot;
     std::string why;
     if (!TryRowAt(store, pageNo, row, slot, why))
-        store.Fail(what + why);
+        store.Fail(what + why, pageNo, table);
     return slot;
 }
 

@@ -23,16 +23,18 @@ struct RowSlot {
     size_t size = 0;
 };
 
-// Slots on a data page; fails when the table would run past the page.
-uint16_t DataRowCount(const Store& store, const uint8_t* page, uint32_t pageNo);
+// Slots on a data page of `table`; fails when the table would run past the page.
+uint16_t DataRowCount(const Store& store, const uint8_t* page, uint32_t pageNo, const std::string& table);
 
 // Slot `row` (< DataRowCount) of a data page; fails when its bytes lie
 // outside the page.
-RowSlot DataRow(const Store& store, const uint8_t* page, uint32_t pageNo, uint16_t row);
+RowSlot DataRow(const Store& store, const uint8_t* page, uint32_t pageNo, uint16_t row,
+                const std::string& table);
 
 // Row `row` of page `pageNo` named by a row pointer; checks that the page is
-// a data page and the row exists.  `what` names the pointer in messages.
-RowSlot RowAt(const Store& store, uint32_t pageNo, uint32_t row, const char* what);
+// a data page and the row exists.  `what` names the pointer in messages;
+// `table` is the table the row belongs to, empty for none.
+RowSlot RowAt(const Store& store, uint32_t pageNo, uint32_t row, const char* what, const std::string& table);
 
 // As RowAt, but reports a fault in `why` (" points to ...") and returns
 // false instead of failing; builds no text when all is well.

@@ -276,7 +276,8 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
     for (const LogicalIndexDef& li : def.logical) {
         if (li.realNumber >= def.real.size())
             store_->Fail("table '" + entry.name + "': index '" + li.name + "' names real index " +
-                         std::to_string(li.realNumber) + " of " + std::to_string(def.real.size()));
+                             std::to_string(li.realNumber) + " of " + std::to_string(def.real.size()),
+                         def.page, entry.name);
         const RealIndexDef& ri = def.real[li.realNumber];
         Index ix;
         ix.name = li.name;
@@ -289,7 +290,8 @@ std::unique_ptr<Table> Database::Load(const CatalogEntry& entry) const
             int ci = def.FindColumn(ic.column);
             if (ci < 0)
                 store_->Fail("table '" + entry.name + "': index '" + li.name + "' names column number " +
-                             std::to_string(ic.column) + ", which the table does not have");
+                                 std::to_string(ic.column) + ", which the table does not have",
+                             def.page, entry.name);
             ix.columns.push_back({def.columns[size_t(ci)].name, ic.ascending});
         }
         t->indexes_.push_back(std::move(ix));

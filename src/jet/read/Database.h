@@ -28,7 +28,7 @@
 
 #include "jet/format/Error.h"
 #include "jet/format/Format.h"
-#include "jet/read/Value.h"
+#include "jet/format/Value.h"
 
 namespace jet {
 

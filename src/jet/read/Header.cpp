@@ -80,7 +80,7 @@ bool PasswordMatches(const Header& header, const std::string& password)
             return false;
         std::memcpy(given.data(), password.data(), password.size());
     } else {
-        std::u16string units = write::Utf8ToUtf16(password);
+        std::u16string units = Utf8ToUtf16(password);
         if (units.size() * 2 > header.passwordLength)
             return false;
         for (size_t n = 0; n < units.size(); ++n) {

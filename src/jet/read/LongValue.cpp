@@ -24,7 +24,10 @@ std::string CellName::Text() const
 void ReadLongValue(const Store& store, const uint8_t* p, size_t n, std::string& out, const CellName& cell)
 {
     out.clear();
-    auto fail = [&](const std::string& what) { store.Fail(cell.Text() + ": " + what); };
+    // A fault anywhere in the value is reported at the cell that holds it.
+    auto fail = [&](const std::string& what) {
+        store.Fail(cell.Text() + ": " + what, cell.page, *cell.table);
+    };
     if (n == 0)
         return;
     if (n < kLvDescriptorSize)

@@ -10,7 +10,7 @@
 
 #include "jet/read/LongValue.h"
 #include "jet/read/TableDef.h"
-#include "jet/read/Value.h"
+#include "jet/format/Value.h"
 
 namespace jet {
 

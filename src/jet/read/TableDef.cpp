@@ -13,27 +13,30 @@ namespace {
 
 constexpr size_t kMaxTdefPages = 1024;
 
-write::Bytes ReadDefinitionBytes(Store& store, uint32_t page, const std::string& name)
+Bytes ReadDefinitionBytes(Store& store, uint32_t page, const std::string& name)
 {
     const uint32_t pageSize = store.PageSize();
     const uint8_t* p = store.Page(page, ("table '" + name + "'").c_str());
     if (p[0] != kPageTableDef)
         store.Fail("table '" + name + "': page " + std::to_string(page) +
-                   " is not a table definition (type " + std::to_string(p[0]) + ")");
+                       " is not a table definition (type " + std::to_string(p[0]) + ")",
+                   page, name);
     size_t declared = Get32(p + store.Fmt().tdefLength);
-    write::Bytes buf(reinterpret_cast<const char*>(p), pageSize);
+    Bytes buf(reinterpret_cast<const char*>(p), pageSize);
     std::vector<uint32_t> visited{page};
     uint32_t next = Get32(p + kTdefNextPage);
     while (next != 0 && buf.size() < declared + kTdefContinuationHeader) {
         if (std::find(visited.begin(), visited.end(), next) != visited.end() ||
             visited.size() >= kMaxTdefPages)
             store.Fail("table '" + name + "': the definition pages form a loop at page " +
-                       std::to_string(next));
+                           std::to_string(next),
+                       next, name);
         visited.push_back(next);
         const uint8_t* q = store.Page(next, ("the definition of table '" + name + "'").c_str());
         if (q[0] != kPageTableDef)
             store.Fail("table '" + name + "': continuation page " + std::to_string(next) +
-                       " is not a table definition (type " + std::to_string(q[0]) + ")");
+                           " is not a table definition (type " + std::to_string(q[0]) + ")",
+                       next, name);
         buf.append(reinterpret_cast<const char*>(q) + kTdefContinuationHeader,
                    pageSize - kTdefContinuationHeader);
         next = Get32(q + kTdefNextPage);
@@ -45,7 +48,7 @@ write::Bytes ReadDefinitionBytes(Store& store, uint32_t page, const std::string&
 
 std::shared_ptr<const TableDef> ReadTableDef(Store& store, uint32_t page, const std::string& name)
 {
-    const write::Bytes bytes = ReadDefinitionBytes(store, page, name);
+    const Bytes bytes = ReadDefinitionBytes(store, page, name);
     TableDefDecoding how;
     how.format = &store.Fmt();
     how.exactLength = false;

@@ -20,8 +20,8 @@ std::string MapName(const TableDef& def)
 }  // namespace
 
 TableScan::TableScan(std::shared_ptr<Store> store, std::shared_ptr<const TableDef> def)
-    : store_(std::move(store)), def_(std::move(def)), map_(*store_, def_->ownedRef, MapName(*def_).c_str()),
-      decoder_(*store_, def_)
+    : store_(std::move(store)), def_(std::move(def)),
+      map_(*store_, def_->ownedRef, MapName(*def_).c_str(), def_->name), decoder_(*store_, def_)
 {}
 
 bool TableScan::EnterPage(uint32_t page)
@@ -35,7 +35,8 @@ bool TableScan::EnterPage(uint32_t page)
         // something else means the map or the page is damaged, and rows of
         // the table may be lost with it.
         if (!freePages_)
-            freePages_ = std::make_unique<UsageMap>(*store_, kFreePagesMap, "the map of free pages", false);
+            freePages_ =
+                std::make_unique<UsageMap>(*store_, kFreePagesMap, "the map of free pages", "", false);
         if (freePages_->Contains(page))
             return false;
         store_->Fail("table '" + def_->name + "': page " + std::to_string(page) +
@@ -43,7 +44,7 @@ bool TableScan::EnterPage(uint32_t page)
                      page, def_->name);
     }
     pageData_ = p;
-    rowCount_ = DataRowCount(*store_, p, page);
+    rowCount_ = DataRowCount(*store_, p, page, def_->name);
     return true;
 }
 
@@ -51,7 +52,7 @@ bool TableScan::TakeSlot(uint16_t slot)
 {
     if (DecodeRowExtent(store_->Fmt(), pageData_, slot).flags & kRowNotLive)
         return false;
-    RowSlot row = DataRow(*store_, pageData_, page_, slot);
+    RowSlot row = DataRow(*store_, pageData_, page_, slot, def_->name);
     uint32_t page = page_;
     uint32_t number = slot;
     for (int hop = 0; row.flags & kRowOverflow; ++hop) {
@@ -65,7 +66,8 @@ bool TableScan::TakeSlot(uint16_t slot)
                          page, def_->name);
         number = row.data[0];
         page = Get24(row.data + 1);
-        row = RowAt(*store_, page, number, ("an overflow row of table '" + def_->name + "'").c_str());
+        row = RowAt(*store_, page, number, ("an overflow row of table '" + def_->name + "'").c_str(),
+                    def_->name);
     }
     slot_ = slot;
     decoder_.Split(row.data, row.size, page, number);

@@ -8,17 +8,21 @@
 
 namespace jet {
 
-UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what, bool inUse) : store_(store)
+UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what, const std::string& table,
+                   bool inUse)
+    : store_(store)
 {
-    RowSlot slot = RowAt(store, rowPointer >> 8, rowPointer & 0xFF, what);
+    const uint32_t mapPage = rowPointer >> 8;
+    auto fail = [&](const std::string& why) { store.Fail(what + why, mapPage, table); };
+    RowSlot slot = RowAt(store, mapPage, rowPointer & 0xFF, what, table);
     if (slot.size < 1)
-        store.Fail(std::string(what) + " is an empty row");
+        fail(" is an empty row");
     uint32_t pageCount = store.PageCount();
     InlineMap inlineMap;
     std::vector<uint32_t> slots;
     if (slot.data[0] == kMapInline) {
         if (!DecodeInlineMap(slot.data, slot.size, &inlineMap))
-            store.Fail(std::string(what) + " is too short");
+            fail(" is too short");
         start_ = inlineMap.start;
         bitmap_.assign(inlineMap.bitmap.begin(), inlineMap.bitmap.end());
         first_ = start_;
@@ -29,24 +33,22 @@ UsageMap::UsageMap(const Store& store, uint32_t rowPointer, const char* what, bo
         for (uint64_t page = std::max<uint64_t>(start_, pageCount); inUse && page < end; ++page) {
             uint64_t bit = page - start_;
             if (MapBit(bitmap_.data(), bit))
-                store.Fail(std::string(what) + " claims page " + std::to_string(page) +
-                           ", beyond the end of the file (" + std::to_string(pageCount) +
-                           " pages): the file is truncated or damaged");
+                fail(" claims page " + std::to_string(page) + ", beyond the end of the file (" +
+                     std::to_string(pageCount) + " pages): the file is truncated or damaged");
         }
     } else if (DecodeReferenceMap(slot.data, slot.size, &slots)) {
         inline_ = false;
         pagesPerBitmapPage_ = PagesPerBitmapPage(store.Fmt());
         for (uint32_t page : slots) {
             if (page != 0 && page >= pageCount)
-                store.Fail(std::string(what) + " names bitmap page " + std::to_string(page) +
-                           ", beyond the end of the file");
+                fail(" names bitmap page " + std::to_string(page) + ", beyond the end of the file");
             bitmapPages_.push_back(page);
         }
         first_ = 0;
         uint64_t end = uint64_t(bitmapPages_.size()) * pagesPerBitmapPage_;
         last_ = uint32_t(std::min<uint64_t>(end, pageCount));
     } else {
-        store.Fail(std::string(what) + " has unknown map type " + std::to_string(slot.data[0]));
+        fail(" has unknown map type " + std::to_string(slot.data[0]));
     }
 }
 

@@ -5,6 +5,7 @@
 // The map is walked lazily: no list of pages is built.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace jet {
@@ -15,10 +16,13 @@ class UsageMap {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-    // Loads the map named by `rowPointer`; `what` names it in messages.  A
-    // map of pages in use (`inUse`) fails when it claims a page past the end
-    // of the file; the file's map of free pages lists those pages by design.
-    UsageMap(const Store& store, uint32_t rowPointer, const char* what, bool inUse = true);
+    // Loads the map named by `rowPointer`; `what` names it in messages, and
+    // a failure also carries the map row's page and `table`, the map's owner
+    // (empty for none).  A map of pages in use (`inUse`) fails when it claims
+    // a page past the end of the file; the file's map of free pages lists
+    // those pages by design.
+    UsageMap(const Store& store, uint32_t rowPointer, const char* what, const std::string& table,
+             bool inUse = true);
 
     // Whether `page` is in the map.
     bool Contains(uint32_t page) const { return page >= first_ && page < last_ && Has(page); }

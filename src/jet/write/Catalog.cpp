@@ -78,18 +78,18 @@ std::vector<Value> CatalogRowForTable(std::int32_t id, const std::string& name, 
     v[1] = Value::Int(kTablesContainerId);
     v[2] = Value::Text(name);
     v[3] = Value::Int(kObjectTable);
-    v[4] = Value::Date(created);
-    v[5] = Value::Date(created);
-    v[6] = Value::Binary(kSidAdmin);
+    v[4] = Value::DateTime(created);
+    v[5] = Value::DateTime(created);
+    v[6] = Value::Bytes(kSidAdmin);
     v[7] = Value::Int(0);
     if (!props.empty())
-        v[14] = Value::Binary(props);
+        v[14] = Value::Bytes(props);
     return v;
 }
 
 std::vector<Value> AceRow(std::int32_t id, const Bytes& sid, std::int32_t acm, bool inheritable)
 {
-    return {Value::Int(id), Value::Binary(sid), Value::Int(acm), Value::Bool(inheritable)};
+    return {Value::Int(id), Value::Bytes(sid), Value::Int(acm), Value::Bool(inheritable)};
 }
 
 namespace {
@@ -200,9 +200,9 @@ void InsertSystemObjects(PageFile& file, Table& objects)
         v[1] = Value::Int(r.parent);
         v[2] = Value::Text(r.name);
         v[3] = Value::Int(r.type);
-        v[4] = Value::Date(kSystemObjectDate);
-        v[5] = Value::Date(kSystemObjectDate);
-        v[6] = Value::Binary(*r.owner);
+        v[4] = Value::DateTime(kSystemObjectDate);
+        v[5] = Value::DateTime(kSystemObjectDate);
+        v[6] = Value::Bytes(*r.owner);
         v[7] = Value::Int(kSystemFlags);
         objects.Insert(file, /*reserve=*/0, v);
     }

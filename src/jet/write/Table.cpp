@@ -21,7 +21,7 @@ constexpr std::uint32_t kFreeMapThreshold = 64;
 constexpr std::size_t kRowPointerSize = 4;
 
 // An ignore-nulls index has no entry for a row whose key columns are all NULL.
-bool SkipsRow(const IndexState& index, const std::vector<TypedValue>& typed)
+bool SkipsRow(const IndexState& index, const std::vector<StoredValue>& typed)
 {
     if (!(index.def.flags & kIdxIgnoreNulls))
         return false;
@@ -33,7 +33,7 @@ bool SkipsRow(const IndexState& index, const std::vector<TypedValue>& typed)
 
 // A unique index refuses a second equal key only when no key column is NULL
 // (like Access, it holds any number of keys with NULLs).
-bool UniqueChecked(const IndexState& index, const std::vector<TypedValue>& typed)
+bool UniqueChecked(const IndexState& index, const std::vector<StoredValue>& typed)
 {
     if (!(index.def.flags & kIdxUnique))
         return false;
@@ -67,12 +67,12 @@ int Table::FindColumn(const std::string& name) const
     return -1;
 }
 
-void Table::KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const
+void Table::KeyOf(const IndexState& index, const std::vector<StoredValue>& typed, Bytes* key) const
 {
     key->clear();
     for (const IndexColumnDef& ic : index.def.columns) {
         const ColumnDef* c = def_.Column(ic.column);
-        const TypedValue& v = typed.at(ic.column);
+        const StoredValue& v = typed.at(ic.column);
         if (v.null && (index.def.flags & kIdxRequired))
             throw Error(ErrorKind::Misuse, "index " + index.name + " of table " + name_ +
                                                " cannot hold a NULL in column [" + c->name + "]");
@@ -100,7 +100,7 @@ void Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Valu
             continue;
         auto& [inlineForm, storedForm] = scratch_.longForms[lv.column()];
         if (!LongValueColumn::StoredInline(inlineForm)) {
-            const TypedValue& v = scratch_.typed[lv.column()];
+            const StoredValue& v = scratch_.typed[lv.column()];
             if (def_.Column(lv.column())->type == JetType::Memo)
                 EncodeUtf16(v.text, storedForm);
             else
@@ -111,7 +111,7 @@ void Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Valu
     const std::size_t rowSize = scratch_.rowSize;
     std::uint8_t slot = 0;
     EncodeRow(def_, cells, rowSize, AddToDataPage(file, reserve, rowSize, &slot));
-    const std::vector<TypedValue>& typed = scratch_.typed;
+    const std::vector<StoredValue>& typed = scratch_.typed;
     for (std::size_t k = 0; k < indexes_.size(); ++k) {
         IndexState& index = indexes_[k];
         if (scratch_.skip[k])
@@ -130,12 +130,12 @@ void Table::Insert(PageFile& file, std::uint32_t reserve, const std::vector<Valu
 void Table::ConvertRow(const std::vector<Value>& values)
 {
     // Per-row work space, kept from row to row with the room its strings took.
-    std::vector<TypedValue>& typed = scratch_.typed;
+    std::vector<StoredValue>& typed = scratch_.typed;
     typed.resize(def_.maxCols);
     Value next;  // an AutoNumber column's next number
     for (const ColumnDef& c : def_.columns) {
         const Value* v = &values[c.number];
-        if (extras_[c.number].autoNumber && v->isNull()) {
+        if (extras_[c.number].autoNumber && v->IsNull()) {
             next = Value::Int(static_cast<std::int64_t>(def_.autoNumber) + 1);
             v = &next;
         }
@@ -147,7 +147,7 @@ void Table::ConvertRow(const std::vector<Value>& values)
 
 void Table::MakeKeys()
 {
-    const std::vector<TypedValue>& typed = scratch_.typed;
+    const std::vector<StoredValue>& typed = scratch_.typed;
     std::vector<Bytes>& keys = scratch_.keys;
     std::vector<bool>& skip = scratch_.skip;
     keys.resize(indexes_.size());
@@ -170,13 +170,13 @@ void Table::MakeCells(const std::vector<Value>& values)
 {
     // Long values get a placeholder of the right size first so that an
     // over-long row is refused before anything is written.
-    const std::vector<TypedValue>& typed = scratch_.typed;
+    const std::vector<StoredValue>& typed = scratch_.typed;
     std::vector<Cell>& cells = scratch_.cells;
     std::vector<std::pair<Bytes, Bytes>>& longForms = scratch_.longForms;
     cells.resize(def_.maxCols);
     longForms.resize(def_.maxCols);
     for (const ColumnDef& c : def_.columns) {
-        const TypedValue& v = typed[c.number];
+        const StoredValue& v = typed[c.number];
         Cell& cell = cells[c.number];
         cell.present = false;
         cell.data.clear();
@@ -189,20 +189,20 @@ void Table::MakeCells(const std::vector<Value>& values)
         cell.present = true;
         // A text given as text is encoded from its UTF-8 where it can be.
         const Value& given = values[c.number];
-        const bool givenText = given.kind == Value::Kind::Text || given.kind == Value::Kind::Binary;
+        const bool givenText = given.kind == Value::Kind::Text || given.kind == Value::Kind::Bytes;
         if (c.isLongValue()) {
             // The form stored apart from the row is made by Insert when the value does not fit in it.
             Bytes& inlineForm = longForms[c.number].first;
             if (c.type != JetType::Memo)
                 inlineForm = v.bytes;
-            else if (!givenText || !EncodeCompressedTextValue(given.s, true, inlineForm))
+            else if (!givenText || !EncodeCompressedTextValue(given.text, true, inlineForm))
                 EncodeTextValue(v.text, true, inlineForm);
             cell.data.assign(LongValueColumn::CellSize(inlineForm), '\0');
         } else if (c.fixed()) {
             FixedBytes(c, v, cell.data);
         } else if (c.type == JetType::Text) {
             const bool compress = (c.extFlags & kColExtCompress) != 0;
-            if (!givenText || !EncodeCompressedTextValue(given.s, compress, cell.data))
+            if (!givenText || !EncodeCompressedTextValue(given.text, compress, cell.data))
                 EncodeTextValue(v.text, compress, cell.data);
         } else {
             cell.data = v.bytes;
@@ -260,7 +260,7 @@ void Table::AddIndex(PageFile& file, IndexState index, std::size_t budget)
                                                " cannot be indexed");
     }
     // Refilled row after row, keeping the room of their texts.
-    std::vector<TypedValue> typed(def_.maxCols);
+    std::vector<StoredValue> typed(def_.maxCols);
     Bytes key, entry, stored;
     ReadRows(file, [&](std::string_view row, std::uint32_t page, std::uint8_t slot) {
         for (const IndexColumnDef& ic : index.def.columns) {

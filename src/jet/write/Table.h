@@ -95,7 +95,7 @@ private:
     // (a new one when it is full): returns where to write it, and its row
     // number there in `slot`.
     char* AddToDataPage(PageFile& file, std::uint32_t reserve, std::size_t rowSize, std::uint8_t* slot);
-    void KeyOf(const IndexState& index, const std::vector<TypedValue>& typed, Bytes* key) const;
+    void KeyOf(const IndexState& index, const std::vector<StoredValue>& typed, Bytes* key) const;
     // Whether a unique index already holds `key`.
     void HasKey(IndexState& index, std::string_view key, bool* found);
     void ReadRows(PageFile& file,
@@ -114,7 +114,7 @@ private:
     bool lastHasRoom_ = false;
     std::uint32_t firstDataPage_ = 0;
     struct Scratch {
-        std::vector<TypedValue> typed;
+        std::vector<StoredValue> typed;
         std::vector<Bytes> keys;
         std::vector<bool> skip;
         std::vector<Cell> cells;

@@ -25,31 +25,39 @@ namespace {
     throw Error(ErrorKind::Misuse, "value for column [" + column.name + "] " + why);
 }
 
+// A value held as text (a Guid and a Decimal too), which a Text column takes as it is.
+bool HasOwnText(Value::Kind kind)
+{
+    return kind == Value::Kind::Text || kind == Value::Kind::Bytes || kind == Value::Kind::Guid ||
+           kind == Value::Kind::Decimal;
+}
+
 void ToInteger(const ColumnDef& column, const Value& in, std::int64_t lo, std::int64_t hi, std::int64_t* out)
 {
     switch (in.kind) {
     case Value::Kind::Bool:
-        *out = in.b ? -1 : 0;
+        *out = in.integer != 0 ? -1 : 0;
         break;
     case Value::Kind::Int:
-        *out = in.i;
+        *out = in.integer;
         break;
     case Value::Kind::Currency:
-        *out = static_cast<std::int64_t>(std::llround(static_cast<double>(in.i) / 10000.0));
+        *out = static_cast<std::int64_t>(std::llround(static_cast<double>(in.integer) / 10000.0));
         break;
     case Value::Kind::Double:
-    case Value::Kind::Date:
-        if (!std::isfinite(in.d) || in.d < static_cast<double>(lo) - 0.5 ||
-            in.d > static_cast<double>(hi) + 0.5)
+    case Value::Kind::DateTime:
+        if (!std::isfinite(in.real) || in.real < static_cast<double>(lo) - 0.5 ||
+            in.real > static_cast<double>(hi) + 0.5)
             Fail(column, "is out of range");
-        *out = static_cast<std::int64_t>(std::nearbyint(in.d));
+        *out = static_cast<std::int64_t>(std::nearbyint(in.real));
         break;
-    case Value::Kind::Text: {
+    case Value::Kind::Text:
+    case Value::Kind::Decimal: {
         char* end = nullptr;
         errno = 0;
-        const long long v = std::strtoll(in.s.c_str(), &end, 10);
-        if (in.s.empty() || *end != '\0' || errno != 0)
-            Fail(column, "\"" + in.s + "\" is not a whole number");
+        const long long v = std::strtoll(in.text.c_str(), &end, 10);
+        if (in.text.empty() || *end != '\0' || errno != 0)
+            Fail(column, "\"" + in.text + "\" is not a whole number");
         *out = v;
         break;
     }
@@ -64,23 +72,24 @@ void ToDouble(const ColumnDef& column, const Value& in, double* out)
 {
     switch (in.kind) {
     case Value::Kind::Bool:
-        *out = in.b ? -1 : 0;
+        *out = in.integer != 0 ? -1 : 0;
         return;
     case Value::Kind::Int:
-        *out = static_cast<double>(in.i);
+        *out = static_cast<double>(in.integer);
         return;
     case Value::Kind::Currency:
-        *out = static_cast<double>(in.i) / 10000.0;
+        *out = static_cast<double>(in.integer) / 10000.0;
         return;
     case Value::Kind::Double:
-    case Value::Kind::Date:
-        *out = in.d;
+    case Value::Kind::DateTime:
+        *out = in.real;
         return;
-    case Value::Kind::Text: {
+    case Value::Kind::Text:
+    case Value::Kind::Decimal: {
         char* end = nullptr;
-        *out = std::strtod(in.s.c_str(), &end);
-        if (in.s.empty() || *end != '\0')
-            Fail(column, "\"" + in.s + "\" is not a number");
+        *out = std::strtod(in.text.c_str(), &end);
+        if (in.text.empty() || *end != '\0')
+            Fail(column, "\"" + in.text + "\" is not a number");
         return;
     }
     default:
@@ -104,7 +113,7 @@ Uint128 PowerOfTen(int n)
 // Exact decimal text ("-12.50", "7", ".5") to magnitude x 10^scale; fails on
 // other text, on more digits than the column's precision and on non-zero
 // digits beyond its scale.
-void DecimalFromText(const ColumnDef& column, const std::string& text, TypedValue* out)
+void DecimalFromText(const ColumnDef& column, const std::string& text, StoredValue* out)
 {
     std::size_t at = 0;
     out->b = false;
@@ -156,12 +165,12 @@ std::string CurrencyText(std::int64_t scaled)
     return buf;
 }
 
-void ToDecimal(const ColumnDef& column, const Value& in, TypedValue* out)
+void ToDecimal(const ColumnDef& column, const Value& in, StoredValue* out)
 {
     switch (in.kind) {
     case Value::Kind::Bool:
     case Value::Kind::Int: {
-        const std::int64_t v = in.kind == Value::Kind::Bool ? (in.b ? -1 : 0) : in.i;
+        const std::int64_t v = in.kind == Value::Kind::Bool ? (in.integer != 0 ? -1 : 0) : in.integer;
         out->b = v < 0;
         // INT64_MIN has no int64 magnitude: negate as unsigned.
         const std::uint64_t m = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
@@ -169,18 +178,19 @@ void ToDecimal(const ColumnDef& column, const Value& in, TypedValue* out)
         break;
     }
     case Value::Kind::Currency:
-        DecimalFromText(column, CurrencyText(in.i), out);
+        DecimalFromText(column, CurrencyText(in.integer), out);
         break;
     case Value::Kind::Text:
-        DecimalFromText(column, in.s, out);
+    case Value::Kind::Decimal:
+        DecimalFromText(column, in.text, out);
         break;
     case Value::Kind::Double:
-    case Value::Kind::Date: {
+    case Value::Kind::DateTime: {
         // Rounded to the column's scale, as a Decimal column takes a Double.
-        if (!std::isfinite(in.d) || std::fabs(in.d) >= kDecimalDoubleLimit)
+        if (!std::isfinite(in.real) || std::fabs(in.real) >= kDecimalDoubleLimit)
             Fail(column, "is out of range");
         char buf[kDecimalTextSize];
-        std::snprintf(buf, sizeof buf, "%.*f", int(column.scale), in.d);
+        std::snprintf(buf, sizeof buf, "%.*f", int(column.scale), in.real);
         DecimalFromText(column, buf, out);
         break;
     }
@@ -195,7 +205,7 @@ void ToDecimal(const ColumnDef& column, const Value& in, TypedValue* out)
 
 }  // namespace
 
-void ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
+void ConvertValue(const ColumnDef& column, const Value& in, StoredValue* out)
 {
     // Cleared keeping the strings' room: a writer converts row after row into the same values.
     out->null = true;
@@ -206,7 +216,7 @@ void ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
     out->text.clear();
     out->bytes.clear();
     const JetTypeInfo& type = TypeInfo(column.type);
-    if (in.isNull()) {
+    if (in.IsNull()) {
         if (type.valueClass == JetValueClass::Boolean)
             out->null = false;  // a Boolean is never NULL: False
         return;
@@ -217,7 +227,7 @@ void ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
     switch (type.valueClass) {
     case JetValueClass::Boolean:
         if (in.kind == Value::Kind::Text) {
-            out->b = !(in.s.empty() || in.s == "0" || AsciiLower(in.s) == "false");
+            out->b = !(in.text.empty() || in.text == "0" || AsciiLower(in.text) == "false");
         } else {
             double d = 0;
             ToDouble(column, in, &d);
@@ -229,14 +239,14 @@ void ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
         return;
     case JetValueClass::Currency: {
         if (in.kind == Value::Kind::Currency) {
-            out->i = in.i;
+            out->i = in.integer;
             return;
         }
         if (in.kind == Value::Kind::Int) {
-            if (in.i > std::numeric_limits<std::int64_t>::max() / 10000 ||
-                in.i < std::numeric_limits<std::int64_t>::min() / 10000)
+            if (in.integer > std::numeric_limits<std::int64_t>::max() / 10000 ||
+                in.integer < std::numeric_limits<std::int64_t>::min() / 10000)
                 Fail(column, "is out of range");
-            out->i = in.i * 10000;
+            out->i = in.integer * 10000;
             return;
         }
         double d = 0;
@@ -261,18 +271,17 @@ void ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
         // The text of a value that is not text.
         std::string utf8;
         if (in.kind == Value::Kind::Int) {
-            utf8 = std::to_string(in.i);
+            utf8 = std::to_string(in.integer);
         } else if (in.kind == Value::Kind::Bool) {
-            utf8 = in.b ? "True" : "False";
-        } else if (in.kind != Value::Kind::Text && in.kind != Value::Kind::Binary) {
+            utf8 = in.integer != 0 ? "True" : "False";
+        } else if (!HasOwnText(in.kind)) {
             double d = 0;
             ToDouble(column, in, &d);
             char buf[40];
             std::snprintf(buf, sizeof buf, "%.15g", d);
             utf8 = buf;
         }
-        const bool text = in.kind == Value::Kind::Text || in.kind == Value::Kind::Binary;
-        Utf8ToUtf16(text ? in.s : utf8, out->text);
+        Utf8ToUtf16(HasOwnText(in.kind) ? in.text : utf8, out->text);
         if (limited && out->text.size() * 2 > column.length)
             Fail(column, "is longer than the column's " + std::to_string(column.length / 2) + " characters");
         if (limited && column.fixed())
@@ -285,9 +294,9 @@ void ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out)
         ToDecimal(column, in, out);
         return;
     case JetValueClass::Binary:
-        if (in.kind != Value::Kind::Binary && in.kind != Value::Kind::Text)
+        if (in.kind != Value::Kind::Bytes && in.kind != Value::Kind::Text)
             Fail(column, "is not binary data");
-        out->bytes = in.s;
+        out->bytes = in.text;
         if (!type.longValue && out->bytes.size() > column.length)
             Fail(column, "is longer than the column's " + std::to_string(column.length) + " bytes");
         return;

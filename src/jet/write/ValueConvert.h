@@ -9,6 +9,6 @@ namespace jet::write {
 
 // Converts `in` to the type of `column`; fails with a message naming the column
 // when the value does not fit.
-void ConvertValue(const ColumnDef& column, const Value& in, TypedValue* out);
+void ConvertValue(const ColumnDef& column, const Value& in, StoredValue* out);
 
 }  // namespace jet::write

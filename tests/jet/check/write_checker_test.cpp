@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
 using namespace jet::check;
 constexpr std::size_t kPage = 4096;

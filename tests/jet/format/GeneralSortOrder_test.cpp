@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace jet::write;
+using namespace jet;
 
 TEST(GeneralSortOrder, TheShortcutGivesTheKeysOfTheWholeRule)
 {

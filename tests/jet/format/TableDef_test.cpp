@@ -168,7 +168,10 @@ TEST(TableDefCodec, ADefinitionFromElsewhereIsCheckedPartByPart)
     EXPECT_EQ(back.real.size(), 2u);
     EXPECT_EQ(back.logical[1].name, "name of 20 bytes");  // "PrimaryKey"
     EXPECT_EQ(names, 6);
-    EXPECT_TRUE(back.lvMaps.empty());
+    ASSERT_EQ(back.lvMaps.size(), 1u);  // read up to FF FF, not to the stored length
+    EXPECT_EQ(back.lvMaps[0].column, 3);
+    EXPECT_EQ(back.lvMaps[0].ownedRef, RowPointer(11, 0));
+    EXPECT_EQ(back.lvMaps[0].freeRef, RowPointer(11, 1));
 
     const std::size_t namesAt =
         jet::kJet4.tdefHeaderSize + 2 * jet::kJet4.realIdxCounterSize + 4 * jet::kJet4.colSize;
@@ -181,6 +184,7 @@ TEST(TableDefCodec, ADefinitionFromElsewhereIsCheckedPartByPart)
         {tooManyColumns, "200 column descriptors do not fit"},
         {whole.substr(0, namesAt + 3), "cut short reading column names"},
         {whole.substr(0, jet::kJet4.tdefHeaderSize - 1), "cut short reading the header"},
+        {whole.substr(0, whole.size() - 5), "cut short reading long-value maps"},  // inside the pair
     };
     for (const auto& d : damaged) {
         try {

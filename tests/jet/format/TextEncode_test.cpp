@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace jet::write;
+using namespace jet;
 
 // `count` copies of `piece`.
 std::string Repeat(const std::string& piece, std::size_t count)

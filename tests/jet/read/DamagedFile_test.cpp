@@ -13,6 +13,7 @@
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 #include "jet/read/Database.h"
+#include "jet/write/DatabaseWriter.h"
 
 namespace {
 
@@ -140,37 +141,121 @@ TEST_F(DamagedFile, StructuralFaultsEndWithAClearMessage)
     }
 }
 
-// Damage found in a table's rows names its page and table apart from the
-// message too; damage outside any table names neither.
-TEST_F(DamagedFile, RowDamageCarriesItsPageAndTable)
+// The page and table of a fault, as the error carries them apart from the
+// message: the intact file's own definitions give the page each case expects.
+jet::TableDef DefinitionOf(const std::string& path, const std::string& table)
 {
+    return jet::Database::Open(path)->OpenTable(table)->Definition();
+}
+
+// The first data page of the table whose definition is on `tdefPage`.
+uint32_t DataPageOf(const std::string& bytes, uint32_t tdefPage)
+{
+    for (size_t p = 1; p < bytes.size() / kPage; ++p)
+        if (bytes[p * kPage] == 0x01 && Get32(bytes, p * kPage + 4) == tdefPage)
+            return uint32_t(p);
+    return 0;
+}
+
+// A file of one table, Notes, whose one row holds a Memo too long for its
+// row: the text lies in rows of its own (long-value pages).
+std::string WriteNotes(const std::string& path)
+{
+    std::unique_ptr<jet::write::DatabaseWriter> db;
+    jet::write::DatabaseWriter::Create(path, &db);
+    jet::write::NewTable table{"Notes", {{"Id"}, {"Note", jet::write::JetType::Memo}}};
+    db->CreateTable(table);
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "\xd0\xb6";  // not Latin-1, so not compressed
+    db->Insert("Notes", {jet::Value::Int(1), jet::Value::Text(text)});
+    db->Close();
+    return path;
+}
+
+// Damage found in a table names its page and table apart from the message
+// too; damage outside any table names neither.
+TEST_F(DamagedFile, DamageCarriesItsPageAndTable)
+{
+    const std::string meza = qmtest::Fixture("meza__test.mdb");
+    const std::string notes = WriteNotes(dir_.File("notes.mdb"));
     struct Case {
         const char* what;
-        const char* fixture;
-        std::function<void(std::string&)> damage;
-        std::optional<std::uint32_t> page;
+        std::string file;
+        // Damages the bytes; gives the page the error should carry.
+        std::function<std::optional<std::uint32_t>(std::string&)> damage;
         const char* table;
+        const char* message;  // part of the message
     };
     const std::vector<Case> cases = {
-        {"not a database", "meza__test.mdb", [](std::string& b) { b[4] = 'X'; }, std::nullopt, ""},
-        {"data page of the wrong type", "meza__test.mdb", [](std::string& b) { b[17 * kPage] = 0x02; }, 17,
-         "merchant_taylors"},
-        {"impossible date", "jackcess__testV2000.mdb",
+        {"not a database", meza,
+         [](std::string& b) {
+             b[4] = 'X';
+             return std::nullopt;
+         },
+         "", "not an Access"},
+        {"data page of the wrong type", meza,
+         [](std::string& b) {
+             b[17 * kPage] = 0x02;
+             return 17;
+         },
+         "merchant_taylors", "is not one of its data pages"},
+        {"impossible date", qmtest::Fixture("jackcess__testV2000.mdb"),
          [](std::string& b) {
              double huge = 1e300;
              std::memcpy(&b[27 * kPage + 0xFB8 + 2 + 15], &huge, sizeof huge);
+             return 27;
          },
-         27, "Table1"},
+         "Table1", "outside the years 100 to 9999"},
+        {"definition page of the wrong type", meza,
+         [](std::string& b) {
+             b[15 * kPage] = 0x01;
+             return 15;
+         },
+         "merchant_taylors", "not a table definition"},
+        // The catalogue's first column name "Id" (length 4, UTF-16) becomes "Xd".
+        {"catalogue without its Id column", meza,
+         [](std::string& b) {
+             const size_t at = b.find(std::string("\x04\x00"
+                                                  "I\x00"
+                                                  "d\x00",
+                                                  6),
+                                      2 * kPage);
+             EXPECT_LT(at, 3 * kPage);
+             if (at < 3 * kPage)
+                 b[at + 2] = 'X';
+             return 2;
+         },
+         "MSysObjects", "lacks its Id, Name or Type column"},
+        {"usage map of an unknown type", meza,
+         [&](std::string& b) {
+             const uint32_t map = DefinitionOf(meza, "merchant_taylors").ownedRef;
+             const size_t page = size_t(map >> 8) * kPage;
+             b[page + (Get16(b, page + 14 + 2 * (map & 0xFF)) & 0x1FFF)] = 7;
+             return map >> 8;
+         },
+         "merchant_taylors", "unknown map type 7"},
+        // Every long-value page turned into an index page: the Memo's
+        // descriptor points at a page that holds no rows.
+        {"long value on a page of the wrong type", notes,
+         [&](std::string& b) {
+             for (size_t p = 1; p < b.size() / kPage; ++p)
+                 if (b[p * kPage] == 0x01 && b.compare(p * kPage + 4, 4, "LVAL") == 0)
+                     b[p * kPage] = 0x04;
+             return DataPageOf(b, DefinitionOf(notes, "Notes").page);
+         },
+         "Notes", "column 'Note': the long-value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string bytes = FixtureBytes(c.fixture);
+        std::string bytes = qmtest::ReadFile(c.file);
         ASSERT_FALSE(bytes.empty());
-        c.damage(bytes);
+        const std::optional<std::uint32_t> page = c.damage(bytes);
         const std::optional<jet::Error> e = ReadEverythingFails(Write(bytes));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->Kind(), jet::ErrorKind::Damaged) << e->what();
-        EXPECT_EQ(e->Page(), c.page) << e->what();
+        EXPECT_NE(std::string(e->what()).find(c.message), std::string::npos) << e->what();
+        EXPECT_EQ(e->Page(), page) << e->what();
         EXPECT_EQ(e->Table(), c.table) << e->what();
     }
 }

@@ -77,7 +77,7 @@ TEST(Password, AWrittenPasswordIsTheOneAccessAndMdbReaderFind)
         ASSERT_NO_THROW(db->SetPassword(password));
         jet::write::NewTable table{"Rooms", {{"Id"}, {"Name", jet::write::JetType::Text, 40}}};
         ASSERT_NO_THROW(db->CreateTable(table));
-        ASSERT_NO_THROW(db->Insert("Rooms", {jet::write::Value::Int(7), jet::write::Value::Text("Gate")}));
+        ASSERT_NO_THROW(db->Insert("Rooms", {jet::Value::Int(7), jet::Value::Text("Gate")}));
         ASSERT_NO_THROW(db->Close());
     }
     EXPECT_EQ(TryOpen(file, std::nullopt), Outcome::Missing);

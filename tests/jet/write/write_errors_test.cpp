@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
 using namespace jet::check;
 

@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
 using namespace jet::check;
 
@@ -31,30 +32,30 @@ std::string Hex(const Bytes& b)
     return s;
 }
 
-std::string Key(JetType type, const TypedValue& v, bool ascending = true)
+std::string Key(JetType type, const StoredValue& v, bool ascending = true)
 {
     Bytes key;
     EXPECT_NO_THROW(AppendKeyColumn(key, type, v, ascending));
     return Hex(key);
 }
 
-TypedValue Int(std::int64_t i)
+StoredValue Int(std::int64_t i)
 {
-    TypedValue v;
+    StoredValue v;
     v.null = false;
     v.i = i;
     return v;
 }
-TypedValue Real(double d)
+StoredValue Real(double d)
 {
-    TypedValue v;
+    StoredValue v;
     v.null = false;
     v.d = d;
     return v;
 }
-TypedValue Str(const std::string& utf8)
+StoredValue Str(const std::string& utf8)
 {
-    TypedValue v;
+    StoredValue v;
     v.null = false;
     v.text = Utf8ToUtf16(utf8);
     return v;
@@ -64,15 +65,15 @@ TEST(WriteIndexKey, MatchesTheKeysAccessWrites)
 {
     struct Case {
         JetType type;
-        TypedValue value;
+        StoredValue value;
         bool ascending;
         const char* key;
     } cases[] = {
         {JetType::Long, Int(1), true, "7f 80 00 00 01"},
         {JetType::Long, Int(-1), true, "7f 7f ff ff ff"},
         {JetType::Long, Int(1), false, "80 7f ff ff fe"},
-        {JetType::Long, TypedValue{}, true, "00"},
-        {JetType::Long, TypedValue{}, false, "ff"},
+        {JetType::Long, StoredValue{}, true, "00"},
+        {JetType::Long, StoredValue{}, false, "ff"},
         {JetType::Double, Real(1.5), true, "7f bf f8 00 00 00 00 00 00"},
         {JetType::Double, Real(-1.5), true, "7f 40 07 ff ff ff ff ff ff"},
         {JetType::Text, Str("Room"), true, "7f 69 64 64 60 01 00"},
@@ -92,9 +93,9 @@ TEST(WriteIndexKey, MatchesTheKeysAccessWrites)
         EXPECT_EQ(Key(c.type, c.value, c.ascending), c.key) << c.key;
 }
 
-TypedValue Dec(bool negative, Uint128 magnitude)
+StoredValue Dec(bool negative, Uint128 magnitude)
 {
-    TypedValue v;
+    StoredValue v;
     v.null = false;
     v.b = negative;
     v.decimal = magnitude;
@@ -108,7 +109,7 @@ TEST(WriteIndexKey, DecimalKeysSortAsTheirNumbers)
 {
     const Uint128 big = (Uint128(1) << 64) + 2;  // a magnitude beyond 64 bits
     struct Case {
-        TypedValue value;
+        StoredValue value;
         bool ascending;
         const char* key;
     } cases[] = {
@@ -122,8 +123,8 @@ TEST(WriteIndexKey, DecimalKeysSortAsTheirNumbers)
     for (const Case& c : cases)
         EXPECT_EQ(Key(JetType::Decimal, c.value, c.ascending), c.key) << c.key;
 
-    const TypedValue ascendingValues[] = {Dec(true, big), Dec(true, 7),  Dec(true, 1),   Dec(false, 0),
-                                          Dec(false, 1),  Dec(false, 7), Dec(false, big)};
+    const StoredValue ascendingValues[] = {Dec(true, big), Dec(true, 7),  Dec(true, 1),   Dec(false, 0),
+                                           Dec(false, 1),  Dec(false, 7), Dec(false, big)};
     for (std::size_t i = 1; i < std::size(ascendingValues); ++i)
         EXPECT_LT(Key(JetType::Decimal, ascendingValues[i - 1]), Key(JetType::Decimal, ascendingValues[i]))
             << i;
@@ -149,7 +150,7 @@ TEST(WriteIndexKey, LargeNumberKeysMatchTheIndexAccessWrote)
 TEST(WriteIndexKey, SurrogateUnitsHaveKeysAsAccessWritesThem)
 {
     auto units = [](std::u16string text) {
-        TypedValue v;
+        StoredValue v;
         v.null = false;
         v.text = std::move(text);
         return Key(JetType::Text, v);

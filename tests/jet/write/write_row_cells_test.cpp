@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
 using jet::ColumnDef;
 using jet::TableDef;
@@ -49,7 +50,7 @@ std::vector<Cell> Cells(const TableDef& def, std::int64_t id, bool flag, const c
                         const char16_t* note)
 {
     std::vector<Cell> cells(def.maxCols);
-    TypedValue v;
+    StoredValue v;
     v.null = false;
     v.i = id;
     cells[0] = {true, FixedBytes(def.columns[0], v)};
@@ -115,12 +116,12 @@ TEST(RowCells, AValueDecodedIntoTheOneBeforeHoldsOnlyItsOwn)
         Cells(def, -5, false, nullptr, nullptr),
         Cells(def, 0, true, u"ab", u"caf\u00E9"),
     };
-    std::vector<TypedValue> kept(def.maxCols);
+    std::vector<StoredValue> kept(def.maxCols);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const Bytes row = EncodeRow(def, rows[k]);
         for (const ColumnDef& c : def.columns) {
             SCOPED_TRACE(testing::Message() << "row " << k << ", column " << c.name);
-            TypedValue fresh;
+            StoredValue fresh;
             DecodeColumn(c, row, &fresh);
             DecodeColumn(c, row, &kept[c.number]);
             EXPECT_EQ(kept[c.number].null, fresh.null);
@@ -129,7 +130,7 @@ TEST(RowCells, AValueDecodedIntoTheOneBeforeHoldsOnlyItsOwn)
             EXPECT_EQ(kept[c.number].text, fresh.text);
             EXPECT_EQ(kept[c.number].bytes, fresh.bytes);
         }
-        TypedValue id, name;
+        StoredValue id, name;
         DecodeColumn(def.columns[0], row, &id);
         DecodeColumn(def.columns[3], row, &name);
         EXPECT_EQ(id.i, k == 0 ? 70000 : k == 1 ? -5 : 0);

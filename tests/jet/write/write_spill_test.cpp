@@ -18,6 +18,7 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
 using jet::check::CheckDatabase;
 using jet::check::CheckResult;

@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
 using namespace jet::check;
 using jetwritetest::Quote;
@@ -93,9 +94,9 @@ Row MakeRow(int i)
                 Value::Bool(i % 2 == 1),
                 xNull ? Value::Null() : Value::Double(x),
                 Value::Currency(cost),
-                Value::Date(40000.25 + i),
+                Value::DateTime(40000.25 + i),
                 Value::Int(i - 200),
-                pic.empty() ? Value::Null() : Value::Binary(pic),
+                pic.empty() ? Value::Null() : Value::Bytes(pic),
                 Value::Text(i % 2 ? "AB" : "WXYZ")};
     std::ostringstream e;
     // Jet dates count days from 1899-12-30; the fraction .25 is 06:00.
@@ -203,12 +204,12 @@ TEST(WriteTables, RowsOfEveryTypeReadBackThroughMdbtoolsAndPassTheChecker)
         const std::vector<std::string>& got = tables[0].rows[i];
         ASSERT_EQ(got.size(), 11u);
         EXPECT_EQ(got[0], std::to_string(i + 1));
-        EXPECT_EQ(got[1], r.values[1].s);
-        EXPECT_EQ(got[2], r.values[2].s);
-        EXPECT_EQ(got[3], r.values[3].isNull() ? kNull : r.values[3].s) << "row " << i;
-        EXPECT_EQ(got[4], r.values[4].b ? "1" : "0");
+        EXPECT_EQ(got[1], r.values[1].text);
+        EXPECT_EQ(got[2], r.values[2].text);
+        EXPECT_EQ(got[3], r.values[3].IsNull() ? kNull : r.values[3].text) << "row " << i;
+        EXPECT_EQ(got[4], r.values[4].integer != 0 ? "1" : "0");
         EXPECT_EQ(got[8], std::to_string(i - 200));
-        EXPECT_EQ(got[9].size(), r.values[9].isNull() ? kNull.size() : 2 * r.values[9].s.size())
+        EXPECT_EQ(got[9].size(), r.values[9].IsNull() ? kNull.size() : 2 * r.values[9].text.size())
             << "row " << i;
     }
 }

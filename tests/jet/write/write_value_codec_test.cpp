@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace jet;
 using namespace jet::write;
 using jet::ColumnDef;
 
@@ -43,15 +44,15 @@ TEST(ValueCodec, ConvertsWithinTheTypesRangesAndLengths)
         {Column(JetType::Currency, 8, true), Value::Double(1e16), "out of range"},
         {Column(JetType::Double, 8, true), Value::Text("2.5"), nullptr},
         {Column(JetType::DateTime, 8, true), Value::Text("soon"), "not a number"},
-        {Column(JetType::DateTime, 8, true), Value::Date(-657434.99), nullptr},  // 0100-01-01 23:45
-        {Column(JetType::DateTime, 8, true), Value::Date(-657435.0), "outside the years 100 to 9999"},
-        {Column(JetType::DateTime, 8, true), Value::Date(2958465.99), nullptr},  // 9999-12-31 23:45
-        {Column(JetType::DateTime, 8, true), Value::Date(2958466.0), "outside the years 100 to 9999"},
+        {Column(JetType::DateTime, 8, true), Value::DateTime(-657434.99), nullptr},  // 0100-01-01 23:45
+        {Column(JetType::DateTime, 8, true), Value::DateTime(-657435.0), "outside the years 100 to 9999"},
+        {Column(JetType::DateTime, 8, true), Value::DateTime(2958465.99), nullptr},  // 9999-12-31 23:45
+        {Column(JetType::DateTime, 8, true), Value::DateTime(2958466.0), "outside the years 100 to 9999"},
         {Column(JetType::Text, 4), Value::Text("ab"), nullptr},
         {Column(JetType::Text, 4), Value::Text("abc"), "longer than the column's 2 characters"},
         {Column(JetType::Memo), Value::Text(std::string(5000, 'm')), nullptr},
-        {Column(JetType::Binary, 2), Value::Binary("abc"), "longer than the column's 2 bytes"},
-        {Column(JetType::Ole), Value::Binary(std::string(5000, 'o')), nullptr},
+        {Column(JetType::Binary, 2), Value::Bytes("abc"), "longer than the column's 2 bytes"},
+        {Column(JetType::Ole), Value::Bytes(std::string(5000, 'o')), nullptr},
         {Column(JetType::Ole), Value::Int(3), "not binary data"},
         {Column(JetType::Guid, 16, true), Value::Text("{x}"), "does not store"},
         {Column(JetType::BigInt, 8, true), Value::Int(1), "does not store"},
@@ -59,7 +60,7 @@ TEST(ValueCodec, ConvertsWithinTheTypesRangesAndLengths)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.column.type));
-        TypedValue out;
+        StoredValue out;
         const auto refused = jetwritetest::Thrown([&] { ConvertValue(c.column, c.in, &out); });
         if (c.refusal == nullptr) {
             EXPECT_FALSE(refused) << refused->what();
@@ -79,7 +80,52 @@ ColumnDef DecimalColumn(std::uint8_t precision, std::uint8_t scale)
     return c;
 }
 
-std::string DecimalText(const TypedValue& v)
+// The kinds only the reader gives (Guid, Decimal, a Date/Time Extended value)
+// are taken as written, so a value read from one file can be written to another.
+TEST(ValueCodec, TakesTheReadersKindsAsTheyAre)
+{
+    Value guid;
+    guid.kind = Value::Kind::Guid;
+    guid.text = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+    Value decimal;
+    decimal.kind = Value::Kind::Decimal;
+    decimal.text = "-12.50";
+    Value extended = Value::DateTime(45000.5);
+    extended.text = "2023-03-15 12:00:00.1234567";  // the writer reads the day count only
+
+    StoredValue out;
+    ConvertValue(Column(JetType::Text, 80), guid, &out);
+    EXPECT_EQ(out.text, u"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+    ConvertValue(Column(JetType::Text, 80), decimal, &out);
+    EXPECT_EQ(out.text, u"-12.50");
+    ConvertValue(DecimalColumn(5, 2), decimal, &out);
+    EXPECT_TRUE(out.b);
+    EXPECT_EQ(static_cast<std::uint64_t>(out.decimal), 1250u);
+    ConvertValue(Column(JetType::Double, 8, true), decimal, &out);
+    EXPECT_EQ(out.d, -12.5);
+    ConvertValue(Column(JetType::DateTime, 8, true), extended, &out);
+    EXPECT_EQ(out.d, 45000.5);
+    ConvertValue(Column(JetType::Integer, 2, true), Value::Bool(true), &out);
+    EXPECT_EQ(out.i, -1);  // Access's True
+
+    const struct {
+        JetType type;
+        const Value& in;
+        const char* refusal;
+    } refused[] = {
+        {JetType::Long, decimal, "not a whole number"},
+        {JetType::Long, guid, "cannot be stored in a number column"},
+        {JetType::Binary, guid, "not binary data"},
+        {JetType::Binary, decimal, "not binary data"},
+    };
+    for (const auto& r : refused) {
+        const auto e = jetwritetest::Thrown([&] { ConvertValue(Column(r.type, 4, true), r.in, &out); });
+        ASSERT_TRUE(e) << r.refusal;
+        EXPECT_NE(std::string(e->what()).find(r.refusal), std::string::npos) << e->what();
+    }
+}
+
+std::string DecimalText(const StoredValue& v)
 {
     std::string digits;
     Uint128 m = v.decimal;
@@ -120,13 +166,13 @@ TEST(ValueCodec, DecimalsHoldEveryValueOfTheirPrecisionExactly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : c.refusal);
-        TypedValue out;
+        StoredValue out;
         const auto refused = jetwritetest::Thrown([&] { ConvertValue(c.column, c.in, &out); });
         if (c.refusal == nullptr) {
             ASSERT_FALSE(refused) << refused->what();
             EXPECT_EQ(DecimalText(out), c.stored);
             // Its stored bytes read back to the same value.
-            TypedValue back;
+            StoredValue back;
             DecodeStoredValue(JetType::Decimal, FixedBytes(c.column, out), &back);
             EXPECT_EQ(DecimalText(back), c.stored);
         } else {
@@ -138,7 +184,7 @@ TEST(ValueCodec, DecimalsHoldEveryValueOfTheirPrecisionExactly)
 
 TEST(ValueCodec, ConvertedValuesTakeTheColumnsForm)
 {
-    TypedValue v;
+    StoredValue v;
     ASSERT_NO_THROW(ConvertValue(Column(JetType::Currency, 8, true), Value::Int(5), &v));
     EXPECT_EQ(v.i, 50000);
     ASSERT_NO_THROW(ConvertValue(Column(JetType::Boolean), Value::Text("False"), &v));

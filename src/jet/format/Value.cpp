@@ -1,4 +1,4 @@
-#include "jet/read/Value.h"
+#include "jet/format/Value.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include "engine/SqlNames.h"
 
 #include <algorithm>
+#include <system_error>
 
 void PlanHandOver::Ask(std::string Table)
 {
@@ -57,15 +58,22 @@ TablePlanner::TablePlanner(const TZConnection& Source, const std::string& Source
       sourceFormat_(SourceFormat), destinationFormat_(DestinationFormat), tables_(std::move(Tables))
 {
     source_->ReadOnly = true;
+    // Without a thread of its own (the system refuses one) every table is
+    // planned on the writing thread.
+    try {
+        thread_ = std::thread(&TablePlanner::Work, this, Source.Password);
+    } catch (const std::system_error&) {
+        return;
+    }
     if (!tables_.empty())
         handOver_.Ask(tables_.front());
-    thread_ = std::thread(&TablePlanner::Work, this, Source.Password);
 }
 
 TablePlanner::~TablePlanner()
 {
     handOver_.Stop();
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 TTablePlan TablePlanner::Plan(const std::string& Table, const std::function<TTablePlan()>& PlanHere)
@@ -75,7 +83,7 @@ TTablePlan TablePlanner::Plan(const std::string& Table, const std::function<TTab
     // one survey at a time holds its key values.
     TTablePlan plan = ahead ? std::move(*ahead) : PlanHere();
     auto at = std::find(tables_.begin(), tables_.end(), Table);
-    if (at != tables_.end() && at + 1 != tables_.end())
+    if (thread_.joinable() && at != tables_.end() && at + 1 != tables_.end())
         handOver_.Ask(*(at + 1));
     return plan;
 }

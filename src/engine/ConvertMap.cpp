@@ -2,6 +2,7 @@
 #include "engine/EngineError.h"
 #include "engine/MapLock.h"
 #include "engine/PendingMap.h"
+#include "engine/PlanAhead.h"
 #include "engine/SQLiteUtils.h"
 #include "engine/SqlNames.h"
 #include "log/Log.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -203,6 +205,16 @@ bool CopyTables(ConversionContext& context, TZQuery& query, MapFormat sourceForm
     return true;
 }
 
+// Lends a run's planner to its stages for as long as it lives.
+struct PlannerInUse {
+    PlannerInUse(ConversionContext& context, TablePlanner& planner) : context(context)
+    {
+        context.Planner = &planner;
+    }
+    ~PlannerInUse() { context.Planner = nullptr; }
+    ConversionContext& context;
+};
+
 // Copies the source's tables into the pending map and closes it; false
 // when the run was cancelled.
 bool WriteMap(ConversionContext& context, const std::string& sourcePath, MapFormat sourceFormat,
@@ -215,6 +227,13 @@ bool WriteMap(ConversionContext& context, const std::string& sourcePath, MapForm
     context.SourceQuery = run.query.get();
     context.DestinationConnection = run.destination.get();
     context.FirstTable = true;
+
+    // The next table is planned while this one is copied.
+    std::vector<std::string> copied;
+    std::copy_if(tableNames.begin(), tableNames.end(), std::back_inserter(copied),
+                 [](const std::string& name) { return CharPos(' ', name) == 0; });
+    TablePlanner planner(*run.source, sourcePath, sourceFormat, context.DestinationFormat, std::move(copied));
+    PlannerInUse inUse(context, planner);
 
     if (!CopyTables(context, *run.query, sourceFormat, tableNames))
         return false;

@@ -33,6 +33,8 @@ void GetTableNames(TZConnection& Connection, std::vector<std::string>& Names);
 // (a Tessel map has none).
 void GetLinkedTables(TZConnection& Connection, std::vector<TLinkedTable>& Links);
 
+class TablePlanner;
+
 // The state of one run, shared with its stages; it lives exactly as long as
 // the run.
 struct ConversionContext {
@@ -44,6 +46,9 @@ struct ConversionContext {
     TZConnection* DestinationConnection = nullptr;
     TZConnection* SourceConnection = nullptr;
     TZQuery* SourceQuery = nullptr;  // open on the current table
+    // Makes the tables' plans ahead, where the run has one; none: each
+    // table is planned when it comes up.
+    TablePlanner* Planner = nullptr;
     bool FirstTable = true;
     long long RowsWritten = 0;  // by the row transfer, over all tables
     // The row transfer sums each table's source rows into a digest as it

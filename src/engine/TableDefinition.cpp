@@ -14,6 +14,7 @@
 #include "engine/DefaultTranslation.h"
 #include "engine/EngineError.h"
 #include "engine/SqlNames.h"
+#include "engine/PlanAhead.h"
 #include "engine/TablePlan.h"
 #include "log/Log.h"
 
@@ -116,7 +117,10 @@ void CreateTableFromSource(ConversionContext& Context, const std::string& TableN
     TZQuery& query = *Context.SourceQuery;
     query.Last();
 
-    TTablePlan plan = PlanTable(Context, TableName);
+    auto planHere = [&Context, &TableName] { return PlanTable(Context, TableName); };
+    TTablePlan plan = Context.Planner ? Context.Planner->Plan(TableName, planHere) : planHere();
+    for (const std::string& note : plan.Notes)
+        log.LogMessage(note);
     Context.ColumnKinds = plan.Kinds;
     Context.KeyField = plan.KeyField;
     int fieldCount = query.FieldCount();

@@ -4,10 +4,10 @@
 #include "engine/TableDefinition.h"
 #include "engine/ValueFit.h"
 #include "engine/ValueSurvey.h"
-#include "log/Log.h"
 #include "util/Variant.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -135,6 +135,15 @@ std::optional<Widening> WidenInteger(TFieldType kind, const TNumberSpread& sprea
     return Widening{ftFloat, range};
 }
 
+// One line for the log, from its pieces.
+template <class... Parts>
+std::string Concat(const Parts&... parts)
+{
+    std::string line;
+    (line.append(std::string_view(parts)), ...);
+    return line;
+}
+
 bool SourceKeepsUnique(TZConnection& source, const std::string& table, const std::string& column)
 {
     std::vector<std::string> columns = source.GetUniqueKeyColumns(table);
@@ -145,10 +154,16 @@ bool SourceKeepsUnique(TZConnection& source, const std::string& table, const std
 
 TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
 {
-    const TZQuery& query = *Context.SourceQuery;
-    bool harrow = Context.DestinationFormat == kHarrowFormat;
+    return PlanTable(*Context.SourceConnection, *Context.SourceQuery, Context.DestinationFormat, TableName);
+}
+
+TTablePlan PlanTable(TZConnection& Source, const TZQuery& Query, MapFormat DestinationFormat,
+                     const std::string& TableName, const std::atomic<bool>* Stop)
+{
+    const TZQuery& query = Query;
+    bool harrow = DestinationFormat == kHarrowFormat;
     // A Harrow map holds each value in its column's type; a Tessel map does not.
-    bool measureTexts = harrow && !SourceKeepsDeclaredSizes(*Context.SourceConnection);
+    bool measureTexts = harrow && !SourceKeepsDeclaredSizes(Source);
 
     TTablePlan plan;
     TValueSurveyRequest request;
@@ -164,22 +179,23 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
         if (measureTexts && (type == ftString || type == ftWideString) && field.Size() <= kLongestVarchar)
             request.TextFields.push_back(i);
     }
-    KeepColumnsToMeasure(*Context.SourceConnection, TableName, query, request.TextFields,
-                         request.NumberFields);
+    KeepColumnsToMeasure(Source, TableName, query, request.TextFields, request.NumberFields);
     if (plan.KeyField >= 0 &&
-        !SourceKeepsUnique(*Context.SourceConnection, TableName, query.Fields(plan.KeyField).FieldName())) {
+        !SourceKeepsUnique(Source, TableName, query.Fields(plan.KeyField).FieldName())) {
         request.KeyField = plan.KeyField;
     }
     if (request.KeyField < 0 && request.TextFields.empty() && request.NumberFields.empty())
         return plan;
 
-    TValueSurvey survey = SurveyValues(*Context.SourceConnection, query.SQL(), request);
-    qmlog::TLogSession& log = SiMain();
+    request.Stop = Stop;
+    TValueSurvey survey = SurveyValues(Source, query.SQL(), request);
+    std::vector<std::string>& notes = plan.Notes;
     if (survey.RepeatedKey) {
-        log.LogMessage("Table ", TableName, ": column ", query.Fields(plan.KeyField).FieldName(),
-                       " holds the value ", std::to_string(*survey.RepeatedKey),
-                       " more than once (a null counts as 0), so it is an ordinary column and the table "
-                       "has no primary key");
+        notes.push_back(
+            Concat("Table ", TableName, ": column ", query.Fields(plan.KeyField).FieldName(),
+                   " holds the value ", std::to_string(*survey.RepeatedKey),
+                   " more than once (a null counts as 0), so it is an ordinary column and the table "
+                   "has no primary key"));
         plan.KeyField = -1;
     }
     for (std::size_t k = 0; k < request.TextFields.size(); ++k) {
@@ -187,11 +203,11 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
         int longest = survey.LongestText[k];
         if (longest <= plan.Sizes[static_cast<std::size_t>(field)])
             continue;
-        log.LogMessage("Table ", TableName, ": column ", query.Fields(field).FieldName(),
-                       " holds texts of up to ", std::to_string(longest),
-                       " characters, more than its declared ",
-                       std::to_string(plan.Sizes[static_cast<std::size_t>(field)]), ": it is widened to ",
-                       ColumnTypeText(ftWideString, longest, kHarrowFormat, 0).value_or(""));
+        notes.push_back(
+            Concat("Table ", TableName, ": column ", query.Fields(field).FieldName(),
+                   " holds texts of up to ", std::to_string(longest), " characters, more than its declared ",
+                   std::to_string(plan.Sizes[static_cast<std::size_t>(field)]), ": it is widened to ",
+                   ColumnTypeText(ftWideString, longest, kHarrowFormat, 0).value_or("")));
         plan.Sizes[static_cast<std::size_t>(field)] = longest;
     }
     for (std::size_t k = 0; k < request.NumberFields.size(); ++k) {
@@ -200,14 +216,14 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
         std::optional<Widening> widening = WidenInteger(kind, survey.Numbers[k]);
         if (!widening)
             continue;
-        log.LogMessage("Table ", TableName, ": column ", query.Fields(field).FieldName(), " holds ",
-                       widening->reason, ", more than ",
-                       ColumnTypeText(kind, 0, kHarrowFormat, 0).value_or(""), " holds: it is widened to ",
-                       ColumnTypeText(widening->kind, 0, kHarrowFormat, 0).value_or(""));
+        notes.push_back(Concat(
+            "Table ", TableName, ": column ", query.Fields(field).FieldName(), " holds ", widening->reason,
+            ", more than ", ColumnTypeText(kind, 0, kHarrowFormat, 0).value_or(""),
+            " holds: it is widened to ", ColumnTypeText(widening->kind, 0, kHarrowFormat, 0).value_or("")));
         plan.Kinds[static_cast<std::size_t>(field)] = widening->kind;
         if (field == plan.KeyField && widening->kind == ftFloat) {
-            log.LogMessage("Table ", TableName, ": column ", query.Fields(field).FieldName(),
-                           " is an ordinary column, and the table has no primary key");
+            notes.push_back(Concat("Table ", TableName, ": column ", query.Fields(field).FieldName(),
+                                   " is an ordinary column, and the table has no primary key"));
             plan.KeyField = -1;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "engine/DBConvert.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct TTablePlan {
     // in ValueFit.h).  A key column widened to DOUBLE (it holds a fraction)
     // is an ordinary column: the table has no key.
     std::vector<TFieldType> Kinds;
+    // The lines the plan has for the log, in the order found; the caller
+    // writes them where it uses the plan.
+    std::vector<std::string> Notes;
 };
 
 // Plans the table `SourceQuery` is open on.  The values are read only where
@@ -37,3 +41,8 @@ struct TTablePlan {
 // (a primary key, a unique index that admits no null, a Tessel map's
 // INTEGER PRIMARY KEY) is taken as it is.
 TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName);
+
+// The same over any connection to the source, `Query` open on the table.
+// Once `Stop` is set the read ends early and the plan is of no use.
+TTablePlan PlanTable(TZConnection& Source, const TZQuery& Query, MapFormat DestinationFormat,
+                     const std::string& TableName, const std::atomic<bool>* Stop = nullptr);

@@ -163,6 +163,8 @@ TValueSurvey SurveyValues(TZConnection& Source, const std::string& SelectSql,
         query.SetSQL(SelectSql);
         query.Open();
         for (; !query.Eof(); query.Next()) {
+            if (Request.Stop && Request.Stop->load(std::memory_order_relaxed))
+                return survey;
             if (check)
                 if (std::optional<std::int64_t> key = KeyValue(query, Request))
                     check->Add(*key);

@@ -8,6 +8,7 @@
 
 #include "db/TZConnection.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct TValueSurveyRequest {
     // Key values held at once (16 MB); past it the values are split into
     // parts, each read in a further pass over the table.
     std::size_t KeyBudget = std::size_t(1) << 21;
+    // Once set (by another thread), the read ends at the next row and the
+    // survey is of no use; none: the read runs to its end.
+    const std::atomic<bool>* Stop = nullptr;
 };
 
 // What the stored values of a column are as numbers (StoredNumber in

@@ -54,26 +54,12 @@ std::vector<bool> RunTests(TZConnection& source, const std::string& table,
     return flagged;
 }
 
-// True when some row holds a value the condition flags; true as well where
-// the query fails (a name it cannot reach).
-bool AnyRow(TZConnection& source, const std::string& table, const std::string& condition)
-{
-    try {
-        TZQuery found;
-        found.Connection = &source;
-        found.SetSQL("SELECT 1 FROM " + QuoteTableName(kTesselFormat, table) + " WHERE " + condition +
-                     " LIMIT 1");
-        found.Open();
-        return !found.Eof();
-    } catch (const std::exception&) {
-        return true;
-    }
-}
-
 // Keeps the text fields whose longest value may exceed the declared size,
 // and the integer fields holding a stray value.  The integer columns are
-// nearly always clean: one read finds whether any row holds a stray value
-// in any of them (stopping at the first), and only then is each asked about.
+// nearly always clean: the read that measures the texts also finds whether
+// any row holds a stray value in any of them, and only then is each asked
+// about.  A condition that is NULL for a row does not flag it: max() passes
+// over NULLs, and a table with no flagged row gives 0 or NULL.
 void KeepColumnsToMeasure(TZConnection& source, const std::string& table, const TZQuery& query,
                           std::vector<int>& texts, std::vector<int>& numbers)
 {
@@ -83,20 +69,22 @@ void KeepColumnsToMeasure(TZConnection& source, const std::string& table, const 
         tests.push_back("max(length(CAST(" + QuoteColumnName(kTesselFormat, f.FieldName()) +
                         " AS BLOB))) > " + std::to_string(f.Size()));
     }
+    std::string anyStray;
+    for (int field : numbers)
+        anyStray += (anyStray.empty() ? "" : " OR ") + StrayNumberCondition(query.Fields(field));
+    if (!anyStray.empty())
+        tests.push_back("max(" + anyStray + ")");
     std::vector<bool> flagged = RunTests(source, table, tests);
     std::vector<int> kept;
     for (std::size_t k = 0; k < texts.size(); ++k)
         if (flagged[k])
             kept.push_back(texts[k]);
     texts = std::move(kept);
-
-    std::string anyStray;
-    for (int field : numbers)
-        anyStray += (anyStray.empty() ? "" : " OR ") + StrayNumberCondition(query.Fields(field));
-    if (anyStray.empty() || !AnyRow(source, table, anyStray)) {
+    if (anyStray.empty() || !flagged.back()) {
         numbers.clear();
         return;
     }
+
     tests.clear();
     for (int field : numbers)
         tests.push_back("max(" + StrayNumberCondition(query.Fields(field)) + ")");

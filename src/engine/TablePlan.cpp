@@ -58,8 +58,9 @@ std::vector<bool> RunTests(TZConnection& source, const std::string& table,
 // and the integer fields holding a stray value.  The integer columns are
 // nearly always clean: the read that measures the texts also finds whether
 // any row holds a stray value in any of them, and only then is each asked
-// about.  A condition that is NULL for a row does not flag it: max() passes
-// over NULLs, and a table with no flagged row gives 0 or NULL.
+// about.  The condition is asked as a WHERE would ask it (it stops at the
+// first column that flags the row, and NULL is no), and a table with no
+// flagged row gives NULL.
 void KeepColumnsToMeasure(TZConnection& source, const std::string& table, const TZQuery& query,
                           std::vector<int>& texts, std::vector<int>& numbers)
 {
@@ -73,7 +74,7 @@ void KeepColumnsToMeasure(TZConnection& source, const std::string& table, const 
     for (int field : numbers)
         anyStray += (anyStray.empty() ? "" : " OR ") + StrayNumberCondition(query.Fields(field));
     if (!anyStray.empty())
-        tests.push_back("max(" + anyStray + ")");
+        tests.push_back("max(CASE WHEN " + anyStray + " THEN 1 END)");
     std::vector<bool> flagged = RunTests(source, table, tests);
     std::vector<int> kept;
     for (std::size_t k = 0; k < texts.size(); ++k)

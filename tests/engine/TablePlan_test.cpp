@@ -4,6 +4,7 @@
 // the last included, is found whatever the names.
 
 #include "StageFixture.h"
+#include "engine/RowidHalves.h"
 #include "engine/SqlNames.h"
 #include "engine/TablePlan.h"
 
@@ -33,7 +34,35 @@ std::string ManyRowsThen(const std::string& columns, const std::string& last)
 const char* const kMixed =
     "CREATE TABLE T (Id INTEGER PRIMARY KEY, Small SMALLINT, Whole INTEGER, Name VARCHAR(3))";
 
-class TablePlan : public StageTest {};
+class TablePlan : public StageTest {
+protected:
+    static std::unique_ptr<TZConnection> Open(const std::string& path)
+    {
+        std::unique_ptr<TZConnection> connection = CreateMapConnection(path, kTesselFormat);
+        connection->ReadOnly = true;
+        ConnectMap(*connection, path, {});
+        return connection;
+    }
+
+    // Each column keeps its declared kind and size but those named.
+    static void ExpectPlan(const TZQuery& query, const TTablePlan& plan,
+                           const std::map<std::string, TFieldType>& widened,
+                           const std::map<std::string, int>& lengthened)
+    {
+        ASSERT_EQ(plan.Kinds.size(), static_cast<std::size_t>(query.FieldCount()));
+        for (int i = 0; i < query.FieldCount(); ++i) {
+            const TField& field = query.Fields(i);
+            SCOPED_TRACE(field.FieldName());
+            auto kind = widened.find(field.FieldName());
+            EXPECT_EQ(plan.Kinds[static_cast<std::size_t>(i)],
+                      kind == widened.end() ? field.DataType() : kind->second);
+            auto size = lengthened.find(field.FieldName());
+            EXPECT_EQ(plan.Sizes[static_cast<std::size_t>(i)],
+                      size == lengthened.end() ? field.Size() : size->second);
+        }
+        EXPECT_EQ(plan.Notes.size(), widened.size() + lengthened.size());
+    }
+};
 
 TEST_F(TablePlan, OneReadFindsWhatEachColumnNeeds)
 {
@@ -81,27 +110,78 @@ TEST_F(TablePlan, OneReadFindsWhatEachColumnNeeds)
         SCOPED_TRACE(c.name);
         std::string path = File(std::string("case") + std::to_string(&c - cases) + ".dbm");
         RunSql(path, c.statements);
-        std::unique_ptr<TZConnection> source = CreateMapConnection(path, kTesselFormat);
-        source->ReadOnly = true;
-        ConnectMap(*source, path, {});
+        std::unique_ptr<TZConnection> source = Open(path);
         TZQuery query;
         query.Connection = source.get();
         query.SetSQL("SELECT * FROM " + QuoteTableName(kTesselFormat, c.table));
         query.Open();
+        ExpectPlan(query, PlanTable(*source, query, kHarrowFormat, c.table), c.widened, c.lengthened);
+    }
+}
 
-        TTablePlan plan = PlanTable(*source, query, kHarrowFormat, c.table);
-        ASSERT_EQ(plan.Kinds.size(), static_cast<std::size_t>(query.FieldCount()));
-        for (int i = 0; i < query.FieldCount(); ++i) {
-            const TField& field = query.Fields(i);
-            SCOPED_TRACE(field.FieldName());
-            auto kind = c.widened.find(field.FieldName());
-            EXPECT_EQ(plan.Kinds[static_cast<std::size_t>(i)],
-                      kind == c.widened.end() ? field.DataType() : kind->second);
-            auto size = c.lengthened.find(field.FieldName());
-            EXPECT_EQ(plan.Sizes[static_cast<std::size_t>(i)],
-                      size == c.lengthened.end() ? field.Size() : size->second);
-        }
-        EXPECT_EQ(plan.Notes.size(), c.widened.size() + c.lengthened.size());
+// With a second connection a large table is read in two halves at once:
+// between them they see every row once, the rows at the split and at the
+// ends included; a table without a usable rowid is read whole.
+TEST_F(TablePlan, TheHalvesOfASharedReadSeeEveryRow)
+{
+    // Rowids -2000 to 3000: the first half ends at 500.
+    const std::string fill =
+        "INSERT INTO T WITH RECURSIVE c(x) AS (SELECT -2000 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+        "SELECT x, x % 300, x, 'ab' FROM c";
+    ASSERT_EQ(RowidMiddle(-2000, 3000), 500);
+    struct EdgeCase {
+        const char* name;
+        std::string create;
+        std::string change;
+        std::map<std::string, TFieldType> widened;
+        std::map<std::string, int> lengthened;
+    };
+    const std::string rowid =
+        "CREATE TABLE T (Id INTEGER PRIMARY KEY, Small SMALLINT, Whole INTEGER, Name VARCHAR(3))";
+    const EdgeCase cases[] = {
+        {"clean", rowid, "", {}, {}},
+        {"the first half's last row",
+         rowid,
+         "UPDATE T SET Small = 40000 WHERE Id = 500",
+         {{"Small", ftInteger}},
+         {}},
+        {"the second half's first row",
+         rowid,
+         "UPDATE T SET Whole = 0.5 WHERE Id = 501",
+         {{"Whole", ftFloat}},
+         {}},
+        {"the first row", rowid, "UPDATE T SET Name = 'abcd' WHERE Id = -2000", {}, {{"Name", 4}}},
+        {"the last row", rowid, "UPDATE T SET Name = 'abcde' WHERE Id = 3000", {}, {{"Name", 5}}},
+        {"a text at the split", rowid, "UPDATE T SET Name = 'abcd' WHERE Id = 501", {}, {{"Name", 4}}},
+        {"no rowid",
+         "CREATE TABLE T (Id INTEGER PRIMARY KEY, Small SMALLINT, Whole INTEGER, Name VARCHAR(3)) WITHOUT "
+         "ROWID",
+         "UPDATE T SET Small = 40000 WHERE Id = 501",
+         {{"Small", ftInteger}},
+         {}},
+        {"a column hides the rowid",
+         "CREATE TABLE T (Id INTEGER, Small SMALLINT, Whole INTEGER, _rowid_ VARCHAR(3))",
+         "UPDATE T SET _rowid_ = 'abcd' WHERE Id = 3000",
+         {},
+         {{"_rowid_", 4}}},
+    };
+    int n = 0;
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = File("edge" + std::to_string(n++) + ".dbm");
+        std::vector<std::string> statements = {c.create, fill};
+        if (!c.change.empty())
+            statements.push_back(c.change);
+        RunSql(path, statements);
+        std::unique_ptr<TZConnection> source = Open(path), helper = Open(path);
+        TZQuery query;
+        query.Connection = source.get();
+        query.SetSQL("SELECT * FROM T");
+        query.Open();
+        TTablePlan shared = PlanTable(*source, query, kHarrowFormat, "T", nullptr, helper.get());
+        ExpectPlan(query, shared, c.widened, c.lengthened);
+        TTablePlan whole = PlanTable(*source, query, kHarrowFormat, "T");
+        EXPECT_EQ(shared.Notes, whole.Notes);
     }
 }
 

@@ -183,6 +183,19 @@ TEST_F(TablePlan, TheHalvesOfASharedReadSeeEveryRow)
         TTablePlan whole = PlanTable(*source, query, kHarrowFormat, "T");
         EXPECT_EQ(shared.Notes, whole.Notes);
     }
+
+    // A half that cannot be read (here the helper's map lacks the table)
+    // leaves its columns to be measured: the stray value in it is found.
+    SCOPED_TRACE("a failed half");
+    RunSql(File("other.dbm"), {"CREATE TABLE U (Id INTEGER)"});
+    RunSql(File("failed.dbm"), {rowid, fill, "UPDATE T SET Small = 40000 WHERE Id = 2999"});
+    std::unique_ptr<TZConnection> source = Open(File("failed.dbm")), helper = Open(File("other.dbm"));
+    TZQuery query;
+    query.Connection = source.get();
+    query.SetSQL("SELECT * FROM T");
+    query.Open();
+    ExpectPlan(query, PlanTable(*source, query, kHarrowFormat, "T", nullptr, helper.get()),
+               {{"Small", ftInteger}}, {});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/CanonicalValue.h"
 #include "engine/DBConvert.h"
+#include "engine/RowidHalves.h"
 #include "engine/SqlNames.h"
 #include "engine/TableDigest.h"
 #include "platform/Paths.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -121,10 +121,6 @@ TableSide ReadSide(SideReader& side, bool repairRules, const TSourceDigest* know
 
 // ---- a table read in parts -------------------------------------------------
 
-// A Tessel map's table of this many rowids or more is read in two halves,
-// one per thread.
-constexpr long long kRowidsWorthSplitting = 4096;
-
 // Part of the reading of a map's tables: a whole table, or the rows of a
 // Tessel map's table whose rowid lies in (after, upTo].  The first part of
 // a table reads its structure too.
@@ -137,38 +133,12 @@ struct ReadPart {
     std::optional<TTableDigest> digest;
 };
 
-// A Tessel map's table's first and last rowids; nothing where the table is
-// empty, has no rowid, or has a column that hides it.
+// A Tessel map's table's first and last rowids; nothing for a Harrow map.
 std::optional<std::pair<long long, long long>> RowidBounds(SideReader& side)
 {
     if (side.format != kTesselFormat)
         return std::nullopt;
-    try {
-        const std::string table = QuoteTableName(side.format, side.name);
-        TZQuery query;
-        query.Connection = side.connection;
-        query.SetSQL("SELECT * FROM " + table + " LIMIT 0");  // the names
-        query.Open();
-        for (int i = 0; i < query.FieldCount(); ++i)
-            if (AsciiLower(query.Fields(i).FieldName()) == "_rowid_")
-                return std::nullopt;
-        query.Close();
-        // Each on its own, so that SQLite finds it at an end of the table
-        // instead of walking it.
-        query.SetSQL("SELECT (SELECT min(_rowid_) FROM " + table + "), (SELECT max(_rowid_) FROM " + table +
-                     ")");
-        query.Open();
-        if (query.Eof() || query.IsNull(1) || query.IsNull(2))
-            return std::nullopt;
-        long long first = 0, last = 0;
-        std::string low = query.GetString(1), high = query.GetString(2);
-        if (std::from_chars(low.data(), low.data() + low.size(), first).ec != std::errc() ||
-            std::from_chars(high.data(), high.data() + high.size(), last).ec != std::errc())
-            return std::nullopt;
-        return std::make_pair(first, last);
-    } catch (const std::exception&) {
-        return std::nullopt;  // no rowid: read whole
-    }
+    return TesselRowidBounds(*side.connection, side.name);
 }
 
 // The parts the second map's tables are read in.

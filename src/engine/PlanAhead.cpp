@@ -54,10 +54,12 @@ void PlanHandOver::Stop()
 
 TablePlanner::TablePlanner(const TZConnection& Source, const std::string& SourcePath, MapFormat SourceFormat,
                            MapFormat DestinationFormat, std::vector<std::string> Tables)
-    : source_(CreateMapConnection(SourcePath, SourceFormat)), sourcePath_(SourcePath),
+    : source_(CreateMapConnection(SourcePath, SourceFormat)),
+      helper_(CreateMapConnection(SourcePath, SourceFormat)), sourcePath_(SourcePath),
       sourceFormat_(SourceFormat), destinationFormat_(DestinationFormat), tables_(std::move(Tables))
 {
     source_->ReadOnly = true;
+    helper_->ReadOnly = true;
     // Without a thread of its own (the system refuses one) every table is
     // planned on the writing thread.
     try {
@@ -94,10 +96,21 @@ void TablePlanner::Work(std::string password)
     // will not open twice is planned on the writing thread.
     bool open = true;
     try {
-        source_->Password = std::move(password);
+        source_->Password = password;
         ConnectMap(*source_, sourcePath_, {});
     } catch (...) {
         open = false;
+    }
+    // The helper of a plan that reads a Tessel table's values (for a Harrow
+    // map); without it each table is read whole.
+    TZConnection* helper = nullptr;
+    if (open && sourceFormat_ == kTesselFormat && destinationFormat_ == kHarrowFormat) {
+        try {
+            helper_->Password = std::move(password);
+            ConnectMap(*helper_, sourcePath_, {});
+            helper = helper_.get();
+        } catch (...) {
+        }
     }
     while (std::optional<std::string> table = handOver_.NextAsked()) {
         std::optional<TTablePlan> plan;
@@ -109,12 +122,13 @@ void TablePlanner::Work(std::string password)
                 query.Connection = source_.get();
                 query.SetSQL("SELECT * FROM " + QuoteTableName(sourceFormat_, *table));
                 query.Open();
-                plan = PlanTable(*source_, query, destinationFormat_, *table, &handOver_.Stopped());
+                plan = PlanTable(*source_, query, destinationFormat_, *table, &handOver_.Stopped(), helper);
             }
         } catch (...) {
             plan.reset();
         }
         handOver_.Give(handOver_.Stopped() ? std::nullopt : std::move(plan));
     }
+    helper_.reset();
     source_.reset();
 }

@@ -71,6 +71,8 @@ private:
     void Work(std::string password);
 
     std::unique_ptr<TZConnection> source_;
+    // One more, with which a Tessel table's first read is shared out.
+    std::unique_ptr<TZConnection> helper_;
     std::string sourcePath_;
     MapFormat sourceFormat_;
     MapFormat destinationFormat_;

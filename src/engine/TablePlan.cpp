@@ -1,5 +1,6 @@
 #include "engine/TablePlan.h"
 
+#include "engine/RowidHalves.h"
 #include "engine/SqlNames.h"
 #include "engine/TableDefinition.h"
 #include "engine/ValueFit.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -29,53 +32,74 @@ std::string StrayNumberCondition(const TField& field)
            std::to_string(range.Min) + " AND " + std::to_string(range.Max) + ")";
 }
 
-// Runs aggregate tests in one query of a Tessel map (one read of the
-// table) and gives each test's flag; every flag set where the query fails (a
-// name it cannot reach).
-std::vector<bool> RunTests(TZConnection& source, const std::string& table,
-                           const std::vector<std::string>& tests)
+// The flags of a query of aggregate tests, each "1" where it holds; every
+// flag set where the query fails (a name it cannot reach).
+std::vector<bool> QueryFlags(TZConnection& connection, const std::string& sql, std::size_t count)
 {
-    std::vector<bool> flagged(tests.size(), true);
-    if (tests.empty())
-        return flagged;
-    std::string sql = "SELECT ";
-    for (std::size_t k = 0; k < tests.size(); ++k)
-        sql += (k > 0 ? "," : "") + tests[k];
-    sql += " FROM " + QuoteTableName(kTesselFormat, table);
+    std::vector<bool> flagged(count, true);
     try {
         TZQuery found;
-        found.Connection = &source;
+        found.Connection = &connection;
         found.SetSQL(sql);
         found.Open();
-        for (std::size_t k = 0; k < tests.size(); ++k)
+        for (std::size_t k = 0; k < count; ++k)
             flagged[k] = found.GetString(static_cast<int>(k) + 1) == "1";
     } catch (const std::exception&) {
+        std::fill(flagged.begin(), flagged.end(), true);
     }
     return flagged;
 }
 
-// True when some row holds a value the condition flags; true as well where
-// the query fails (a name it cannot reach).
-bool AnyRow(TZConnection& source, const std::string& table, const std::string& condition)
+// Runs aggregate tests in one read of a Tessel map's table and gives each
+// test's flag (a test holds for the table where it holds for some of its
+// rows).  With `helper`, a second connection to the map, a large table is
+// read in two halves by rowid at once, the second on a thread of its own.
+std::vector<bool> RunTests(TZConnection& source, TZConnection* helper, const std::string& table,
+                           const std::vector<std::string>& tests)
 {
+    if (tests.empty())
+        return {};
+    std::string sql = "SELECT ";
+    for (std::size_t k = 0; k < tests.size(); ++k)
+        sql += (k > 0 ? "," : "") + tests[k];
+    sql += " FROM " + QuoteTableName(kTesselFormat, table);
+    std::optional<std::pair<long long, long long>> bounds;
+    if (helper)
+        bounds = TesselRowidBounds(source, table);
+    if (!bounds ||
+        static_cast<unsigned long long>(bounds->second) - static_cast<unsigned long long>(bounds->first) <
+            static_cast<unsigned long long>(kRowidsWorthSplitting))
+        return QueryFlags(source, sql, tests.size());
+
+    std::string middle = std::to_string(RowidMiddle(bounds->first, bounds->second));
+    std::vector<bool> second(tests.size(), true);
+    std::thread other;
     try {
-        TZQuery found;
-        found.Connection = &source;
-        found.SetSQL("SELECT 1 FROM " + QuoteTableName(kTesselFormat, table) + " WHERE " + condition +
-                     " LIMIT 1");
-        found.Open();
-        return !found.Eof();
-    } catch (const std::exception&) {
-        return true;
+        other = std::thread([&] {
+            try {
+                second = QueryFlags(*helper, sql + " WHERE _rowid_ > " + middle, tests.size());
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error&) {
+        return QueryFlags(source, sql, tests.size());
     }
+    std::vector<bool> flagged = QueryFlags(source, sql + " WHERE _rowid_ <= " + middle, tests.size());
+    other.join();
+    for (std::size_t k = 0; k < flagged.size(); ++k)
+        flagged[k] = flagged[k] || second[k];
+    return flagged;
 }
 
 // Keeps the text fields whose longest value may exceed the declared size,
 // and the integer fields holding a stray value.  The integer columns are
-// nearly always clean: one read finds whether any row holds a stray value
-// in any of them (stopping at the first), and only then is each asked about.
-void KeepColumnsToMeasure(TZConnection& source, const std::string& table, const TZQuery& query,
-                          std::vector<int>& texts, std::vector<int>& numbers)
+// nearly always clean: the read that measures the texts also finds whether
+// any row holds a stray value in any of them, and only then is each asked
+// about.  The condition is asked as a WHERE would ask it (it stops at the
+// first column that flags the row, and NULL is no), and a table with no
+// flagged row gives NULL.
+void KeepColumnsToMeasure(TZConnection& source, TZConnection* helper, const std::string& table,
+                          const TZQuery& query, std::vector<int>& texts, std::vector<int>& numbers)
 {
     std::vector<std::string> tests;
     for (int field : texts) {
@@ -83,24 +107,26 @@ void KeepColumnsToMeasure(TZConnection& source, const std::string& table, const 
         tests.push_back("max(length(CAST(" + QuoteColumnName(kTesselFormat, f.FieldName()) +
                         " AS BLOB))) > " + std::to_string(f.Size()));
     }
-    std::vector<bool> flagged = RunTests(source, table, tests);
+    std::string anyStray;
+    for (int field : numbers)
+        anyStray += (anyStray.empty() ? "" : " OR ") + StrayNumberCondition(query.Fields(field));
+    if (!anyStray.empty())
+        tests.push_back("max(CASE WHEN " + anyStray + " THEN 1 END)");
+    std::vector<bool> flagged = RunTests(source, helper, table, tests);
     std::vector<int> kept;
     for (std::size_t k = 0; k < texts.size(); ++k)
         if (flagged[k])
             kept.push_back(texts[k]);
     texts = std::move(kept);
-
-    std::string anyStray;
-    for (int field : numbers)
-        anyStray += (anyStray.empty() ? "" : " OR ") + StrayNumberCondition(query.Fields(field));
-    if (anyStray.empty() || !AnyRow(source, table, anyStray)) {
+    if (anyStray.empty() || !flagged.back()) {
         numbers.clear();
         return;
     }
+
     tests.clear();
     for (int field : numbers)
         tests.push_back("max(" + StrayNumberCondition(query.Fields(field)) + ")");
-    flagged = RunTests(source, table, tests);
+    flagged = RunTests(source, helper, table, tests);
     kept.clear();
     for (std::size_t k = 0; k < numbers.size(); ++k)
         if (flagged[k])
@@ -158,7 +184,7 @@ TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName)
 }
 
 TTablePlan PlanTable(TZConnection& Source, const TZQuery& Query, MapFormat DestinationFormat,
-                     const std::string& TableName, const std::atomic<bool>* Stop)
+                     const std::string& TableName, const std::atomic<bool>* Stop, TZConnection* Helper)
 {
     const TZQuery& query = Query;
     bool harrow = DestinationFormat == kHarrowFormat;
@@ -179,7 +205,7 @@ TTablePlan PlanTable(TZConnection& Source, const TZQuery& Query, MapFormat Desti
         if (measureTexts && (type == ftString || type == ftWideString) && field.Size() <= kLongestVarchar)
             request.TextFields.push_back(i);
     }
-    KeepColumnsToMeasure(Source, TableName, query, request.TextFields, request.NumberFields);
+    KeepColumnsToMeasure(Source, Helper, TableName, query, request.TextFields, request.NumberFields);
     if (plan.KeyField >= 0 &&
         !SourceKeepsUnique(Source, TableName, query.Fields(plan.KeyField).FieldName())) {
         request.KeyField = plan.KeyField;

@@ -43,6 +43,9 @@ struct TTablePlan {
 TTablePlan PlanTable(ConversionContext& Context, const std::string& TableName);
 
 // The same over any connection to the source, `Query` open on the table.
-// Once `Stop` is set the read ends early and the plan is of no use.
+// Once `Stop` is set the read ends early and the plan is of no use.  With
+// `Helper`, a second read-only connection to a Tessel source, a large
+// table's first read is shared between this thread and one more.
 TTablePlan PlanTable(TZConnection& Source, const TZQuery& Query, MapFormat DestinationFormat,
-                     const std::string& TableName, const std::atomic<bool>* Stop = nullptr);
+                     const std::string& TableName, const std::atomic<bool>* Stop = nullptr,
+                     TZConnection* Helper = nullptr);

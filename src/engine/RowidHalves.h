@@ -1,0 +1,19 @@
+#pragma once
+// A large Tessel table read in two halves by rowid, one per thread.
+
+#include "db/TZConnection.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+// A table of this many rowids or more is worth reading in two halves.
+constexpr long long kRowidsWorthSplitting = 4096;
+
+// A Tessel map's table's first and last rowids; nothing where the table is
+// empty, has no rowid, has a column that hides it, or cannot be read.
+std::optional<std::pair<long long, long long>> TesselRowidBounds(TZConnection& Connection,
+                                                                 const std::string& TableName);
+
+// The last rowid of the first half of [First, Last], without overflow.
+long long RowidMiddle(long long First, long long Last);

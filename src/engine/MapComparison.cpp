@@ -121,15 +121,14 @@ TableSide ReadSide(SideReader& side, bool repairRules, const TSourceDigest* know
 
 // ---- a table read in parts -------------------------------------------------
 
-// Part of the reading of a map's tables: a whole table, or the rows of a
-// Tessel map's table whose rowid lies in (after, upTo].  The first part of
-// a table reads its structure too.
+// Part of the reading of a map's tables: a whole table, or one half of a
+// Tessel map's table by rowid: the rows up to `middle` (the first part,
+// which reads the table's structure too) or the rows after it.
 struct ReadPart {
     std::size_t table;
     bool first = true;
     bool whole = true;
-    long long after = 0;
-    long long upTo = 0;
+    long long middle = 0;
     std::optional<TTableDigest> digest;
 };
 
@@ -149,13 +148,13 @@ std::vector<ReadPart> PartsOf(std::vector<std::unique_ptr<SideReader>>& sides)
         if (!sides[at])
             continue;
         auto bounds = RowidBounds(*sides[at]);
-        if (!bounds || bounds->second - bounds->first < kRowidsWorthSplitting) {
+        if (!bounds || !WorthSplitting(*bounds)) {
             parts.push_back({at});
             continue;
         }
-        long long middle = bounds->first + (bounds->second - bounds->first) / 2;
-        parts.push_back({at, true, false, bounds->first - 1, middle});
-        parts.push_back({at, false, false, middle, bounds->second});
+        long long middle = RowidMiddle(bounds->first, bounds->second);
+        parts.push_back({at, true, false, middle});
+        parts.push_back({at, false, false, middle});
     }
     return parts;
 }
@@ -173,8 +172,8 @@ void ReadPartOf(ReadPart& part, SideReader& side, TableSide& read, TZConnection*
     }
     TZQuery query;
     query.Connection = connection;
-    query.SetSQL("SELECT * FROM " + QuoteTableName(side.format, side.name) + " WHERE _rowid_ > " +
-                 std::to_string(part.after) + " AND _rowid_ <= " + std::to_string(part.upTo));
+    query.SetSQL("SELECT * FROM " + QuoteTableName(side.format, side.name) + " WHERE _rowid_ " +
+                 (part.first ? "<= " : "> ") + std::to_string(part.middle));
     query.Open();
     part.digest = DigestRows(query, side.clearDeleted);
 }

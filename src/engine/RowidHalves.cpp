@@ -37,6 +37,13 @@ std::optional<std::pair<long long, long long>> TesselRowidBounds(TZConnection& C
     }
 }
 
+bool WorthSplitting(const std::pair<long long, long long>& Bounds)
+{
+    unsigned long long spread =
+        static_cast<unsigned long long>(Bounds.second) - static_cast<unsigned long long>(Bounds.first);
+    return spread >= static_cast<unsigned long long>(kRowidsWorthSplitting);
+}
+
 long long RowidMiddle(long long First, long long Last)
 {
     unsigned long long spread =

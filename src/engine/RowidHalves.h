@@ -15,5 +15,9 @@ constexpr long long kRowidsWorthSplitting = 4096;
 std::optional<std::pair<long long, long long>> TesselRowidBounds(TZConnection& Connection,
                                                                  const std::string& TableName);
 
+// Whether a table with these first and last rowids is worth reading in two
+// halves (the spread taken without overflow).
+bool WorthSplitting(const std::pair<long long, long long>& Bounds);
+
 // The last rowid of the first half of [First, Last], without overflow.
 long long RowidMiddle(long long First, long long Last);

@@ -66,9 +66,7 @@ std::vector<bool> RunTests(TZConnection& source, TZConnection* helper, const std
     std::optional<std::pair<long long, long long>> bounds;
     if (helper)
         bounds = TesselRowidBounds(source, table);
-    if (!bounds ||
-        static_cast<unsigned long long>(bounds->second) - static_cast<unsigned long long>(bounds->first) <
-            static_cast<unsigned long long>(kRowidsWorthSplitting))
+    if (!bounds || !WorthSplitting(*bounds))
         return QueryFlags(source, sql, tests.size());
 
     std::string middle = std::to_string(RowidMiddle(bounds->first, bounds->second));

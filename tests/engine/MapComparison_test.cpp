@@ -403,6 +403,10 @@ TEST(MapComparison, ALargeTesselTableReadInHalvesIsComparedWhole)
         "INSERT INTO Keyed " + rows + "SELECT x, 'k' || x FROM c",
         "CREATE TABLE Hidden (_rowid_ INTEGER, Name VARCHAR(20))",
         "INSERT INTO Hidden " + rows + "SELECT 9001 - x, 'h' || x FROM c",
+        // rowids from the smallest a rowid can be: a half's bounds must not overflow
+        "CREATE TABLE Low (Id INTEGER PRIMARY KEY, Name VARCHAR(20))",
+        "INSERT INTO Low VALUES (-9223372036854775808, 'first'), (-9223372036854775803, 'second'), "
+        "(-1000000000000000000, 'third')",
     };
     struct Case {
         const char* name;
@@ -424,6 +428,10 @@ TEST(MapComparison, ALargeTesselTableReadInHalvesIsComparedWhole)
          {"UPDATE Hidden SET Name='x' WHERE _rowid_=3"},
          "Hidden",
          "values differ"},
+        {"a value at the smallest rowid",
+         {"UPDATE Low SET Name='x' WHERE Id=-9223372036854775808"},
+         "Low",
+         "values differ"},
     };
     TempDir dir;
     const std::string first = dir.File("a.dbm");
@@ -440,7 +448,7 @@ TEST(MapComparison, ALargeTesselTableReadInHalvesIsComparedWhole)
             bool differs = c.table && t.Name == c.table;
             EXPECT_EQ(t.Result, differs ? c.result : "same") << t.Name << "\n" << text;
             if (!differs)
-                EXPECT_EQ(t.Second.Rows, 9000) << t.Name;
+                EXPECT_EQ(t.Second.Rows, t.Name == "Low" ? 3 : 9000) << t.Name;
         }
     }
 }

@@ -66,6 +66,19 @@ struct StoredValue {
     double d = 0;         // Single, Double, Date/Time
     std::u16string text;  // Text, Memo
     std::string bytes;    // Binary, OLE
+
+    // Back to NULL, keeping the strings' room: one value is refilled row
+    // after row.
+    void Clear()
+    {
+        null = true;
+        b = false;
+        decimal = 0;
+        i = 0;
+        d = 0;
+        text.clear();
+        bytes.clear();
+    }
 };
 
 // A Jet date split into calendar fields, to the millisecond.  Jet stores days

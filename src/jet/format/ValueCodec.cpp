@@ -144,13 +144,7 @@ void DecodeStoredValue(JetType type, std::string_view bytes, StoredValue* v)
 
 void DecodeColumn(const ColumnDef& column, std::string_view row, StoredValue* v)
 {
-    v->null = true;
-    v->b = false;
-    v->decimal = 0;
-    v->i = 0;
-    v->d = 0;
-    v->text.clear();
-    v->bytes.clear();
+    v->Clear();
     const std::uint16_t columnCount = GetU16(row, 0);
     const std::size_t maskAt = row.size() - NullMaskLength(columnCount);
     const bool present =

@@ -207,14 +207,7 @@ void ToDecimal(const ColumnDef& column, const Value& in, StoredValue* out)
 
 void ConvertValue(const ColumnDef& column, const Value& in, StoredValue* out)
 {
-    // Cleared keeping the strings' room: a writer converts row after row into the same values.
-    out->null = true;
-    out->b = false;
-    out->decimal = 0;
-    out->i = 0;
-    out->d = 0;
-    out->text.clear();
-    out->bytes.clear();
+    out->Clear();  // a writer converts row after row into the same values
     const JetTypeInfo& type = TypeInfo(column.type);
     if (in.IsNull()) {
         if (type.valueClass == JetValueClass::Boolean)

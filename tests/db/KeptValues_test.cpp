@@ -32,6 +32,18 @@ std::string Whole(const Variant& v)
            v.RawText();
 }
 
+// Opens table K of the Harrow map `path` read-only, `q` on its rows.
+void OpenHarrowTable(TZConnection& conn, TZQuery& q, const std::string& path)
+{
+    conn.Protocol = "ado";
+    conn.Database = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path;
+    conn.ReadOnly = true;
+    conn.Connect();
+    q.Connection = &conn;
+    q.SetSQL("SELECT * FROM K");
+    q.Open();
+}
+
 // Every field of every row read fresh and read into values kept per column,
 // compared; `stored` also compares the values as the store holds them.
 void ExpectKeptReadsAsFresh(TZQuery& q, bool stored)
@@ -142,14 +154,8 @@ TEST(KeptValues, AHarrowRowReadIntoKeptValuesIsReadAsFresh)
         session.Finish();
     }
     TZConnection conn;
-    conn.Protocol = "ado";
-    conn.Database = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path;
-    conn.ReadOnly = true;
-    conn.Connect();
     TZQuery q;
-    q.Connection = &conn;
-    q.SetSQL("SELECT * FROM K");
-    q.Open();
+    OpenHarrowTable(conn, q, path);
     ExpectKeptReadsAsFresh(q, true);
 }
 
@@ -275,14 +281,8 @@ TEST(KeptValues, AHarrowRowWrittenAfterOthersIsWrittenAsAlone)
         "INSERT INTO K ([A],[B],[C],[E],[F],[G],[H]) VALUES (:p0,:p1,:p2,:p0,:p1,:p1,:p2)";
     auto read = [](const std::string& path) {
         TZConnection conn;
-        conn.Protocol = "ado";
-        conn.Database = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path;
-        conn.ReadOnly = true;
-        conn.Connect();
         TZQuery q;
-        q.Connection = &conn;
-        q.SetSQL("SELECT * FROM K");
-        q.Open();
+        OpenHarrowTable(conn, q, path);
         std::vector<std::string> rows;
         for (; !q.Eof(); q.Next()) {
             std::string row;

@@ -37,8 +37,8 @@ constexpr long long kProgressSteps = 200;
 constexpr const char* kTransferCachePragma = "PRAGMA cache_size=40000";
 // Rows per batch, and batches read ahead: enough to keep both threads busy,
 // few enough that long texts held in them cost little memory.
-constexpr std::size_t kBatchRows = 64;
-constexpr std::size_t kBatchesAhead = 4;
+constexpr std::size_t kBatchRows = 128;
+constexpr std::size_t kBatchesAhead = 8;
 
 using BatchPtr = std::unique_ptr<RowBatch>;
 

@@ -4,6 +4,11 @@
 // either side: later pushes are refused, and Pop hands out what is left and
 // then nothing.  The producer closes it after its last item; the consumer
 // closes it to make a producer stop early.
+//
+// A producer that found the queue full is woken once the consumer has taken
+// it down to half, not at every item taken: where the producer is the faster
+// side it then fills the free half in one go, instead of both threads
+// trading a wake-up (and a switch of thread) for every item.
 
 #include <condition_variable>
 #include <cstddef>
@@ -15,7 +20,9 @@
 template <class T>
 class BatchQueue {
 public:
-    explicit BatchQueue(std::size_t capacity) : capacity_(capacity > 0 ? capacity : 1) {}
+    explicit BatchQueue(std::size_t capacity)
+        : capacity_(capacity > 0 ? capacity : 1), resumeAt_(capacity_ / 2)
+    {}
     BatchQueue(const BatchQueue&) = delete;
     BatchQueue& operator=(const BatchQueue&) = delete;
 
@@ -61,7 +68,10 @@ private:
             return std::nullopt;
         std::optional<T> item(std::move(items_.front()));
         items_.pop_front();
-        notFull_.notify_one();
+        // The queue shrinks one item at a time from full, so a waiting
+        // producer always sees this level pass.
+        if (items_.size() <= resumeAt_)
+            notFull_.notify_one();
         return item;
     }
 
@@ -69,5 +79,6 @@ private:
     std::condition_variable notEmpty_, notFull_;
     std::deque<T> items_;
     std::size_t capacity_;
+    std::size_t resumeAt_;  // a waiting producer is woken at this many items
     bool closed_ = false;
 };

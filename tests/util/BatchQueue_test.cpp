@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +70,46 @@ TEST(BatchQueue, ClosingReleasesAWaitingProducerAndKeepsTheQueuedItems)
         EXPECT_EQ(rest[i], static_cast<int>(i) + 1);
     EXPECT_FALSE(queue.Push(9));
     EXPECT_EQ(queue.TryPop(), std::nullopt);
+}
+
+// A producer waiting on a full queue goes on once the consumer has taken
+// it down to half, though the consumer takes nothing more: were the
+// producer woken only at some lower level, it would wait here for good (the
+// close at the end then frees it, and the test fails).
+TEST(BatchQueue, AProducerWaitingOnAFullQueueGoesOnOnceHalfIsTaken)
+{
+    for (std::size_t capacity : {1u, 2u, 4u, 7u}) {
+        SCOPED_TRACE("capacity " + std::to_string(capacity));
+        BatchQueue<int> queue(capacity);
+        std::size_t half = capacity - capacity / 2;  // what the consumer takes
+        std::promise<void> filled;
+        std::promise<void> refilled;
+        std::atomic<bool> refused{false};
+        std::thread producer([&] {
+            int next = 0;
+            for (std::size_t i = 0; i < capacity; ++i)
+                queue.Push(next++);
+            filled.set_value();
+            for (std::size_t i = 0; i < half; ++i)
+                if (!queue.Push(next++))
+                    refused = true;
+            refilled.set_value();
+        });
+        filled.get_future().wait();
+        // Give the producer time to find the queue full and wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (std::size_t i = 0; i < half; ++i)
+            EXPECT_EQ(queue.Pop(), static_cast<int>(i));
+        bool wentOn = refilled.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        queue.Close();
+        producer.join();
+        EXPECT_TRUE(wentOn);
+        EXPECT_FALSE(refused);
+        int expected = static_cast<int>(half);
+        while (std::optional<int> item = queue.Pop())
+            EXPECT_EQ(*item, expected++);
+        EXPECT_EQ(expected, static_cast<int>(capacity + half));
+    }
 }
 
 }  // namespace

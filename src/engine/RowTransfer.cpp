@@ -94,6 +94,17 @@ void BindValue(TParam& param, PreparedValue& value)
         param.ReferTo(value.value, value.bind != PreparedValue::Bind::StandIn);
 }
 
+// The values of a row the reader thread wrote are on its processor's
+// cache; asking for the next row's while this one is inserted spares the
+// wait for them when it is bound.
+void PrefetchRow(const PreparedRow& row)
+{
+    const char* values = reinterpret_cast<const char*>(row.values.data());
+    std::size_t size = row.prepared * sizeof(PreparedValue);
+    for (std::size_t at = 0; at < size; at += 64)
+        __builtin_prefetch(values + at);
+}
+
 // Binds and inserts one row; a record error is reported, and the run goes on.
 void WriteRow(ConversionContext& context, const std::string& tableName, TZQuery& insert, PreparedRow& row)
 {
@@ -225,6 +236,8 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
                                    static_cast<int>(maximum));
                     ProcessPendingEvents(Context);
                 }
+                if (i + 1 < batch->count)
+                    PrefetchRow(batch->rows[i + 1]);
                 if (i < batch->count)
                     WriteRow(Context, TableName, insert, batch->rows[i]);
             }

@@ -172,6 +172,13 @@ void OpenDestination(RunObjects& run, PendingMap& pending, MapFormat format, std
     }
     std::fill(password.begin(), password.end(), '\0');
     run.destination->Connect();
+    // The pending map becomes the user's only once the run puts it in place,
+    // and a run that fails removes it, so nothing needs its rollback journal
+    // after a crash: kept in memory, it still undoes what a rollback within
+    // the run asks, without a journal file written, flushed and deleted for
+    // every statement.
+    if (format == kTesselFormat)
+        run.destination->ExecuteDirect("PRAGMA journal_mode = MEMORY");
 }
 
 // Runs the three stages on each table whose name holds no blank; false when

@@ -172,8 +172,8 @@ void ReadPartOf(ReadPart& part, SideReader& side, TableSide& read, TZConnection*
     }
     TZQuery query;
     query.Connection = connection;
-    query.SetSQL("SELECT * FROM " + QuoteTableName(side.format, side.name) + " WHERE _rowid_ " +
-                 (part.first ? "<= " : "> ") + std::to_string(part.middle));
+    query.SetSQL("SELECT * FROM " + QuoteTableName(side.format, side.name) +
+                 RowidHalf(part.first, part.middle));
     query.Open();
     part.digest = DigestRows(query, side.clearDeleted);
 }

@@ -37,16 +37,27 @@ std::optional<std::pair<long long, long long>> TesselRowidBounds(TZConnection& C
     }
 }
 
+namespace {
+
+// Last - First as an unsigned count, which cannot overflow.
+unsigned long long Spread(long long First, long long Last)
+{
+    return static_cast<unsigned long long>(Last) - static_cast<unsigned long long>(First);
+}
+
+}  // namespace
+
 bool WorthSplitting(const std::pair<long long, long long>& Bounds)
 {
-    unsigned long long spread =
-        static_cast<unsigned long long>(Bounds.second) - static_cast<unsigned long long>(Bounds.first);
-    return spread >= static_cast<unsigned long long>(kRowidsWorthSplitting);
+    return Spread(Bounds.first, Bounds.second) >= static_cast<unsigned long long>(kRowidsWorthSplitting);
 }
 
 long long RowidMiddle(long long First, long long Last)
 {
-    unsigned long long spread =
-        static_cast<unsigned long long>(Last) - static_cast<unsigned long long>(First);
-    return static_cast<long long>(static_cast<unsigned long long>(First) + spread / 2);
+    return static_cast<long long>(static_cast<unsigned long long>(First) + Spread(First, Last) / 2);
+}
+
+std::string RowidHalf(bool First, long long Middle)
+{
+    return std::string(First ? " WHERE _rowid_ <= " : " WHERE _rowid_ > ") + std::to_string(Middle);
 }

@@ -21,3 +21,8 @@ bool WorthSplitting(const std::pair<long long, long long>& Bounds);
 
 // The last rowid of the first half of [First, Last], without overflow.
 long long RowidMiddle(long long First, long long Last);
+
+// The WHERE clause, with a space before it, that keeps one half of a table
+// split at `Middle`: the first half the rows up to it, the second the rows
+// after it.
+std::string RowidHalf(bool First, long long Middle);

@@ -69,20 +69,20 @@ std::vector<bool> RunTests(TZConnection& source, TZConnection* helper, const std
     if (!bounds || !WorthSplitting(*bounds))
         return QueryFlags(source, sql, tests.size());
 
-    std::string middle = std::to_string(RowidMiddle(bounds->first, bounds->second));
+    long long middle = RowidMiddle(bounds->first, bounds->second);
     std::vector<bool> second(tests.size(), true);
     std::thread other;
     try {
         other = std::thread([&] {
             try {
-                second = QueryFlags(*helper, sql + " WHERE _rowid_ > " + middle, tests.size());
+                second = QueryFlags(*helper, sql + RowidHalf(false, middle), tests.size());
             } catch (...) {
             }
         });
     } catch (const std::system_error&) {
         return QueryFlags(source, sql, tests.size());
     }
-    std::vector<bool> flagged = QueryFlags(source, sql + " WHERE _rowid_ <= " + middle, tests.size());
+    std::vector<bool> flagged = QueryFlags(source, sql + RowidHalf(true, middle), tests.size());
     other.join();
     for (std::size_t k = 0; k < flagged.size(); ++k)
         flagged[k] = flagged[k] || second[k];

@@ -11,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
-#include <string>
 
 namespace {
 
@@ -371,34 +369,18 @@ TEST(MapComparison, TheDigestTellsApartEveryValueThatDiffers)
         {"'a', 'b', x'01', 0.1", "'a', 'b', x'01', 0.1000000000000001", false},
         {"'a', 'b', x'01', 3", "'a', 'b', x'01', 3.0", true},
         {"'a', NULL, x'01', NULL", "'a', '', x'01', 0", true},
-        // Long values (A40 = forty 'a'): one character moved to the next
-        // eight bytes, two words or two 32-byte blocks swapped, one byte more
-        // past 64, the same long text.
-        {"A40 || 'b' || A40, 'b', x'01', 1", "A48 || 'b' || A32, 'b', x'01', 1", false},
-        {"'aaaaaaaabbbbbbbb' || C48, 'b', x'01', 1", "'bbbbbbbbaaaaaaaa' || C48, 'b', x'01', 1", false},
-        {"A32 || B32 || C8, 'b', x'01', 1", "B32 || A32 || C8, 'b', x'01', 1", false},
-        {"A64, 'b', x'01', 1", "A64 || 'a', 'b', x'01', 1", false},
-        {"A40 || B32 || C48, 'b', x'01', 1", "A40 || B32 || C48, 'b', x'01', 1", true},
-    };
-    // Runs of one letter, spelled out in SQL: An is n letters 'a'.
-    auto expand = [](std::string values) {
-        for (char letter : {'A', 'B', 'C'})
-            for (std::size_t at = values.find(letter); at != std::string::npos;
-                 at = values.find(letter, at)) {
-                std::size_t end = at + 1;
-                while (end < values.size() && std::isdigit(static_cast<unsigned char>(values[end])))
-                    ++end;
-                if (end == at + 1) {  // a letter of a quoted text
-                    ++at;
-                    continue;
-                }
-                int count = std::stoi(values.substr(at + 1, end - at - 1));
-                std::string run = "replace(hex(zeroblob(" + std::to_string(count / 2) + ")), '0', '" +
-                                  static_cast<char>(letter - 'A' + 'a') + "')";
-                values.replace(at, end - at, run);
-                at += run.size();
-            }
-        return values;
+        // Long values (printf's %.40c is forty of a letter): one character
+        // moved to the next eight bytes, two words or two 32-byte blocks
+        // swapped, one byte more past 64, the same long text.
+        {"printf('%.40c', 'a') || 'b' || printf('%.40c', 'a'), 'b', x'01', 1",
+         "printf('%.48c', 'a') || 'b' || printf('%.32c', 'a'), 'b', x'01', 1", false},
+        {"'aaaaaaaabbbbbbbb' || printf('%.48c', 'c'), 'b', x'01', 1",
+         "'bbbbbbbbaaaaaaaa' || printf('%.48c', 'c'), 'b', x'01', 1", false},
+        {"printf('%.32c%.32c%.8c', 'a', 'b', 'c'), 'b', x'01', 1",
+         "printf('%.32c%.32c%.8c', 'b', 'a', 'c'), 'b', x'01', 1", false},
+        {"printf('%.64c', 'a'), 'b', x'01', 1", "printf('%.65c', 'a'), 'b', x'01', 1", false},
+        {"printf('%.40c%.32c%.48c', 'a', 'b', 'c'), 'b', x'01', 1",
+         "printf('%.40c%.32c%.48c', 'a', 'b', 'c'), 'b', x'01', 1", true},
     };
     TempDir dir;
     int n = 0;
@@ -406,8 +388,8 @@ TEST(MapComparison, TheDigestTellsApartEveryValueThatDiffers)
         const std::string a = dir.File("a" + std::to_string(n) + ".dbm"),
                           b = dir.File("b" + std::to_string(++n) + ".dbm");
         const char* create = "CREATE TABLE T (X VARCHAR(40), Y VARCHAR(40), Z BLOB, W FLOAT)";
-        qmtest::RunSqlite(a, {create, "INSERT INTO T VALUES (" + expand(c.first) + ")"});
-        qmtest::RunSqlite(b, {create, "INSERT INTO T VALUES (" + expand(c.second) + ")"});
+        qmtest::RunSqlite(a, {create, std::string("INSERT INTO T VALUES (") + c.first + ")"});
+        qmtest::RunSqlite(b, {create, std::string("INSERT INTO T VALUES (") + c.second + ")"});
         MapComparison compared = CompareMaps(a, kTesselFormat, b, kTesselFormat, MapRelation::None);
         ASSERT_EQ(compared.Tables.size(), 1u);
         const TableComparison& t = compared.Tables[0];

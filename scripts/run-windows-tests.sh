@@ -26,14 +26,29 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 # Wine through a wrapper with its own prefix: CTest and the build-time test
-# discovery run every Windows program through it.
+# discovery run every Windows program through it.  Now and then wine loses a
+# new process's connection to its server while starting it ("wine client
+# error: ... recvmsg: Connection reset by peer") and the program never runs;
+# the wrapper then starts it again, at most twice, and says so.  Any other
+# failure is the program's own and is passed on as it is.
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64)
 mkdir -p "$out"
 cat >"$out/wine-run" <<WRAPPER
-#!/bin/sh
+#!/usr/bin/env bash
 export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-exec "$wine" "\$@"
+err=\$(mktemp)
+trap 'rm -f "\$err"' EXIT
+for attempt in 1 2 3; do
+  status=0
+  "$wine" "\$@" 2>"\$err" || status=\$?
+  cat "\$err" >&2
+  if [ "\$status" -eq 0 ] || ! grep -q '^wine client error' "\$err"; then
+    exit "\$status"
+  fi
+  [ "\$attempt" -lt 3 ] && echo "wine-run: wine lost its server while starting the program; starting it again" >&2
+done
+exit "\$status"
 WRAPPER
 chmod +x "$out/wine-run"
 export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

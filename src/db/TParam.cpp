@@ -58,20 +58,6 @@ void TParam::SetValueInOwnKind(Variant value)
     value_ = std::move(value);
 }
 
-void TParam::ReferTo(const Variant& value, bool decidesKind)
-{
-    ownKind_ = false;
-    referred_ = &value;
-    if (kind_ == TParamKind::Unknown && decidesKind)
-        kind_ = KindOf(value);
-}
-
-void TParam::ReferToInOwnKind(const Variant& value)
-{
-    ownKind_ = true;
-    referred_ = &value;
-}
-
 void TParam::SetBlobData(std::string bytes)
 {
     ownKind_ = false;

@@ -29,9 +29,19 @@ public:
     void SetValueInOwnKind(Variant value);
     // SetValue and SetValueInOwnKind on a value the caller keeps, taken where
     // it lies instead of copied: it must stay unchanged until the statement
-    // has run.
-    void ReferTo(const Variant& value, bool decidesKind = true);
-    void ReferToInOwnKind(const Variant& value);
+    // has run.  Called for every value of every row copied.
+    void ReferTo(const Variant& value, bool decidesKind = true)
+    {
+        ownKind_ = false;
+        referred_ = &value;
+        if (kind_ == TParamKind::Unknown && decidesKind)
+            kind_ = KindOf(value);
+    }
+    void ReferToInOwnKind(const Variant& value)
+    {
+        ownKind_ = true;
+        referred_ = &value;
+    }
     const Variant& Value() const { return referred_ ? *referred_ : value_; }
 
     // Bytes given as blob data or loaded from a stream: the kind becomes blob.

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ public:
 
     int ParamCount() const { return static_cast<int>(params_.size()); }
     TParam& Params(int index) { return params_.at(static_cast<std::size_t>(index)); }
+    std::span<TParam> AllParams() { return params_; }
 
     // Direct reads of the current row by 1-based column number.
     bool IsNull(int column) const;

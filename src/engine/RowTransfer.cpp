@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
@@ -108,8 +109,9 @@ void PrefetchRow(const PreparedRow& row)
 // Binds and inserts one row; a record error is reported, and the run goes on.
 void WriteRow(ConversionContext& context, const std::string& tableName, TZQuery& insert, PreparedRow& row)
 {
+    std::span<TParam> params = insert.AllParams();  // one per field: never fewer than the row's values
     for (std::size_t i = 0; i < row.prepared; ++i)
-        BindValue(insert.Params(static_cast<int>(i)), row.values[i]);
+        BindValue(params[i], row.values[i]);
     for (const std::string& change : row.changes) {
         ++context.Summary.ChangedValues;
         SiMain().LogMessage(change);
@@ -189,6 +191,7 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
     long long recordTotal = source.RecordCount();
     long long step = std::max<long long>(recordTotal / kProgressSteps, 1);
     long long recordsStarted = 0;
+    long long untilProgress = step;  // records to start before the next progress report
 
     MapFormat format = Context.DestinationFormat;
     std::string sql = InsertStatement(format, TableName, source);
@@ -229,7 +232,8 @@ void TransferRows(ConversionContext& Context, const std::string& TableName)
                     break;
                 }
                 ++recordsStarted;
-                if (recordsStarted % step == 0) {
+                if (--untilProgress == 0) {
+                    untilProgress = step;
                     // A stale count in the source can be lower than the rows there are.
                     long long maximum = std::max(recordTotal, recordsStarted);
                     ReportProgress(Context, progressText, static_cast<int>(recordsStarted),

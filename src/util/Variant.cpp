@@ -102,23 +102,6 @@ void Variant::SetString(std::string_view text, VarType type)
     s_.assign(text);
 }
 
-bool Variant::IsInteger() const
-{
-    switch (type_) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-    case varUInt64:
-        return true;
-    default:
-        return false;
-    }
-}
-
 namespace {
 
 std::string CurrencyText(std::int64_t scaled)

@@ -84,7 +84,22 @@ public:
     bool IsEmpty() const { return type_ == varEmpty; }
     bool IsString() const { return type_ == varOleStr || type_ == varStrArg || type_ == varString; }
     bool IsBytes() const { return type_ == varByteArray; }
-    bool IsInteger() const;  // any of the integer codes
+    bool IsInteger() const  // any of the integer codes
+    {
+        switch (type_) {
+        case varSmallint:
+        case varInteger:
+        case varShortInt:
+        case varByte:
+        case varWord:
+        case varLongWord:
+        case varInt64:
+        case varUInt64:
+            return true;
+        default:
+            return false;
+        }
+    }
     bool IsFloat() const { return type_ == varSingle || type_ == varDouble || type_ == varCurrency; }
 
     // Raw access, meaningful only for the matching kind.

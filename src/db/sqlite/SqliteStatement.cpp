@@ -3,6 +3,8 @@
 #include "db/DbError.h"
 #include "db/sqlite/SqliteValues.h"
 
+#include <algorithm>
+
 namespace {
 
 // The text stays alive and unchanged until the statement runs.
@@ -50,7 +52,8 @@ void SqliteStatement::Bind(int index, const TParam& param)
     }
     // A value already of its parameter's kind is bound as it is held; the
     // conversions below give the same for it.
-    switch (param.EffectiveKind()) {
+    TParamKind kind = param.EffectiveKind();
+    switch (kind) {
     case TParamKind::Boolean: {
         bool yes = value.Type() == varBoolean ? value.RawInt() != 0 : param.AsBool();
         sqlite3_bind_text(s, index, yes ? "Y" : "N", 1, SQLITE_STATIC);
@@ -65,23 +68,6 @@ void SqliteStatement::Bind(int index, const TParam& param)
         // Bound as a double, so the value arrives exactly.
         sqlite3_bind_double(s, index, value.Type() == varDouble ? value.RawDouble() : param.AsDouble());
         break;
-    case TParamKind::DateTime: {
-        // A date finer than the day count (Date/Time Extended) is stored in
-        // its own exact text, which reads back as the same date-time.
-        std::string& text = texts_[static_cast<std::size_t>(index - 1)];
-        if (value.Type() == varDate && !value.RawText().empty())
-            text = value.RawText();
-        else
-            FormatStoredDateTime(param.AsDateTime(), text);
-        BindText(s, index, text);
-        break;
-    }
-    case TParamKind::Blob: {
-        std::string& text = texts_[static_cast<std::size_t>(index - 1)];
-        text = EscapeBlobText(param.AsBytes());
-        BindText(s, index, text);
-        break;
-    }
     case TParamKind::Text:
     case TParamKind::Unknown:
         // A text parameter is bound where it is: the parameters outlive the step.
@@ -89,11 +75,34 @@ void SqliteStatement::Bind(int index, const TParam& param)
             BindText(s, index, value.RawText());
             break;
         }
-        std::string& text = texts_[static_cast<std::size_t>(index - 1)];
-        text = param.AsText();
-        BindText(s, index, text);
+        BindMadeText(index, param, TParamKind::Text);
+        break;
+    case TParamKind::DateTime:
+    case TParamKind::Blob:
+        BindMadeText(index, param, kind);
         break;
     }
+}
+
+// Apart from Bind, which runs for every value of every row: the texts made
+// here need room that the kinds bound as they are held do not.
+void SqliteStatement::BindMadeText(int index, const TParam& param, TParamKind kind)
+{
+    const Variant& value = param.Value();
+    std::string& text = texts_[static_cast<std::size_t>(index - 1)];
+    if (kind == TParamKind::DateTime) {
+        // A date finer than the day count (Date/Time Extended) is stored in
+        // its own exact text, which reads back as the same date-time.
+        if (value.Type() == varDate && !value.RawText().empty())
+            text = value.RawText();
+        else
+            FormatStoredDateTime(param.AsDateTime(), text);
+    } else if (kind == TParamKind::Blob) {
+        text = EscapeBlobText(param.AsBytes());
+    } else {
+        text = param.AsText();
+    }
+    BindText(stmt_.get(), index, text);
 }
 
 void SqliteStatement::Execute(const std::vector<TParam>& params)
@@ -102,12 +111,12 @@ void SqliteStatement::Execute(const std::vector<TParam>& params)
     sqlite3_reset(s);
     int count = sqlite3_bind_parameter_count(s);
     texts_.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        if (i < static_cast<int>(params.size()))
-            Bind(i + 1, params[static_cast<std::size_t>(i)]);
-        else
-            sqlite3_bind_null(s, i + 1);
-    }
+    int given = std::min(count, static_cast<int>(params.size()));
+    const TParam* param = params.data();
+    for (int i = 0; i < given; ++i)
+        Bind(i + 1, param[i]);
+    for (int i = given; i < count; ++i)
+        sqlite3_bind_null(s, i + 1);
     int rc = sqlite3_step(s);
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(s);

@@ -15,6 +15,9 @@ public:
 
 private:
     void Bind(int index, const TParam& param);
+    // The kinds stored as a text of their own making: dates, blobs, and
+    // values that are texts of no kind yet.
+    void BindMadeText(int index, const TParam& param, TParamKind kind);
 
     // The texts bound to the current execution, kept until the next one so
     // that SQLite needs no copy of its own.

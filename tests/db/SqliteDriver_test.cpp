@@ -1,6 +1,7 @@
 #include "db/DbError.h"
 #include "db/TZConnection.h"
 #include "db/TZQuery.h"
+#include "db/sqlite/Cp1252.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,37 @@ TEST_F(SqliteDriver, TextThatIsNotUtf8IsTakenAsWindows1252)
     // A byte Windows-1252 leaves unassigned: the C1 control of the same number.
     conn.ExecuteDirect("UPDATE T SET S = CAST(X'61819D' AS TEXT)");
     EXPECT_EQ(Scalar("SELECT S FROM T"), "a\xC2\x81\xC2\x9D");
+}
+
+// The ASCII runs of a text are skipped in wide steps: a sequence that is or
+// is not UTF-8 must be judged the same wherever those steps leave it.
+TEST(Utf8Check, ASequenceIsJudgedAloneAtEveryPlaceInALongText)
+{
+    struct Case {
+        std::string sequence;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", true},          // é
+        {"\xE2\x82\xAC", true},      // €
+        {"\xF0\x9F\x97\xBA", true},  // a map, beyond the first plane
+        {"\x80", false},             // a continuation byte alone
+        {"\xC0\x80", false},         // an overlong NUL
+        {"\xED\xA0\x80", false},     // a surrogate
+        {"\xE2\x82", false},         // cut short before an ASCII byte
+        {"\xFF", false},
+    };
+    for (const Case& c : cases)
+        for (std::size_t before = 0; before <= 70; ++before)
+            for (std::size_t after : {0, 1, 7, 8, 9, 33}) {
+                std::string text = std::string(before, 'a') + c.sequence + std::string(after, 'b');
+                EXPECT_EQ(IsValidUtf8(text), c.valid)
+                    << before << " + " << c.sequence.size() << " + " << after;
+            }
+    // Cut short at the very end, after runs of every length.
+    for (std::size_t before = 0; before <= 70; ++before)
+        EXPECT_FALSE(IsValidUtf8(std::string(before, 'a') + "\xF0\x9F\x97")) << before;
+    EXPECT_TRUE(IsValidUtf8(std::string(1000, 'a')));
 }
 
 TEST_F(SqliteDriver, ExecuteDirectRunsExactlyOneStatement)
